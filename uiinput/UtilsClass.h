@@ -1,0 +1,53 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Vector.h"
+#include "uiinput/DateTime.h"
+#include "uiinput/HashAlgorithm.h"
+#include "uiinput/Line.h"
+#include "uiinput/TimeZone.h"
+#include "uiinput/WallClock.h"
+
+namespace Vesper {
+
+// Small utility operations shared by the shell and offered to the hot-fix module.
+class UtilsClass {
+ public:
+  UtilsClass() = delete;
+
+  // Unit direction in the XY plane for an angle in degrees.
+  static engine::Vector3 GetVectorFromAngle(float angle);
+
+  // Digest of `bytes` as lower-case hex, two digits per byte; empty (and logged) if the digest fails.
+  static std::string GetHash(const HashAlgorithm& algorithm, std::span<const std::uint8_t> bytes);
+
+  // Seconds from 1970-01-01 00:00:00 to the current local wall-clock time, both read without a zone,
+  // rounded to the nearest second (ties to even): the Unix time plus the zone's offset.
+  static std::int64_t GetNowTimeStamp(const WallClock& clock = WallClock::System(),
+                                      const TimeZone& zone = TimeZone::Local());
+
+  // 1970-01-01 00:00:00 read as local time and converted to UTC, plus `value` seconds, plus 8 hours.
+  // Empty (and logged) when the result falls outside the calendar's range.
+  static std::optional<DateTime> TimestampToDateTime(std::int64_t value, const TimeZone& zone = TimeZone::Local());
+
+  // The rich-text tag that shows sprite `index` of the sprite asset `sfont`.
+  static std::string GetTextSpriteTag(std::string_view sfont, std::int32_t index);
+
+  // Whether `testPoint` lies inside the polygon or on its boundary. The polygon is only read.
+  static bool IsInPolygon(engine::Vector2 testPoint, std::span<const engine::Vector2> polygon);
+
+ private:
+  // Orientation of p2 against the directed segment p0 -> p1: 1 counter-clockwise or collinear beyond p1,
+  // -1 clockwise or collinear behind p0, 0 on the segment.
+  static int ccw(engine::Vector2 p0, engine::Vector2 p1, engine::Vector2 p2);
+  // 1 if the two closed segments share a point, else 0.
+  static int intersect(Line line1, Line line2);
+  // Index after `current` in a closed ring of `n` vertices.
+  static int getNextIndex(int n, int current);
+};
+
+}  // namespace Vesper
