@@ -1,0 +1,323 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <thread>
+
+#include "download/TestFileServer.h"
+#include "versioning/download/DownloadManager.h"
+#include "versioning/download/FileHash.h"
+
+namespace fs = std::filesystem;
+using testing_support::FileFault;
+using testing_support::TestFileServer;
+using versioning::Download;
+using versioning::DownloadInfo;
+using versioning::DownloadManager;
+using versioning::DownloadSettings;
+using versioning::DownloadStatus;
+
+namespace {
+
+std::string RandomBytes(size_t length, unsigned seed) {
+  std::mt19937 random(seed);
+  std::string bytes(length, '\0');
+  for (auto& b : bytes) b = static_cast<char>(random() & 0xff);
+  return bytes;
+}
+
+std::string Sha256(const std::string& bytes) {
+  versioning::FileHash hash;
+  hash.Update(bytes.data(), bytes.size());
+  return hash.HexDigest();
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool WaitDone(const Download& download, std::chrono::seconds limit = std::chrono::seconds(30)) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!download.isDone()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+void WaitIdle(const DownloadManager& manager) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (manager.isDownloading() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
+class DownloadManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("vesper-download-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Puts a file on the server and describes it with its size (and hash when asked).
+  DownloadInfo Serve(const std::string& name, size_t length, bool withHash = false) {
+    std::string bytes = RandomBytes(length, static_cast<unsigned>(std::hash<std::string>{}(name)));
+    DownloadInfo info;
+    info.url = server_.Url(name);
+    info.savePath = (dir_ / "dl" / name).string();
+    info.size = static_cast<int64_t>(length);
+    if (withHash) info.hash = Sha256(bytes);
+    contents_[name] = bytes;
+    server_.Put(name, std::move(bytes));
+    return info;
+  }
+
+  void ExpectInPlace(const DownloadInfo& info, const std::string& name) {
+    EXPECT_TRUE(ReadFile(info.savePath) == contents_[name]) << name << " differs";
+    EXPECT_FALSE(fs::exists(info.savePath + ".tmp")) << name;
+  }
+
+  fs::path dir_;
+  TestFileServer server_;
+  std::map<std::string, std::string> contents_;
+};
+
+TEST_F(DownloadManagerTest, DownloadsManyFilesInParallelAndMovesThemIntoPlace) {
+  DownloadManager manager(DownloadSettings{.parallelism = 4});
+  std::vector<std::pair<std::string, std::shared_ptr<Download>>> downloads;
+  for (int i = 0; i < 24; ++i) {
+    const std::string name = "many/file" + std::to_string(i) + ".bin";
+    server_.SetFault(name, FileFault{.delayMs = 30});
+    downloads.emplace_back(name, manager.DownloadAsync(Serve(name, 20'000 + i * 1000, i % 2 == 0)));
+  }
+  for (auto& [name, download] : downloads) {
+    ASSERT_TRUE(WaitDone(*download)) << name;
+    EXPECT_EQ(download->status(), DownloadStatus::Success) << name << ": " << download->error();
+    EXPECT_EQ(download->downloadedBytes(), download->info().size);
+    ExpectInPlace(download->info(), name);
+  }
+  EXPECT_GT(server_.maxConcurrent(), 1);
+  EXPECT_LE(server_.maxConcurrent(), 4);
+}
+
+TEST_F(DownloadManagerTest, SecondRequestForTheSameAddressReusesTheDownload) {
+  DownloadManager manager;
+  DownloadInfo info = Serve("same.bin", 50'000);
+  server_.SetFault("same.bin", FileFault{.delayMs = 200});
+  auto first = manager.DownloadAsync(info);
+  auto second = manager.DownloadAsync(info);
+  EXPECT_EQ(first, second);
+  ASSERT_TRUE(WaitDone(*first));
+  EXPECT_EQ(first->status(), DownloadStatus::Success);
+  EXPECT_EQ(server_.Requests("same.bin").size(), 1u);
+}
+
+TEST_F(DownloadManagerTest, DroppedConnectionIsResumedWithARangeRequest) {
+  DownloadManager manager;
+  DownloadInfo info = Serve("big.bin", 1 << 20, true);
+  server_.SetFault("big.bin", FileFault{.dropAfterBytes = 300'000, .times = 1});
+  auto download = manager.DownloadAsync(info);
+  ASSERT_TRUE(WaitDone(*download));
+  EXPECT_EQ(download->status(), DownloadStatus::Success) << download->error();
+  ExpectInPlace(info, "big.bin");
+  auto requests = server_.Requests("big.bin");
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].range, "");
+  EXPECT_EQ(requests[1].range, "bytes=300000-");
+}
+
+TEST_F(DownloadManagerTest, WithoutRetriesADropFailsAndRetryResumesThePartialFile) {
+  DownloadManager manager;
+  DownloadInfo info = Serve("cut.bin", 400'000, true);
+  server_.SetFault("cut.bin", FileFault{.dropAfterBytes = 100'000, .times = 1});
+  auto download = manager.DownloadAsync(info);
+  download->SetRetryEnabled(false);
+  ASSERT_TRUE(WaitDone(*download));
+  EXPECT_EQ(download->status(), DownloadStatus::Failed);
+  EXPECT_FALSE(download->error().empty());
+  EXPECT_FALSE(fs::exists(info.savePath));
+  EXPECT_EQ(fs::file_size(info.savePath + ".tmp"), 100'000u);
+
+  manager.Retry(download);
+  ASSERT_TRUE(WaitDone(*download));
+  EXPECT_EQ(download->status(), DownloadStatus::Success) << download->error();
+  ExpectInPlace(info, "cut.bin");
+  EXPECT_EQ(server_.Requests("cut.bin").back().range, "bytes=100000-");
+}
+
+TEST_F(DownloadManagerTest, ServerIgnoringTheRangeRestartsTheFile) {
+  DownloadManager manager;
+  DownloadInfo info = Serve("norange.bin", 200'000, true);
+  // A stale partial file from an earlier run.
+  fs::create_directories(fs::path(info.savePath).parent_path());
+  std::ofstream(info.savePath + ".tmp", std::ios::binary) << std::string(50'000, 'x');
+  server_.SetFault("norange.bin", FileFault{.ignoreRanges = true});
+  auto download = manager.DownloadAsync(info);
+  ASSERT_TRUE(WaitDone(*download));
+  EXPECT_EQ(download->status(), DownloadStatus::Success) << download->error();
+  ExpectInPlace(info, "norange.bin");
+  EXPECT_EQ(server_.Requests("norange.bin")[0].range, "bytes=50000-");
+}
+
+struct ServerErrorCase {
+  const char* label;
+  bool retries;
+  size_t expectedRequests;
+};
+
+class ServerErrorTest : public DownloadManagerTest,
+                        public ::testing::WithParamInterface<ServerErrorCase> {};
+
+TEST_P(ServerErrorTest, AnErrorAnswerFailsWithoutWritingTheBody) {
+  DownloadManager manager(DownloadSettings{.maxRetries = 2});
+  DownloadInfo info = Serve("broken.bin", 1000);
+  server_.SetFault("broken.bin", FileFault{.status = 500});
+  auto download = manager.DownloadAsync(info);
+  download->SetRetryEnabled(GetParam().retries);
+  ASSERT_TRUE(WaitDone(*download));
+  EXPECT_EQ(download->status(), DownloadStatus::Failed);
+  EXPECT_NE(download->error().find("500"), std::string::npos) << download->error();
+  EXPECT_EQ(server_.Requests("broken.bin").size(), GetParam().expectedRequests);
+  EXPECT_FALSE(fs::exists(info.savePath));
+  EXPECT_FALSE(fs::exists(info.savePath + ".tmp") && fs::file_size(info.savePath + ".tmp") > 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Retries, ServerErrorTest,
+                         ::testing::Values(ServerErrorCase{"off", false, 1}, ServerErrorCase{"on", true, 3}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(DownloadManagerTest, AutomaticRetryRecoversFromOneErrorAnswer) {
+  DownloadManager manager;
+  DownloadInfo info = Serve("flaky.bin", 5000);
+  server_.SetFault("flaky.bin", FileFault{.status = 503, .times = 1});
+  auto download = manager.DownloadAsync(info);
+  ASSERT_TRUE(WaitDone(*download));
+  EXPECT_EQ(download->status(), DownloadStatus::Success) << download->error();
+  EXPECT_EQ(download->retryCount(), 1);
+  ExpectInPlace(info, "flaky.bin");
+}
+
+TEST_F(DownloadManagerTest, CancelStopsTheDownloadAndLeavesNothingInPlace) {
+  DownloadManager manager(DownloadSettings{.parallelism = 1});
+  DownloadInfo running = Serve("slow.bin", 100'000);
+  DownloadInfo queued = Serve("queued.bin", 100'000);
+  server_.SetFault("slow.bin", FileFault{.delayMs = 300});
+  auto first = manager.DownloadAsync(running);
+  auto second = manager.DownloadAsync(queued);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  first->Cancel();
+  second->Cancel();
+  EXPECT_EQ(first->status(), DownloadStatus::Canceled);
+  EXPECT_EQ(first->error(), "User Cancel.");
+  WaitIdle(manager);
+  EXPECT_EQ(first->status(), DownloadStatus::Canceled);
+  EXPECT_EQ(second->status(), DownloadStatus::Canceled);
+  EXPECT_FALSE(fs::exists(running.savePath));
+  EXPECT_FALSE(fs::exists(queued.savePath));
+  EXPECT_TRUE(server_.Requests("queued.bin").empty());
+}
+
+TEST_F(DownloadManagerTest, ACanceledDownloadCanBeRetried) {
+  DownloadManager manager;
+  DownloadInfo info = Serve("again.bin", 10'000);
+  server_.SetFault("again.bin", FileFault{.delayMs = 200, .times = 1});
+  auto download = manager.DownloadAsync(info);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  download->Cancel();
+  manager.Retry(download);
+  ASSERT_TRUE(WaitDone(*download));
+  EXPECT_EQ(download->status(), DownloadStatus::Success) << download->error();
+  ExpectInPlace(info, "again.bin");
+}
+
+struct MismatchCase {
+  const char* label;
+  int64_t sizeDelta;
+  bool wrongHash;
+};
+
+class MismatchTest : public DownloadManagerTest, public ::testing::WithParamInterface<MismatchCase> {};
+
+TEST_P(MismatchTest, AFileThatDoesNotMatchItsDescriptionIsRefused) {
+  DownloadManager manager;
+  DownloadInfo info = Serve("tampered.bin", 30'000, true);
+  info.size += GetParam().sizeDelta;
+  if (GetParam().wrongHash) info.hash = Sha256("something else");
+  // An older copy already in place stays as it was rather than being overwritten.
+  fs::create_directories(fs::path(info.savePath).parent_path());
+  std::ofstream(info.savePath, std::ios::binary) << "old";
+  auto download = manager.DownloadAsync(info);
+  download->SetRetryEnabled(false);
+  ASSERT_TRUE(WaitDone(*download));
+  EXPECT_EQ(download->status(), DownloadStatus::Failed);
+  EXPECT_NE(download->error().find("mismatch"), std::string::npos) << download->error();
+  EXPECT_EQ(ReadFile(info.savePath), "old");
+  EXPECT_FALSE(fs::exists(info.savePath + ".tmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Descriptions, MismatchTest,
+                         ::testing::Values(MismatchCase{"hash", 0, true},
+                                           MismatchCase{"shorterThanServed", -10, false},
+                                           MismatchCase{"longerThanServed", 10, false}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(DownloadManagerTest, CompletePartialFileIsVerifiedWithoutFetching) {
+  DownloadManager manager;
+  DownloadInfo info = Serve("done.bin", 8000, true);
+  fs::create_directories(fs::path(info.savePath).parent_path());
+  std::ofstream(info.savePath + ".tmp", std::ios::binary) << contents_["done.bin"];
+  auto download = manager.DownloadAsync(info);
+  ASSERT_TRUE(WaitDone(*download));
+  EXPECT_EQ(download->status(), DownloadStatus::Success) << download->error();
+  ExpectInPlace(info, "done.bin");
+  EXPECT_TRUE(server_.Requests("done.bin").empty());
+}
+
+TEST_F(DownloadManagerTest, TotalsCoverTheTrackedDownloadsUntilANewBatchStarts) {
+  DownloadManager manager;
+  auto a = manager.DownloadAsync(Serve("a.bin", 1000));
+  auto b = manager.DownloadAsync(Serve("b.bin", 3000));
+  EXPECT_TRUE(manager.isDownloading());
+  EXPECT_EQ(manager.totalSize(), 4000);
+  ASSERT_TRUE(WaitDone(*a) && WaitDone(*b));
+  WaitIdle(manager);
+  EXPECT_FALSE(manager.isDownloading());
+  EXPECT_EQ(manager.totalDownloadedBytes(), 4000);
+  EXPECT_EQ(manager.totalSize(), 4000);
+
+  auto c = manager.DownloadAsync(Serve("c.bin", 500));
+  EXPECT_EQ(manager.totalSize(), 500);
+  ASSERT_TRUE(WaitDone(*c));
+  WaitIdle(manager);
+  EXPECT_EQ(manager.totalDownloadedBytes(), 500);
+}
+
+TEST_F(DownloadManagerTest, FileOfUnknownSizeIsTakenAsServed) {
+  DownloadManager manager;
+  DownloadInfo info = Serve("versions.json", 700);
+  info.size = 0;
+  auto download = manager.DownloadAsync(info);
+  ASSERT_TRUE(WaitDone(*download));
+  EXPECT_EQ(download->status(), DownloadStatus::Success) << download->error();
+  ExpectInPlace(info, "versions.json");
+}
+
+TEST_F(DownloadManagerTest, MissingFileFails) {
+  DownloadManager manager;
+  DownloadInfo info;
+  info.url = server_.Url("nothing-here.bin");
+  info.savePath = (dir_ / "nothing-here.bin").string();
+  auto download = manager.DownloadAsync(info);
+  ASSERT_TRUE(WaitDone(*download));
+  EXPECT_EQ(download->status(), DownloadStatus::Failed);
+  EXPECT_NE(download->error().find("404"), std::string::npos) << download->error();
+  EXPECT_FALSE(fs::exists(info.savePath));
+}
+
+}  // namespace

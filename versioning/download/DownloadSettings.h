@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+namespace versioning {
+
+struct DownloadSettings {
+  int parallelism = 8;            // worker threads, one transfer each
+  int maxRetries = 3;             // automatic retries of a failed transfer (per download)
+  long connectTimeoutSeconds = 15;
+  // A transfer slower than lowSpeedBytesPerSecond for lowSpeedSeconds is abandoned (and retried).
+  long lowSpeedBytesPerSecond = 1;
+  long lowSpeedSeconds = 30;
+  // Flush a finished file to storage before moving it into place, so a power loss cannot
+  // leave a truncated file under the final name.
+  bool syncBeforeMove = true;
+  // Certificate bundle for TLS verification; empty uses the system's store.
+  std::string caFile{};
+};
+
+}  // namespace versioning

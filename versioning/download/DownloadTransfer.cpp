@@ -1,0 +1,247 @@
+#include "versioning/download/DownloadTransfer.h"
+
+#include <curl/curl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "versioning/download/Download.h"
+#include "versioning/download/DownloadManager.h"
+
+namespace fs = std::filesystem;
+
+namespace versioning {
+
+namespace {
+
+int64_t LengthOf(const fs::path& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return -1;
+  const auto length = fs::file_size(path, ec);
+  return ec ? -1 : static_cast<int64_t>(length);
+}
+
+void RemoveFile(const fs::path& path) {
+  std::error_code ec;
+  fs::remove(path, ec);
+}
+
+DownloadTransfer::Result Failure(std::string error, bool retryable = true) {
+  return {false, retryable, std::move(error)};
+}
+
+}  // namespace
+
+// State of one HTTP attempt, reached from libcurl's callbacks.
+struct DownloadTransfer::Attempt {
+  DownloadTransfer* self = nullptr;
+  Download* download = nullptr;
+  FILE* file = nullptr;
+  int64_t resumeFrom = 0;
+  int64_t written = 0;  // bytes now in the temporary file
+  bool hashing = false;
+  bool firstChunk = true;
+  bool stopped = false;  // canceled or shutting down
+  bool discardFile = false;
+  std::string localError;
+  std::string range;
+  char curlError[CURL_ERROR_SIZE] = {0};
+};
+
+DownloadTransfer::DownloadTransfer(DownloadManager& manager)
+    : manager_(manager), curl_(curl_easy_init()) {}
+
+DownloadTransfer::~DownloadTransfer() { curl_easy_cleanup(curl_); }
+
+DownloadTransfer::Result DownloadTransfer::Run(Download& download) {
+  const DownloadInfo& info = download.info();
+  if (!curl_) return Failure("cannot create an HTTP handle", false);
+  if (info.savePath.empty()) return Failure("no save path for " + info.url, false);
+
+  const fs::path savePath(info.savePath);
+  std::error_code ec;
+  if (savePath.has_parent_path()) fs::create_directories(savePath.parent_path(), ec);
+  if (ec) return Failure("cannot create " + savePath.parent_path().string() + ": " + ec.message(), false);
+
+  const fs::path temp(TempPathOf(info.savePath));
+  int64_t have = std::max<int64_t>(LengthOf(temp), 0);
+  // Only a file of known size is resumed: without a size a stale partial file cannot be told
+  // from a current one.
+  if (have > 0 && (info.size <= 0 || have > info.size)) {
+    RemoveFile(temp);
+    have = 0;
+  }
+  if (have > 0 && have == info.size) {
+    manager_.AddReceived(download, have - download.downloadedBytes());
+    hash_.Reset();
+    if (!info.hash.empty()) hash_.UpdateFromFile(temp.string());
+    Result result = VerifyAndMove(download);
+    if (result.succeeded) return result;
+    have = 0;  // the complete-looking partial file was wrong and is gone: fetch it again
+  }
+
+  Result result = Fetch(download, have);
+  if (!result.succeeded) return result;
+  return VerifyAndMove(download);
+}
+
+DownloadTransfer::Result DownloadTransfer::Fetch(Download& download, int64_t resumeFrom) {
+  const DownloadInfo& info = download.info();
+  const std::string temp = TempPathOf(info.savePath);
+
+  Attempt attempt;
+  attempt.self = this;
+  attempt.download = &download;
+  attempt.resumeFrom = resumeFrom;
+  attempt.written = resumeFrom;
+  attempt.hashing = !info.hash.empty();
+  attempt.file = std::fopen(temp.c_str(), resumeFrom > 0 ? "ab" : "wb");
+  if (!attempt.file) return Failure("cannot write " + temp, false);
+  std::setvbuf(attempt.file, nullptr, _IOFBF, 1 << 18);
+
+  hash_.Reset();
+  if (attempt.hashing && resumeFrom > 0 && !hash_.UpdateFromFile(temp)) {
+    std::fclose(attempt.file);
+    return Failure("cannot read " + temp, false);
+  }
+  manager_.AddReceived(download, resumeFrom - download.downloadedBytes());
+
+  SetOptions(attempt, resumeFrom);
+  const CURLcode code = curl_easy_perform(curl_);
+  long httpStatus = 0;
+  curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &httpStatus);
+
+  bool flushed = std::fflush(attempt.file) == 0;
+  if (flushed && manager_.settings().syncBeforeMove && code == CURLE_OK)
+    flushed = ::fdatasync(fileno(attempt.file)) == 0;
+  flushed = (std::fclose(attempt.file) == 0) && flushed;
+
+  if (attempt.stopped) return Failure(download.error(), false);
+  if (attempt.discardFile) RemoveFile(temp);
+  if (!attempt.localError.empty()) return Failure(attempt.localError, false);
+  if (code != CURLE_OK) {
+    // A range the server cannot serve means the partial file does not match its copy: start over.
+    if (resumeFrom > 0 && httpStatus == 416) {
+      RemoveFile(temp);
+      return Fetch(download, 0);
+    }
+    std::string text = attempt.curlError[0] ? attempt.curlError : curl_easy_strerror(code);
+    return Failure(text + " (" + info.url + ")");
+  }
+  if (httpStatus != 0 && (httpStatus < 200 || httpStatus >= 300))
+    return Failure("unexpected HTTP status " + std::to_string(httpStatus) + " (" + info.url + ")");
+  if (!flushed) return Failure("cannot write " + temp, false);
+  return {true, false, {}};
+}
+
+void DownloadTransfer::SetOptions(Attempt& attempt, int64_t resumeFrom) {
+  const DownloadSettings& settings = manager_.settings();
+  CURL* c = curl_;
+  curl_easy_reset(c);  // keeps the connection cache
+  curl_easy_setopt(c, CURLOPT_URL, attempt.download->info().url.c_str());
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, settings.connectTimeoutSeconds);
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, settings.lowSpeedBytesPerSecond);
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, settings.lowSpeedSeconds);
+  curl_easy_setopt(c, CURLOPT_BUFFERSIZE, 256L * 1024L);
+  if (!settings.caFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, settings.caFile.c_str());
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, attempt.curlError);
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &DownloadTransfer::OnWrite);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &attempt);
+  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &DownloadTransfer::OnProgress);
+  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &attempt);
+  // A plain Range header (not libcurl's resume option) so that a server answering 200 with the
+  // whole file is accepted: the first chunk then restarts the partial file.
+  attempt.range = std::to_string(resumeFrom) + "-";
+  if (resumeFrom > 0) curl_easy_setopt(c, CURLOPT_RANGE, attempt.range.c_str());
+}
+
+size_t DownloadTransfer::OnWrite(char* data, size_t size, size_t count, void* user) {
+  auto& attempt = *static_cast<Attempt*>(user);
+  const size_t length = size * count;
+  return attempt.self->WriteBody(attempt, data, length) ? length : 0;
+}
+
+int DownloadTransfer::OnProgress(void* user, int64_t, int64_t, int64_t, int64_t) {
+  auto& attempt = *static_cast<Attempt*>(user);
+  if (attempt.download->status() != DownloadStatus::Progressing || attempt.self->manager_.stopping_) {
+    attempt.stopped = true;
+    return 1;
+  }
+  return 0;
+}
+
+bool DownloadTransfer::WriteBody(Attempt& attempt, const char* data, size_t length) {
+  Download& download = *attempt.download;
+  if (download.status() != DownloadStatus::Progressing || manager_.stopping_) {
+    attempt.stopped = true;
+    return false;
+  }
+  if (attempt.firstChunk) {
+    attempt.firstChunk = false;
+    long httpStatus = 0;
+    curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &httpStatus);
+    // A server that ignores the range sends the whole file: drop the partial one.
+    if (attempt.resumeFrom > 0 && httpStatus != 206 && !RestartBody(attempt)) return false;
+  }
+  const int64_t expected = download.info().size;
+  if (expected > 0 && attempt.written + static_cast<int64_t>(length) > expected) {
+    // The server's file is not the one described: its first bytes must not pass for it later.
+    attempt.localError = "size mismatch: more bytes than the expected " + std::to_string(expected) +
+                         " (" + download.info().url + ")";
+    attempt.discardFile = true;
+    return false;
+  }
+  if (std::fwrite(data, 1, length, attempt.file) != length) {
+    attempt.localError = "cannot write " + TempPathOf(download.info().savePath);
+    return false;
+  }
+  if (attempt.hashing) hash_.Update(data, length);
+  attempt.written += static_cast<int64_t>(length);
+  manager_.AddReceived(download, static_cast<int64_t>(length));
+  return true;
+}
+
+bool DownloadTransfer::RestartBody(Attempt& attempt) {
+  if (std::fflush(attempt.file) != 0 || ::ftruncate(fileno(attempt.file), 0) != 0 ||
+      std::fseek(attempt.file, 0, SEEK_SET) != 0) {
+    attempt.localError = "cannot rewrite " + TempPathOf(attempt.download->info().savePath);
+    return false;
+  }
+  hash_.Reset();
+  manager_.AddReceived(*attempt.download, -attempt.written);
+  attempt.written = 0;
+  attempt.resumeFrom = 0;
+  return true;
+}
+
+DownloadTransfer::Result DownloadTransfer::VerifyAndMove(Download& download) {
+  const DownloadInfo& info = download.info();
+  const fs::path temp(TempPathOf(info.savePath));
+  const int64_t length = LengthOf(temp);
+  if (info.size > 0 && length != info.size) {
+    RemoveFile(temp);
+    return Failure("size mismatch: expected " + std::to_string(info.size) + " bytes, got " +
+                   std::to_string(length) + " (" + info.url + ")");
+  }
+  if (!info.hash.empty()) {
+    const std::string digest = hash_.HexDigest();
+    if (!FileHash::Same(digest, info.hash)) {
+      RemoveFile(temp);
+      return Failure("hash mismatch: expected " + info.hash + ", got " + digest + " (" + info.url + ")");
+    }
+  }
+  std::error_code ec;
+  fs::rename(temp, info.savePath, ec);
+  if (ec) return Failure("cannot move " + temp.string() + " into place: " + ec.message(), false);
+  return {true, false, {}};
+}
+
+}  // namespace versioning

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "versioning/download/FileHash.h"
+
+typedef void CURL;
+
+namespace versioning {
+
+class Download;
+class DownloadManager;
+
+// The transfer code of one worker: owns one libcurl easy handle (so its connections are kept
+// alive from one file to the next) and runs one download at a time into savePath + ".tmp".
+class DownloadTransfer {
+ public:
+  struct Result {
+    bool succeeded = false;
+    bool retryable = true;  // false when a new attempt cannot help (e.g. local file errors)
+    std::string error;
+  };
+
+  explicit DownloadTransfer(DownloadManager& manager);
+  ~DownloadTransfer();
+  DownloadTransfer(const DownloadTransfer&) = delete;
+  DownloadTransfer& operator=(const DownloadTransfer&) = delete;
+
+  Result Run(Download& download);
+
+  static std::string TempPathOf(const std::string& savePath) { return savePath + ".tmp"; }
+
+ private:
+  struct Attempt;
+
+  Result Fetch(Download& download, int64_t resumeFrom);
+  Result VerifyAndMove(Download& download);
+  void SetOptions(Attempt& attempt, int64_t resumeFrom);
+  static size_t OnWrite(char* data, size_t size, size_t count, void* user);
+  static int OnProgress(void* user, int64_t, int64_t, int64_t, int64_t);
+  bool RestartBody(Attempt& attempt);
+  bool WriteBody(Attempt& attempt, const char* data, size_t length);
+
+  DownloadManager& manager_;
+  CURL* curl_ = nullptr;
+  FileHash hash_;
+};
+
+}  // namespace versioning
