@@ -1,0 +1,83 @@
+#include "jni/DesktopJvm.h"
+
+#include <dlfcn.h>
+
+#include "jni/JavaException.h"
+
+namespace javabridge {
+namespace {
+
+using CreateJavaVmFunction = jint (*)(JavaVM**, void**, void*);
+using CreatedJavaVmsFunction = jint (*)(JavaVM**, jsize, jsize*);
+
+std::string JoinClassPath(const std::vector<std::string>& entries) {
+  std::string joined;
+  for (const std::string& entry : entries) {
+    if (!joined.empty()) joined += ':';
+    joined += entry;
+  }
+  return joined;
+}
+
+void* LoadJvmLibrary(const std::string& javaHome) {
+  const std::string path = javaHome + "/lib/server/libjvm.so";
+  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
+  if (library == nullptr) throw JniError("cannot load the Java VM library " + path + ": " + dlerror());
+  return library;
+}
+
+template <typename Function>
+Function Symbol(void* library, const char* name) {
+  void* symbol = dlsym(library, name);
+  if (symbol == nullptr) throw JniError(std::string("the Java VM library has no ") + name);
+  return reinterpret_cast<Function>(symbol);
+}
+
+JavaVM* AlreadyCreatedVm(void* library) {
+  JavaVM* vm = nullptr;
+  jsize count = 0;
+  const auto created = Symbol<CreatedJavaVmsFunction>(library, "JNI_GetCreatedJavaVMs");
+  if (created(&vm, 1, &count) == JNI_OK && count > 0) return vm;
+  return nullptr;
+}
+
+}  // namespace
+
+DesktopJvmOptions DesktopJvmOptions::Defaults() {
+  DesktopJvmOptions options;
+  options.javaHome = VESPER_DEFAULT_JAVA_HOME;
+  options.classPath = {VESPER_DEFAULT_JAVA_CLASS_PATH};
+  return options;
+}
+
+std::vector<std::string> DesktopJvmArguments(const DesktopJvmOptions& options) {
+  std::vector<std::string> arguments = {"-Xrs", "-XX:-UsePerfData", "-Djava.class.path=" + JoinClassPath(options.classPath)};
+  arguments.insert(arguments.end(), options.extraOptions.begin(), options.extraOptions.end());
+  return arguments;
+}
+
+JavaVM* StartDesktopJvm(const DesktopJvmOptions& options) {
+  void* library = LoadJvmLibrary(options.javaHome);
+  if (JavaVM* existing = AlreadyCreatedVm(library)) {
+    JNIEnv* env = nullptr;
+    if (existing->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) != JNI_OK) {
+      throw JniError("cannot attach to the Java VM already running in this process");
+    }
+    return existing;
+  }
+  std::vector<std::string> arguments = DesktopJvmArguments(options);
+  std::vector<JavaVMOption> vmOptions;
+  for (std::string& argument : arguments) vmOptions.push_back(JavaVMOption{argument.data(), nullptr});
+  JavaVMInitArgs init{};
+  init.version = JNI_VERSION_1_8;
+  init.nOptions = static_cast<jint>(vmOptions.size());
+  init.options = vmOptions.data();
+  init.ignoreUnrecognized = JNI_FALSE;
+  JavaVM* vm = nullptr;
+  JNIEnv* env = nullptr;
+  const jint result = Symbol<CreateJavaVmFunction>(library, "JNI_CreateJavaVM")(&vm, reinterpret_cast<void**>(&env), &init);
+  if (result != JNI_OK) throw JniError("the Java VM could not be created (JNI error " + std::to_string(result) + ")");
+  return vm;
+}
+
+}  // namespace javabridge

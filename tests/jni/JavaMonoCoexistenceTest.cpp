@@ -1,0 +1,61 @@
+// The .NET runtime and the JVM in one process, as on a phone. Both turn null dereferences into
+// exceptions through fault signals. The order that works: the .NET runtime first, then the JVM
+// (created lazily by the bridge, with -Xrs), whose handler takes the faults and hands on those that are
+// not its own. This binary holds this one case, because the order matters and a JVM is made once.
+#include <gtest/gtest.h>
+#include <mono/jit/jit.h>
+#include <mono/metadata/appdomain.h>
+#include <mono/metadata/assembly.h>
+#include <mono/metadata/mono-config.h>
+#include <mono/metadata/object.h>
+
+#include "jni/JavaClass.h"
+#include "jni/JavaRuntime.h"
+
+namespace {
+
+constexpr std::int32_t kRounds = 200000;
+
+class DotNetNullChecks {
+ public:
+  DotNetNullChecks() {
+    mono_config_parse(nullptr);
+    domain_ = mono_jit_init_version("vesper-coexistence", "v4.0.30319");
+    MonoAssembly* assembly = mono_domain_assembly_open(domain_, VESPER_NULL_CHECKS_ASSEMBLY);
+    MonoClass* type = assembly ? mono_class_from_name(mono_assembly_get_image(assembly), "Vesper.Tests", "NullChecks") : nullptr;
+    loop_ = type ? mono_class_get_method_from_name(type, "CatchNullReferences", 1) : nullptr;
+  }
+
+  bool Loaded() const { return loop_ != nullptr; }
+
+  std::int32_t CatchNullReferences(std::int32_t rounds) const {
+    void* args[] = {&rounds};
+    MonoObject* escaped = nullptr;
+    MonoObject* caught = mono_runtime_invoke(loop_, nullptr, args, &escaped);
+    if (escaped != nullptr || caught == nullptr) return -1;
+    return *static_cast<std::int32_t*>(mono_object_unbox(caught));
+  }
+
+ private:
+  MonoDomain* domain_ = nullptr;
+  MonoMethod* loop_ = nullptr;
+};
+
+std::int32_t JavaCatchNullPointers(std::int32_t rounds) {
+  return javabridge::JavaClass::Find("com.Larkspur.Fenwick.NullChecks").CallStatic<std::int32_t>("catchNullPointers", rounds);
+}
+
+TEST(JavaMonoCoexistence, BothRuntimesCatchNullDereferencesBeforeAndAfterEachOther) {
+  const DotNetNullChecks dotnet;
+  ASSERT_TRUE(dotnet.Loaded());
+  ASSERT_FALSE(javabridge::JavaRuntime::IsRunning());
+
+  EXPECT_EQ(dotnet.CatchNullReferences(kRounds), kRounds);
+  EXPECT_EQ(JavaCatchNullPointers(kRounds), kRounds);  // the bridge creates the JVM here
+  ASSERT_TRUE(javabridge::JavaRuntime::IsRunning());
+  EXPECT_EQ(dotnet.CatchNullReferences(kRounds), kRounds);
+  EXPECT_EQ(JavaCatchNullPointers(kRounds), kRounds);
+  EXPECT_EQ(dotnet.CatchNullReferences(kRounds), kRounds);
+}
+
+}  // namespace
