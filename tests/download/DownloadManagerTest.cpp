@@ -6,13 +6,15 @@
 #include <random>
 #include <thread>
 
-#include "download/TestFileServer.h"
+#include "download/RangeIgnoringServer.h"
+#include "tools/devserver/DevServer.h"
 #include "versioning/download/DownloadManager.h"
-#include "versioning/download/FileHash.h"
+#include "versioning/format/ContentHash.h"
 
 namespace fs = std::filesystem;
-using testing_support::FileFault;
-using testing_support::TestFileServer;
+using devserver::DevServer;
+using devserver::Fault;
+using namespace std::chrono_literals;
 using versioning::Download;
 using versioning::DownloadInfo;
 using versioning::DownloadManager;
@@ -28,11 +30,7 @@ std::string RandomBytes(size_t length, unsigned seed) {
   return bytes;
 }
 
-std::string Sha256(const std::string& bytes) {
-  versioning::FileHash hash;
-  hash.Update(bytes.data(), bytes.size());
-  return hash.HexDigest();
-}
+std::string Sha256(const std::string& bytes) { return versioning::HashText(bytes); }
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -57,25 +55,42 @@ void WaitIdle(const DownloadManager& manager) {
 class DownloadManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("vesper-download-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string label = std::string(test->test_suite_name()) + "-" + test->name();
+    std::replace(label.begin(), label.end(), '/', '_');
+    dir_ = fs::temp_directory_path() / ("vesper-download-" + std::to_string(::getpid()) + "-" + label);
     fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    fs::create_directories(dir_ / "content");
+    server_ = std::make_unique<DevServer>(devserver::DevServerSettings{.contentDir = dir_ / "content"});
+    ASSERT_TRUE(server_->Start()) << server_->LastError();
   }
-  void TearDown() override { fs::remove_all(dir_); }
+  void TearDown() override {
+    server_->Stop();
+    fs::remove_all(dir_);
+  }
 
   // Puts a file on the server and describes it with its size (and hash when asked).
   DownloadInfo Serve(const std::string& name, size_t length, bool withHash = false) {
     std::string bytes = RandomBytes(length, static_cast<unsigned>(std::hash<std::string>{}(name)));
+    const fs::path file = dir_ / "content" / name;
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
     DownloadInfo info;
-    info.url = server_.Url(name);
+    info.url = server_->ContentUrl() + name;
     info.savePath = (dir_ / "dl" / name).string();
     info.size = static_cast<int64_t>(length);
     if (withHash) info.hash = Sha256(bytes);
-    contents_[name] = bytes;
-    server_.Put(name, std::move(bytes));
+    contents_[name] = std::move(bytes);
     return info;
+  }
+
+  void AddFault(const std::string& name, Fault fault) { server_->AddFault("/" + name, fault); }
+
+  std::vector<devserver::RequestRecord> Requests(const std::string& name) const {
+    std::vector<devserver::RequestRecord> matching;
+    for (auto& record : server_->Requests())
+      if (record.path == "/" + name) matching.push_back(record);
+    return matching;
   }
 
   void ExpectInPlace(const DownloadInfo& info, const std::string& name) {
@@ -84,7 +99,7 @@ class DownloadManagerTest : public ::testing::Test {
   }
 
   fs::path dir_;
-  TestFileServer server_;
+  std::unique_ptr<DevServer> server_;
   std::map<std::string, std::string> contents_;
 };
 
@@ -93,40 +108,48 @@ TEST_F(DownloadManagerTest, DownloadsManyFilesInParallelAndMovesThemIntoPlace) {
   std::vector<std::pair<std::string, std::shared_ptr<Download>>> downloads;
   for (int i = 0; i < 24; ++i) {
     const std::string name = "many/file" + std::to_string(i) + ".bin";
-    server_.SetFault(name, FileFault{.delayMs = 30});
+    AddFault(name, Fault{.delay = 40ms});
     downloads.emplace_back(name, manager.DownloadAsync(Serve(name, 20'000 + i * 1000, i % 2 == 0)));
   }
+  // Requests arrive (and are counted) before their delayed answers: at most four at a time.
+  size_t mostInFlight = 0;
+  while (manager.isDownloading()) {
+    const size_t arrived = server_->TotalRequestCount();
+    const size_t answered = server_->Requests().size();
+    mostInFlight = std::max(mostInFlight, arrived > answered ? arrived - answered : 0);
+    std::this_thread::sleep_for(1ms);
+  }
+  EXPECT_GT(mostInFlight, 1u);
+  EXPECT_LE(mostInFlight, 4u);
   for (auto& [name, download] : downloads) {
     ASSERT_TRUE(WaitDone(*download)) << name;
     EXPECT_EQ(download->status(), DownloadStatus::Success) << name << ": " << download->error();
     EXPECT_EQ(download->downloadedBytes(), download->info().size);
     ExpectInPlace(download->info(), name);
   }
-  EXPECT_GT(server_.maxConcurrent(), 1);
-  EXPECT_LE(server_.maxConcurrent(), 4);
 }
 
 TEST_F(DownloadManagerTest, SecondRequestForTheSameAddressReusesTheDownload) {
   DownloadManager manager;
   DownloadInfo info = Serve("same.bin", 50'000);
-  server_.SetFault("same.bin", FileFault{.delayMs = 200});
+  AddFault("same.bin", Fault{.delay = 200ms});
   auto first = manager.DownloadAsync(info);
   auto second = manager.DownloadAsync(info);
   EXPECT_EQ(first, second);
   ASSERT_TRUE(WaitDone(*first));
   EXPECT_EQ(first->status(), DownloadStatus::Success);
-  EXPECT_EQ(server_.Requests("same.bin").size(), 1u);
+  EXPECT_EQ(Requests("same.bin").size(), 1u);
 }
 
 TEST_F(DownloadManagerTest, DroppedConnectionIsResumedWithARangeRequest) {
   DownloadManager manager;
   DownloadInfo info = Serve("big.bin", 1 << 20, true);
-  server_.SetFault("big.bin", FileFault{.dropAfterBytes = 300'000, .times = 1});
+  AddFault("big.bin", Fault{.dropAfterBytes = 300'000, .times = 1});
   auto download = manager.DownloadAsync(info);
   ASSERT_TRUE(WaitDone(*download));
   EXPECT_EQ(download->status(), DownloadStatus::Success) << download->error();
   ExpectInPlace(info, "big.bin");
-  auto requests = server_.Requests("big.bin");
+  auto requests = Requests("big.bin");
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].range, "");
   EXPECT_EQ(requests[1].range, "bytes=300000-");
@@ -135,7 +158,7 @@ TEST_F(DownloadManagerTest, DroppedConnectionIsResumedWithARangeRequest) {
 TEST_F(DownloadManagerTest, WithoutRetriesADropFailsAndRetryResumesThePartialFile) {
   DownloadManager manager;
   DownloadInfo info = Serve("cut.bin", 400'000, true);
-  server_.SetFault("cut.bin", FileFault{.dropAfterBytes = 100'000, .times = 1});
+  AddFault("cut.bin", Fault{.dropAfterBytes = 100'000, .times = 1});
   auto download = manager.DownloadAsync(info);
   download->SetRetryEnabled(false);
   ASSERT_TRUE(WaitDone(*download));
@@ -148,21 +171,24 @@ TEST_F(DownloadManagerTest, WithoutRetriesADropFailsAndRetryResumesThePartialFil
   ASSERT_TRUE(WaitDone(*download));
   EXPECT_EQ(download->status(), DownloadStatus::Success) << download->error();
   ExpectInPlace(info, "cut.bin");
-  EXPECT_EQ(server_.Requests("cut.bin").back().range, "bytes=100000-");
+  EXPECT_EQ(Requests("cut.bin").back().range, "bytes=100000-");
 }
 
 TEST_F(DownloadManagerTest, ServerIgnoringTheRangeRestartsTheFile) {
   DownloadManager manager;
-  DownloadInfo info = Serve("norange.bin", 200'000, true);
-  // A stale partial file from an earlier run.
+  testing_support::RangeIgnoringServer plainServer;
+  const std::string bytes = RandomBytes(200'000, 7);
+  plainServer.Put("norange.bin", bytes);
+  DownloadInfo info{.hash = Sha256(bytes), .savePath = (dir_ / "dl" / "norange.bin").string(),
+                    .size = 200'000, .url = plainServer.Url("norange.bin")};
+  // A partial file from an earlier run.
   fs::create_directories(fs::path(info.savePath).parent_path());
-  std::ofstream(info.savePath + ".tmp", std::ios::binary) << std::string(50'000, 'x');
-  server_.SetFault("norange.bin", FileFault{.ignoreRanges = true});
+  std::ofstream(info.savePath + ".tmp", std::ios::binary) << bytes.substr(0, 50'000);
   auto download = manager.DownloadAsync(info);
   ASSERT_TRUE(WaitDone(*download));
   EXPECT_EQ(download->status(), DownloadStatus::Success) << download->error();
-  ExpectInPlace(info, "norange.bin");
-  EXPECT_EQ(server_.Requests("norange.bin")[0].range, "bytes=50000-");
+  EXPECT_TRUE(ReadFile(info.savePath) == bytes);
+  EXPECT_EQ(plainServer.ranges(), std::vector<std::string>{"bytes=50000-"});
 }
 
 struct ServerErrorCase {
@@ -177,13 +203,13 @@ class ServerErrorTest : public DownloadManagerTest,
 TEST_P(ServerErrorTest, AnErrorAnswerFailsWithoutWritingTheBody) {
   DownloadManager manager(DownloadSettings{.maxRetries = 2});
   DownloadInfo info = Serve("broken.bin", 1000);
-  server_.SetFault("broken.bin", FileFault{.status = 500});
+  AddFault("broken.bin", Fault{.status = 500});
   auto download = manager.DownloadAsync(info);
   download->SetRetryEnabled(GetParam().retries);
   ASSERT_TRUE(WaitDone(*download));
   EXPECT_EQ(download->status(), DownloadStatus::Failed);
   EXPECT_NE(download->error().find("500"), std::string::npos) << download->error();
-  EXPECT_EQ(server_.Requests("broken.bin").size(), GetParam().expectedRequests);
+  EXPECT_EQ(Requests("broken.bin").size(), GetParam().expectedRequests);
   EXPECT_FALSE(fs::exists(info.savePath));
   EXPECT_FALSE(fs::exists(info.savePath + ".tmp") && fs::file_size(info.savePath + ".tmp") > 0);
 }
@@ -195,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(Retries, ServerErrorTest,
 TEST_F(DownloadManagerTest, AutomaticRetryRecoversFromOneErrorAnswer) {
   DownloadManager manager;
   DownloadInfo info = Serve("flaky.bin", 5000);
-  server_.SetFault("flaky.bin", FileFault{.status = 503, .times = 1});
+  AddFault("flaky.bin", Fault{.status = 503, .times = 1});
   auto download = manager.DownloadAsync(info);
   ASSERT_TRUE(WaitDone(*download));
   EXPECT_EQ(download->status(), DownloadStatus::Success) << download->error();
@@ -207,7 +233,7 @@ TEST_F(DownloadManagerTest, CancelStopsTheDownloadAndLeavesNothingInPlace) {
   DownloadManager manager(DownloadSettings{.parallelism = 1});
   DownloadInfo running = Serve("slow.bin", 100'000);
   DownloadInfo queued = Serve("queued.bin", 100'000);
-  server_.SetFault("slow.bin", FileFault{.delayMs = 300});
+  AddFault("slow.bin", Fault{.delay = 300ms});
   auto first = manager.DownloadAsync(running);
   auto second = manager.DownloadAsync(queued);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -220,13 +246,13 @@ TEST_F(DownloadManagerTest, CancelStopsTheDownloadAndLeavesNothingInPlace) {
   EXPECT_EQ(second->status(), DownloadStatus::Canceled);
   EXPECT_FALSE(fs::exists(running.savePath));
   EXPECT_FALSE(fs::exists(queued.savePath));
-  EXPECT_TRUE(server_.Requests("queued.bin").empty());
+  EXPECT_TRUE(Requests("queued.bin").empty());
 }
 
 TEST_F(DownloadManagerTest, ACanceledDownloadCanBeRetried) {
   DownloadManager manager;
   DownloadInfo info = Serve("again.bin", 10'000);
-  server_.SetFault("again.bin", FileFault{.delayMs = 200, .times = 1});
+  AddFault("again.bin", Fault{.delay = 200ms, .times = 1});
   auto download = manager.DownloadAsync(info);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   download->Cancel();
@@ -276,7 +302,7 @@ TEST_F(DownloadManagerTest, CompletePartialFileIsVerifiedWithoutFetching) {
   ASSERT_TRUE(WaitDone(*download));
   EXPECT_EQ(download->status(), DownloadStatus::Success) << download->error();
   ExpectInPlace(info, "done.bin");
-  EXPECT_TRUE(server_.Requests("done.bin").empty());
+  EXPECT_TRUE(Requests("done.bin").empty());
 }
 
 TEST_F(DownloadManagerTest, TotalsCoverTheTrackedDownloadsUntilANewBatchStarts) {
@@ -311,7 +337,7 @@ TEST_F(DownloadManagerTest, FileOfUnknownSizeIsTakenAsServed) {
 TEST_F(DownloadManagerTest, MissingFileFails) {
   DownloadManager manager;
   DownloadInfo info;
-  info.url = server_.Url("nothing-here.bin");
+  info.url = server_->ContentUrl() + "nothing-here.bin";
   info.savePath = (dir_ / "nothing-here.bin").string();
   auto download = manager.DownloadAsync(info);
   ASSERT_TRUE(WaitDone(*download));

@@ -7,12 +7,12 @@ namespace versioning {
 
 // One file to download: where from, where to, and what it must look like once it arrived.
 struct DownloadInfo {
-  std::string bundle;       // bundle the file belongs to (used by the web-player handler)
+  std::string bundle{};     // bundle the file belongs to (used by the web-player handler)
   bool encryption = false;  // carried for the download manager
-  std::string hash;         // expected hex digest; empty means not verified
-  std::string savePath;     // local path of the file
+  std::string hash{};       // expected hex digest; empty means not verified
+  std::string savePath{};   // local path of the file
   int64_t size = 0;         // expected size in bytes; 0 means unknown
-  std::string url;          // download address
+  std::string url{};        // download address
 
   // Length of the file at savePath if it exists, else 0.
   int64_t downloadedSize() const;

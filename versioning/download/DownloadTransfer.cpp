@@ -3,8 +3,12 @@
 #include <curl/curl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
+#include <vector>
 
 #include "versioning/download/Download.h"
 #include "versioning/download/DownloadManager.h"
@@ -25,6 +29,12 @@ int64_t LengthOf(const fs::path& path) {
 void RemoveFile(const fs::path& path) {
   std::error_code ec;
   fs::remove(path, ec);
+}
+
+bool SameHash(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
 }
 
 DownloadTransfer::Result Failure(std::string error, bool retryable = true) {
@@ -74,8 +84,8 @@ DownloadTransfer::Result DownloadTransfer::Run(Download& download) {
   }
   if (have > 0 && have == info.size) {
     manager_.AddReceived(download, have - download.downloadedBytes());
-    hash_.Reset();
-    if (!info.hash.empty()) hash_.UpdateFromFile(temp.string());
+    ResetHash();
+    if (!info.hash.empty()) HashExisting(temp.string());
     Result result = VerifyAndMove(download);
     if (result.succeeded) return result;
     have = 0;  // the complete-looking partial file was wrong and is gone: fetch it again
@@ -100,8 +110,8 @@ DownloadTransfer::Result DownloadTransfer::Fetch(Download& download, int64_t res
   if (!attempt.file) return Failure("cannot write " + temp, false);
   std::setvbuf(attempt.file, nullptr, _IOFBF, 1 << 18);
 
-  hash_.Reset();
-  if (attempt.hashing && resumeFrom > 0 && !hash_.UpdateFromFile(temp)) {
+  ResetHash();
+  if (attempt.hashing && resumeFrom > 0 && !HashExisting(temp)) {
     std::fclose(attempt.file);
     return Failure("cannot read " + temp, false);
   }
@@ -203,7 +213,7 @@ bool DownloadTransfer::WriteBody(Attempt& attempt, const char* data, size_t leng
     attempt.localError = "cannot write " + TempPathOf(download.info().savePath);
     return false;
   }
-  if (attempt.hashing) hash_.Update(data, length);
+  if (attempt.hashing) hash_.Update(std::string_view(data, length));
   attempt.written += static_cast<int64_t>(length);
   manager_.AddReceived(download, static_cast<int64_t>(length));
   return true;
@@ -215,11 +225,23 @@ bool DownloadTransfer::RestartBody(Attempt& attempt) {
     attempt.localError = "cannot rewrite " + TempPathOf(attempt.download->info().savePath);
     return false;
   }
-  hash_.Reset();
+  ResetHash();
   manager_.AddReceived(*attempt.download, -attempt.written);
   attempt.written = 0;
   attempt.resumeFrom = 0;
   return true;
+}
+
+// Feeds the bytes already in a partial file, so a resumed download still gets a whole-file hash.
+bool DownloadTransfer::HashExisting(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::vector<char> buffer(1 << 16);
+  while (in) {
+    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    if (in.gcount() > 0) hash_.Update(std::string_view(buffer.data(), static_cast<size_t>(in.gcount())));
+  }
+  return in.eof();
 }
 
 DownloadTransfer::Result DownloadTransfer::VerifyAndMove(Download& download) {
@@ -232,8 +254,8 @@ DownloadTransfer::Result DownloadTransfer::VerifyAndMove(Download& download) {
                    std::to_string(length) + " (" + info.url + ")");
   }
   if (!info.hash.empty()) {
-    const std::string digest = hash_.HexDigest();
-    if (!FileHash::Same(digest, info.hash)) {
+    const std::string digest = hash_.FinishHex();
+    if (!SameHash(digest, info.hash)) {
       RemoveFile(temp);
       return Failure("hash mismatch: expected " + info.hash + ", got " + digest + " (" + info.url + ")");
     }

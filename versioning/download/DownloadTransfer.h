@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "versioning/download/FileHash.h"
+#include "versioning/format/ContentHash.h"
 
 typedef void CURL;
 
@@ -42,10 +42,12 @@ class DownloadTransfer {
   static int OnProgress(void* user, int64_t, int64_t, int64_t, int64_t);
   bool RestartBody(Attempt& attempt);
   bool WriteBody(Attempt& attempt, const char* data, size_t length);
+  void ResetHash() { hash_.FinishHex(); }
+  bool HashExisting(const std::string& path);
 
   DownloadManager& manager_;
   CURL* curl_ = nullptr;
-  FileHash hash_;
+  ContentHasher hash_;
 };
 
 }  // namespace versioning
