@@ -8,6 +8,7 @@
 
 #include "jni/JavaClass.h"
 #include "jni/JavaException.h"
+#include "jni/JavaMessageInbox.h"
 #include "jni/JavaObject.h"
 #include "jni/JavaRuntime.h"
 #include "jni/JavaStrings.h"
@@ -200,6 +201,25 @@ TEST(JavaBridge, ClassLookupsGoThroughTheAppClassLoaderWhenOneIsSet) {
   JavaRuntime::SetAppClassLoader(nullptr);
   const JavaClass recorder = JavaClass::Find("vesper.test.RecordingClassLoader");
   EXPECT_EQ(recorder.CallStatic<std::optional<std::string>>("requested"), "vesper.test.JniProbe");
+}
+
+TEST(JavaBridge, MessagesFromJavaWaitInTheInboxOldestFirst) {
+  JavaMessageInbox::Install();
+  JavaMessageInbox::Install();  // binding twice is harmless
+  const JavaClass sender = JavaClass::Find(JavaMessageInbox::kDefaultSenderClass);
+  sender.CallStatic("send", "PlatformObject", "OnMessage", "{\"iMsgId\":1}");
+  sender.CallStatic("sendFromJavaThread", "PlatformObject", "OnMessage", std::nullopt);
+  sender.CallStatic("send", std::nullopt, "OnMessage", "牌");
+  const std::vector<JavaMessage> taken = JavaMessageInbox::TakeAll();
+  ASSERT_EQ(taken.size(), 3u);
+  EXPECT_EQ(taken[0].target, "PlatformObject");
+  EXPECT_EQ(taken[0].method, "OnMessage");
+  EXPECT_EQ(taken[0].argument, "{\"iMsgId\":1}");
+  EXPECT_EQ(taken[1].argument, "");
+  EXPECT_EQ(taken[2].target, "");
+  EXPECT_EQ(taken[2].argument, "牌");
+  EXPECT_TRUE(JavaMessageInbox::TakeAll().empty());
+  EXPECT_THROW(JavaMessageInbox::Install("vesper.test.JniProbe"), JavaException);  // has no native send
 }
 
 TEST(JavaBridge, TheDesktopVmRunsWithReducedSignalUseAndCannotBeReconfigured) {
