@@ -9,6 +9,7 @@
 #include <thread>
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include "tools/devserver/ByteRange.h"
 #include "tools/devserver/ContentFolder.h"
@@ -136,6 +137,14 @@ bool DevServer::Impl::Start() {
     // One request per connection: a client's idle keep-alive connection would otherwise hold up
     // Stop() for the whole keep-alive time-out.
     server->set_keep_alive_max_count(1);
+    // Address reuse only: httplib's default also sets SO_REUSEPORT, which would let a second
+    // server bind the same port and silently take a share of the requests.
+    socket_t listening = -1;
+    server->set_socket_options([&listening](socket_t socket) {
+        int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listening = socket;
+    });
     const auto route = [this](const httplib::Request& request, httplib::Response& response) { Route(request, response); };
     const std::string anyPath = R"([\s\S]*)";
     server->Get(anyPath, route);
@@ -159,6 +168,9 @@ bool DevServer::Impl::Start() {
         server.reset();
         return false;
     }
+    // httplib listens with a backlog of 5; a burst of parallel downloads would overflow it and
+    // each refused connection attempt costs the client a one-second SYN retry.
+    if (listening >= 0) ::listen(listening, SOMAXCONN);
     {
         std::lock_guard lock(stopMutex);
         stopping = false;
