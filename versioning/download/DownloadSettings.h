@@ -11,9 +11,11 @@ struct DownloadSettings {
   // A transfer slower than lowSpeedBytesPerSecond for lowSpeedSeconds is abandoned (and retried).
   long lowSpeedBytesPerSecond = 1;
   long lowSpeedSeconds = 30;
-  // Flush a finished file to storage before moving it into place, so a power loss cannot
-  // leave a truncated file under the final name.
-  bool syncBeforeMove = true;
+  // Flush a finished file to storage before moving it into place, so that even a power loss
+  // cannot leave a short file under the final name. Off by default: a killed process is
+  // already safe (the file is moved only once verified), and waiting for the storage makes
+  // large downloads several times slower.
+  bool syncBeforeMove = false;
   // Certificate bundle for TLS verification; empty uses the system's store.
   std::string caFile{};
 };

@@ -1,0 +1,65 @@
+// vesper-bench [GROUP...]: runs the named benchmark groups, or all of them, and prints one line
+// per figure ("NAME VALUE UNIT").
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "tools/bench/BenchGroup.h"
+
+namespace bench {
+
+void Print(const std::string& name, double value, const std::string& unit) {
+  std::printf("%s %.6g %s\n", name.c_str(), value, unit.c_str());
+  std::fflush(stdout);
+}
+
+std::vector<Group>& Groups() {
+  static std::vector<Group> groups;
+  return groups;
+}
+
+GroupRegistration::GroupRegistration(std::string name, std::string description, GroupRun run) {
+  Groups().push_back({std::move(name), std::move(description), std::move(run)});
+}
+
+}  // namespace bench
+
+namespace {
+
+void PrintUsage() {
+  std::printf("usage: vesper-bench [GROUP...]\n  no GROUP runs every group\ngroups:\n");
+  for (const auto& group : bench::Groups())
+    std::printf("  %-12s %s\n", group.name.c_str(), group.description.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  auto& groups = bench::Groups();
+  std::sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+  std::vector<const bench::Group*> selected;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+      PrintUsage();
+      return 0;
+    }
+    auto found = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.name == argv[i]; });
+    if (found == groups.end()) {
+      std::fprintf(stderr, "vesper-bench: unknown group '%s'\n", argv[i]);
+      PrintUsage();
+      return 2;
+    }
+    selected.push_back(&*found);
+  }
+  if (selected.empty())
+    for (const auto& group : groups) selected.push_back(&group);
+  int status = 0;
+  for (const auto* group : selected) {
+    if (group->run() != 0) {
+      std::fprintf(stderr, "vesper-bench: group '%s' failed\n", group->name.c_str());
+      status = 1;
+    }
+  }
+  return status;
+}

@@ -1,0 +1,187 @@
+// Group "download": throughput of the download manager next to `curl --parallel` fetching the
+// same files from the same development server on 127.0.0.1, in the same run.
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/bench/BenchGroup.h"
+#include "tools/devserver/DevServer.h"
+#include "versioning/download/DownloadManager.h"
+#include "versioning/format/ContentHash.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kParallel = 8;  // the download manager's default, given to curl as well
+constexpr int kRounds = 3;    // each side runs this often; the best round counts
+
+struct FileSet {
+  std::string label;
+  int count;
+  size_t bytes;
+  std::vector<std::string> names;
+  std::vector<std::string> hashes;
+};
+
+void WriteRandomFile(const fs::path& path, size_t bytes, uint64_t seed) {
+  std::vector<uint64_t> block((1 << 20) / sizeof(uint64_t));
+  std::ofstream out(path, std::ios::binary);
+  uint64_t x = seed * 0x9E3779B97F4A7C15ull + 1;
+  for (size_t written = 0; written < bytes;) {
+    for (auto& word : block) {  // xorshift64: fast and not compressible
+      x ^= x << 13;
+      x ^= x >> 7;
+      x ^= x << 17;
+      word = x;
+    }
+    const size_t n = std::min(bytes - written, block.size() * sizeof(uint64_t));
+    out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(n));
+    written += n;
+  }
+}
+
+FileSet MakeFiles(const fs::path& content, std::string label, int count, size_t bytes) {
+  FileSet set{std::move(label), count, bytes, {}, {}};
+  fs::create_directories(content / set.label);
+  for (int i = 0; i < count; ++i) {
+    std::string name = set.label + "/file" + std::to_string(i) + ".bin";
+    WriteRandomFile(content / name, bytes, static_cast<uint64_t>(i + 1) * (bytes + 7));
+    auto hash = versioning::HashFile(content / name);
+    set.hashes.push_back(hash.ok() ? hash.value() : std::string());
+    set.names.push_back(std::move(name));
+  }
+  return set;
+}
+
+// The development server's HTTP library listens with a backlog of 5 and answers one request per
+// connection, so eight workers reconnecting at once overflow the accept queue and a dropped SYN
+// costs a one-second retransmit. Both clients would be measured against the kernel's timer
+// instead of their transfers: widen the backlog of our own listening socket on `port`.
+void WidenListenBacklog(int port) {
+  DIR* fds = opendir("/proc/self/fd");
+  if (!fds) return;
+  while (dirent* entry = readdir(fds)) {
+    const int fd = std::atoi(entry->d_name);
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    int listening = 0;
+    socklen_t optionLength = sizeof listening;
+    if (fd <= 2 || getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) continue;
+    if (address.sin_family != AF_INET || ntohs(address.sin_port) != port) continue;
+    if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &optionLength) == 0 && listening)
+      listen(fd, 1024);
+  }
+  closedir(fds);
+}
+
+double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// Seconds the download manager takes for the whole set; negative when a file failed.
+double RunManager(const FileSet& set, const std::string& baseUrl, const fs::path& out) {
+  fs::remove_all(out);
+  const auto start = std::chrono::steady_clock::now();
+  versioning::DownloadManager manager(versioning::DownloadSettings{.parallelism = kParallel});
+  std::vector<std::shared_ptr<versioning::Download>> downloads;
+  for (size_t i = 0; i < set.names.size(); ++i) {
+    versioning::DownloadInfo info;
+    info.url = baseUrl + set.names[i];
+    info.savePath = (out / set.names[i]).string();
+    info.size = static_cast<int64_t>(set.bytes);
+    info.hash = set.hashes[i];  // verified as bundles always are
+    downloads.push_back(manager.DownloadAsync(info));
+  }
+  while (manager.isDownloading()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  const double seconds = Seconds(std::chrono::steady_clock::now() - start);
+  for (auto& d : downloads) {
+    if (d->status() != versioning::DownloadStatus::Success) {
+      std::fprintf(stderr, "download of %s failed: %s\n", d->url().c_str(), d->error().c_str());
+      return -1;
+    }
+  }
+  return seconds;
+}
+
+// Seconds `curl --parallel` takes for the same set; negative when curl failed.
+double RunCurl(const FileSet& set, const std::string& baseUrl, const fs::path& out, const fs::path& work) {
+  fs::remove_all(out);
+  fs::create_directories(out / set.label);
+  const fs::path config = work / (set.label + ".curlrc");
+  {
+    std::ofstream list(config);
+    for (const auto& name : set.names)
+      list << "url = \"" << baseUrl << name << "\"\noutput = \"" << (out / name).string() << "\"\n";
+  }
+  const std::string parallel = std::to_string(kParallel);
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t child = fork();
+  if (child == 0) {
+    // curl draws its parallel progress meter whatever --silent says: send it away.
+    if (FILE* devnull = std::fopen("/dev/null", "w")) dup2(fileno(devnull), STDERR_FILENO);
+    execlp("curl", "curl", "--parallel", "--parallel-max", parallel.c_str(), "--silent", "--show-error",
+           "--fail", "--config", config.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  const double seconds = Seconds(std::chrono::steady_clock::now() - start);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "curl failed (status %d)\n", WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    return -1;
+  }
+  return seconds;
+}
+
+bool Compare(const FileSet& set, const std::string& figure, const std::string& baseUrl, const fs::path& work) {
+  double ours = 1e30, theirs = 1e30;
+  for (int round = 0; round < kRounds; ++round) {
+    const double c = RunCurl(set, baseUrl, work / "curl-out", work);
+    const double m = RunManager(set, baseUrl, work / "manager-out");
+    if (c < 0 || m < 0) return false;
+    if (std::getenv("VESPER_BENCH_VERBOSE")) std::fprintf(stderr, "%s round %d: curl %.3f s, manager %.3f s\n", figure.c_str(), round, c, m);
+    theirs = std::min(theirs, c);
+    ours = std::min(ours, m);
+  }
+  const double total = static_cast<double>(set.bytes) * set.count;
+  bench::Print(figure + "_rate", total / ours, "B/s");
+  bench::Print(figure + "_curl_rate", total / theirs, "B/s");
+  bench::Print(figure, theirs / ours, "x");
+  return true;
+}
+
+int RunDownloadGroup() {
+  const fs::path work = fs::temp_directory_path() / ("vesper-bench-download-" + std::to_string(::getpid()));
+  fs::remove_all(work);
+  const fs::path content = work / "content";
+  const FileSet small = MakeFiles(content, "small", 200, 256 * 1024);
+  const FileSet large = MakeFiles(content, "large", 4, 64 * 1024 * 1024);
+
+  devserver::DevServer server(devserver::DevServerSettings{.contentDir = content});
+  if (!server.Start()) {
+    std::fprintf(stderr, "development server: %s\n", server.LastError().c_str());
+    return 1;
+  }
+  WidenListenBacklog(server.Port());
+  const bool ok = Compare(small, "download_small_vs_curl", server.ContentUrl(), work) &&
+                  Compare(large, "download_large_vs_curl", server.ContentUrl(), work);
+  server.Stop();
+  fs::remove_all(work);
+  return ok ? 0 : 1;
+}
+
+const bench::GroupRegistration registration{
+    "download", "download manager vs curl --parallel over 127.0.0.1 (200 x 256 KiB, 4 x 64 MiB)",
+    &RunDownloadGroup};
+
+}  // namespace
