@@ -1,9 +1,5 @@
 // Group "download": throughput of the download manager next to `curl --parallel` fetching the
 // same files from the same development server on 127.0.0.1, in the same run.
-#include <arpa/inet.h>
-#include <dirent.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,27 +59,6 @@ FileSet MakeFiles(const fs::path& content, std::string label, int count, size_t 
     set.names.push_back(std::move(name));
   }
   return set;
-}
-
-// The development server's HTTP library listens with a backlog of 5 and answers one request per
-// connection, so eight workers reconnecting at once overflow the accept queue and a dropped SYN
-// costs a one-second retransmit. Both clients would be measured against the kernel's timer
-// instead of their transfers: widen the backlog of our own listening socket on `port`.
-void WidenListenBacklog(int port) {
-  DIR* fds = opendir("/proc/self/fd");
-  if (!fds) return;
-  while (dirent* entry = readdir(fds)) {
-    const int fd = std::atoi(entry->d_name);
-    sockaddr_in address{};
-    socklen_t length = sizeof address;
-    int listening = 0;
-    socklen_t optionLength = sizeof listening;
-    if (fd <= 2 || getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) continue;
-    if (address.sin_family != AF_INET || ntohs(address.sin_port) != port) continue;
-    if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &optionLength) == 0 && listening)
-      listen(fd, 1024);
-  }
-  closedir(fds);
 }
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
@@ -172,7 +147,6 @@ int RunDownloadGroup() {
     std::fprintf(stderr, "development server: %s\n", server.LastError().c_str());
     return 1;
   }
-  WidenListenBacklog(server.Port());
   const bool ok = Compare(small, "download_small_vs_curl", server.ContentUrl(), work) &&
                   Compare(large, "download_large_vs_curl", server.ContentUrl(), work);
   server.Stop();
