@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <system_error>
 
@@ -33,6 +34,20 @@ long long ContentRangeStart(const std::string& value) {
     const char* digits = value.c_str() + prefix.size();
     if (!std::isdigit(static_cast<unsigned char>(*digits))) return -1;
     return std::strtoll(digits, nullptr, 10);
+}
+
+// Loopback never goes through a proxy (the proxy's loopback is another machine); the user's own
+// exceptions from the environment are kept.
+std::string NoProxyList() {
+    std::string list = "localhost,127.0.0.1,::1";
+    for (const char* name : {"no_proxy", "NO_PROXY"}) {
+        if (const char* value = std::getenv(name); value != nullptr && *value != '\0') {
+            list += ',';
+            list += value;
+            break;
+        }
+    }
+    return list;
 }
 
 void RemoveQuietly(const std::filesystem::path& path) {
@@ -104,6 +119,7 @@ void WebTransfer::ApplyOptions() {
     // speak other protocols, also not through a redirect.
     curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy_, CURLOPT_NOPROXY, NoProxyList().c_str());
     curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, kMaxRedirects);
     // Peer and host verification stay on; no setting turns them off.

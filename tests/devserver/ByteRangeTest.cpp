@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace devserver {
 namespace {
 
@@ -14,6 +16,8 @@ struct RangeCase {
     std::uint64_t first;
     std::uint64_t last;
 };
+
+void PrintTo(const RangeCase& c, std::ostream* out) { *out << '"' << c.header << "\" of " << c.size; }
 
 class ByteRangeTest : public testing::TestWithParam<RangeCase> {};
 
