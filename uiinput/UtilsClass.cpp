@@ -6,7 +6,10 @@
 
 #include <openssl/evp.h>
 
+#include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UIRect.h"
 
 namespace Vesper {
 namespace {
@@ -37,6 +40,49 @@ std::int64_t RoundTicksToSeconds(std::int64_t ticks) {
 }
 
 }  // namespace
+
+void UtilsClass::FitScreen(engine::PlacementNode& transform, const engine::Canvas& rootCanvas) {
+  engine::PlacementNode* root = transform.FindDeep("@root");
+  if (root == nullptr) return;
+  auto* rect = root->sceneObject().GetComponent<engine::UIRect>();
+  if (rect == nullptr) {
+    engine::log::Error("FitScreen: \"@root\" has no UI rectangle");
+    return;
+  }
+  if (!engine::Engine::HasCurrent()) {
+    engine::log::Error("FitScreen: no engine runs, the screen is unknown");
+    return;
+  }
+  const engine::Rect safeArea = engine::Engine::Current().screen().safeArea;
+  const engine::Rect canvas = rootCanvas.pixelRect();
+  // An empty canvas would give infinite anchors; leave the layout as it is.
+  if (canvas.width <= 0 || canvas.height <= 0) {
+    engine::log::Error("FitScreen: the root canvas has no area");
+    return;
+  }
+  rect->anchorMin = {safeArea.x / canvas.width, safeArea.y / canvas.height};
+  rect->anchorMax = {(safeArea.x + safeArea.width) / canvas.width, (safeArea.y + safeArea.height) / canvas.height};
+}
+
+const engine::PlacementNode* UtilsClass::FindDescendant(const engine::PlacementNode* from, std::string_view path,
+                                                        bool isLog) {
+  if (from == nullptr || from->sceneObject().IsDestroyed()) return nullptr;
+  const engine::PlacementNode* found = from->Find(path);
+  if (found == nullptr && isLog) engine::log::Error("Get Child Error: " + std::string(path));
+  return found;
+}
+
+void UtilsClass::ResetLocal(engine::PlacementNode& transform) {
+  transform.set_localPosition(Vector3::Zero());
+  transform.set_localScale(Vector3::One());
+  transform.set_localEulerAngles(Vector3::Zero());
+}
+
+void UtilsClass::ResetTransform(engine::PlacementNode& transform, bool selfRotation, bool selfScale) {
+  transform.set_localPosition(Vector3::Zero());
+  if (!selfRotation) transform.set_localEulerAngles(Vector3::Zero());
+  if (!selfScale) transform.set_localScale(Vector3::One());
+}
 
 Vector3 UtilsClass::GetVectorFromAngle(float angle) {
   const float radians = angle * kDegreesToRadians;

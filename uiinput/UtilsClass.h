@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/PlacementNode.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Vector.h"
 #include "uiinput/DateTime.h"
 #include "uiinput/HashAlgorithm.h"
@@ -12,12 +14,38 @@
 #include "uiinput/TimeZone.h"
 #include "uiinput/WallClock.h"
 
+namespace engine {
+class Canvas;
+}
+
 namespace Vesper {
 
 // Small utility operations shared by the shell and offered to the hot-fix module.
 class UtilsClass {
  public:
   UtilsClass() = delete;
+
+  // Fits the "@root" element under `transform` to the screen's safe area by setting its anchors to the safe
+  // area's share of the root canvas's pixel rectangle. Does nothing when there is no "@root".
+  static void FitScreen(engine::PlacementNode& transform, const engine::Canvas& rootCanvas);
+
+  // The component of kind T on the descendant of `findTrans` at the relative path `uri` ("a/b/c", one
+  // level per step). Null when `findTrans` is null, the path does not exist (logged if `isLog`) or the
+  // descendant has no such component.
+  template <class T>
+  static T* GetChildComponent(const engine::PlacementNode* findTrans, std::string_view uri, bool isLog) {
+    const engine::PlacementNode* child = FindDescendant(findTrans, uri, isLog);
+    return child ? child->sceneObject().GetComponent<T>() : nullptr;
+  }
+  template <class T>
+  static T* GetChildComponent(std::string_view uri, const engine::PlacementNode* findTrans, bool isLog) {
+    return GetChildComponent<T>(findTrans, uri, isLog);
+  }
+
+  // Local position (0, 0, 0), local scale (1, 1, 1), local rotation angles (0, 0, 0).
+  static void ResetLocal(engine::PlacementNode& transform);
+  // Local position (0, 0, 0); rotation and scale reset too unless the flags keep the node's own.
+  static void ResetTransform(engine::PlacementNode& transform, bool selfRotation, bool selfScale);
 
   // Unit direction in the XY plane for an angle in degrees.
   static engine::Vector3 GetVectorFromAngle(float angle);
@@ -41,6 +69,8 @@ class UtilsClass {
   static bool IsInPolygon(engine::Vector2 testPoint, std::span<const engine::Vector2> polygon);
 
  private:
+  static const engine::PlacementNode* FindDescendant(const engine::PlacementNode* from, std::string_view path,
+                                                     bool isLog);
   // Orientation of p2 against the directed segment p0 -> p1: 1 counter-clockwise or collinear beyond p1,
   // -1 clockwise or collinear behind p0, 0 on the segment.
   static int ccw(engine::Vector2 p0, engine::Vector2 p1, engine::Vector2 p2);
