@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/assets/Asset.h"
+#include "engine/assets/AssetType.h"
+#include "engine/core/EngineObject.h"
+#include "versioning/format/BundleReader.h"
+
+namespace engine {
+
+class AssetLoadRequest;
+class BundleOpenRequest;
+struct DecodedEntry;
+
+// An opened bundle file (the bundle format of versioning/format) and the objects loaded from
+// it. Main thread only; asynchronous requests do their reading and decoding on the asset
+// workers. Each entry yields one object per type: loading it again returns the same object
+// while the bundle is loaded.
+class AssetBundle : public EngineObject, public std::enable_shared_from_this<AssetBundle> {
+  struct Key {};
+
+ public:
+  // Opens `file` with the bundle starting `offset` bytes in; empty (and `error` set) when the
+  // file is missing, damaged or has no bundle at that offset.
+  static std::shared_ptr<AssetBundle> Open(const std::filesystem::path& file, std::uint64_t offset = 0,
+                                           std::string* error = nullptr);
+  // The same, with the file's table read on a worker thread.
+  static std::shared_ptr<BundleOpenRequest> OpenAsync(const std::filesystem::path& file, std::uint64_t offset = 0);
+
+  AssetBundle(Key, std::shared_ptr<const versioning::BundleReader> reader);
+  ~AssetBundle() override;
+
+  const std::filesystem::path& file() const { return file_; }
+  std::uint64_t offset() const { return offset_; }
+  // The entry paths (empty once unloaded).
+  std::vector<std::string> assetPaths() const;
+  bool Contains(std::string_view path) const;
+  std::optional<versioning::EntryType> EntryTypeOf(std::string_view path) const;
+
+  // Loads an entry as an engine object; empty (and `error` set) when the bundle is unloaded,
+  // the entry is missing, cannot be loaded as `type`, or does not decode.
+  std::shared_ptr<Asset> LoadAsset(std::string_view path, AssetType type = AssetType::Any,
+                                   std::string* error = nullptr);
+  template <class T>
+  std::shared_ptr<T> LoadAsset(std::string_view path, AssetType type, std::string* error = nullptr) {
+    return std::dynamic_pointer_cast<T>(LoadAsset(path, type, error));
+  }
+  std::shared_ptr<AssetLoadRequest> LoadAssetAsync(std::string_view path, AssetType type = AssetType::Any);
+
+  // Closes the bundle. With `destroyLoadedObjects`, every object loaded from it is destroyed
+  // (empty everywhere from now on); without, the objects stay valid for as long as someone
+  // holds them. The bundle itself counts as destroyed afterwards.
+  void Unload(bool destroyLoadedObjects);
+  bool unloaded() const { return IsDestroyed(); }
+  // Objects currently held by the bundle.
+  std::size_t loadedObjectCount() const { return loaded_.size(); }
+
+ private:
+  friend class AssetLoadRequest;
+  friend class BundleOpenRequest;
+  using ObjectKey = std::pair<std::string, AssetType>;
+
+  // Checks that `path` can be loaded as `type`; returns the entry and the resolved type.
+  const versioning::BundleEntry* Prepare(std::string_view path, AssetType type, AssetType& resolved,
+                                         std::string& error) const;
+  std::shared_ptr<Asset> Cached(const std::string& path, AssetType resolved) const;
+  bool NeedsPixels(const std::string& path, AssetType resolved) const;
+  // Makes (or finds) the engine object for a decoded entry.
+  std::shared_ptr<Asset> Adopt(const std::string& path, DecodedEntry decoded, std::string& error);
+  std::shared_ptr<class Texture> AdoptTexture(const std::string& path, DecodedEntry& decoded, std::string& error);
+
+  std::filesystem::path file_;
+  std::uint64_t offset_ = 0;
+  std::shared_ptr<const versioning::BundleReader> reader_;
+  std::map<ObjectKey, std::shared_ptr<Asset>> loaded_;
+};
+
+}  // namespace engine

@@ -1,0 +1,28 @@
+#include "engine/assets/SceneAsset.h"
+
+#include "engine/core/Scenes.h"
+
+namespace engine {
+
+std::string SceneAsset::sceneName() const {
+  if (document_.is_object()) {
+    auto it = document_.find("name");
+    if (it != document_.end() && it->is_string()) return it->get<std::string>();
+  }
+  return name();
+}
+
+Scene* SceneAsset::Load(Scenes& scenes, bool additive, std::string* error) const {
+  if (IsDestroyed()) {
+    if (error) *error = "scene " + path() + " has been destroyed";
+    return nullptr;
+  }
+  const bool named = document_.is_object() && document_.contains("name") && document_["name"].is_string();
+  if (named || !document_.is_object()) return scenes.LoadSceneFromJson(document_, path(), additive, error);
+  // A scene file without a name is named after its file, as the scene's unload by name expects.
+  nlohmann::json withName = document_;
+  withName["name"] = name();
+  return scenes.LoadSceneFromJson(withName, path(), additive, error);
+}
+
+}  // namespace engine
