@@ -14,7 +14,8 @@ struct DownloadInfo {
   int64_t size = 0;         // expected size in bytes; 0 means unknown
   std::string url{};        // download address
 
-  // Length of the file at savePath if it exists, else 0.
+  // Length of the file at savePath if it exists; else the bytes of an interrupted download
+  // (savePath + ".tmp", resumed later) when not more than `size`; else 0.
   int64_t downloadedSize() const;
   // Bytes still to fetch: size - downloadedSize.
   int64_t downloadSize() const { return size - downloadedSize(); }

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "versioning/PackedContent.h"
+#include "versioning/format/ContentHash.h"
+#include "versioning/manager/GetDownloadSize.h"
+#include "versioning/manager/InitializeVersions.h"
+#include "versioning/manager/VersionManager.h"
+
+namespace fs = std::filesystem;
+using testing_support::ContentVersion;
+using testing_support::PackVersion;
+using versioning::OperationStatus;
+using versioning::VersionManager;
+using versioning::VersionSettings;
+
+namespace {
+
+class VersionManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string label = std::string(test->test_suite_name()) + "-" + test->name();
+    std::replace(label.begin(), label.end(), '/', '_');
+    dir_ = fs::temp_directory_path() / ("vesper-versions-" + std::to_string(::getpid()) + "-" + label);
+    fs::remove_all(dir_);
+    v1_ = PackVersion(dir_ / "work", dir_ / "package", ContentVersion{});
+    ContentVersion second;
+    second.version = "2.0.0";
+    second.timestamp = 2000;
+    second.files["Assets/Res/UI/Login.txt"] = "login v2";
+    second.files["Assets/AssetPackage/HotFixDll/HotFix.dll.bytes"] = std::string(4000, 'y');
+    v2_ = PackVersion(dir_ / "work", dir_ / "server", second);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  VersionSettings Settings(bool offline = false) {
+    VersionSettings settings;
+    settings.packageDir = dir_ / "package" / "Android";
+    settings.downloadDir = dir_ / "persistent" / "DLC";
+    settings.temporaryDir = dir_ / "cache";
+    settings.offline = offline;
+    return settings;
+  }
+
+  // Runs the manager's operations until `operation` is done.
+  template <class Op>
+  void Pump(VersionManager& manager, const std::shared_ptr<Op>& operation) {
+    for (int frame = 0; frame < 100 && !operation->isDone(); ++frame) manager.UpdateOperations({});
+    manager.UpdateOperations({});
+    ASSERT_TRUE(operation->isDone());
+  }
+
+  // Copies a file of the server's content into the download folder.
+  void Deliver(const std::string& file) {
+    fs::create_directories(dir_ / "persistent" / "DLC");
+    fs::copy_file(dir_ / "server" / "Android" / file, dir_ / "persistent" / "DLC" / file,
+                  fs::copy_options::overwrite_existing);
+  }
+  std::string V2ManifestFile() const { return v2_.versionList.data[0].file; }
+
+  fs::path dir_;
+  pack::PackResult v1_, v2_;
+  std::vector<std::string> warnings_;
+};
+
+TEST_F(VersionManagerTest, InitialisesFromTheAppPackage) {
+  VersionManager manager(Settings());
+  auto init = manager.InitializeAsync();
+  Pump(manager, init);
+  EXPECT_EQ(init->status(), OperationStatus::Success) << init->error();
+  EXPECT_EQ(manager.timestamp(), 1000);
+  ASSERT_NE(manager.FindManifest("base"), nullptr);
+  EXPECT_EQ(manager.FindManifest("base")->path, dir_ / "package" / "Android" / v1_.versionList.data[0].file);
+  EXPECT_EQ(manager.manifestsVersion(), "1.0.0");
+  EXPECT_FALSE(manager.offlineMode());
+}
+
+TEST_F(VersionManagerTest, ANewerCompleteListInTheDownloadFolderIsTheDevicesVersionData) {
+  Deliver("versions.json");
+  Deliver(V2ManifestFile());
+  VersionManager manager(Settings());
+  auto init = manager.InitializeAsync();
+  Pump(manager, init);
+  EXPECT_EQ(init->status(), OperationStatus::Success) << init->error();
+  EXPECT_EQ(manager.timestamp(), 2000);
+  EXPECT_EQ(manager.FindManifest("base")->path, dir_ / "persistent" / "DLC" / V2ManifestFile());
+  EXPECT_EQ(manager.manifestsVersion(), "2.0.0");
+}
+
+struct IncompleteCase {
+  const char* label;
+  bool deliverManifest;
+  bool tamperManifest;
+};
+
+class IncompleteDownloadTest : public VersionManagerTest, public ::testing::WithParamInterface<IncompleteCase> {};
+
+TEST_P(IncompleteDownloadTest, AListWhoseManifestsAreNotAllValidIsNotAppliedYet) {
+  Deliver("versions.json");
+  if (GetParam().deliverManifest) Deliver(V2ManifestFile());
+  if (GetParam().tamperManifest) std::ofstream(dir_ / "persistent" / "DLC" / V2ManifestFile(), std::ios::app) << " ";
+  VersionManager manager(Settings());
+  manager.SetLogSink([&](VersionManager::LogLevel level, const std::string& message) {
+    if (level == VersionManager::LogLevel::Warning) warnings_.push_back(message);
+  });
+  auto init = manager.InitializeAsync();
+  Pump(manager, init);
+  EXPECT_EQ(init->status(), OperationStatus::Success) << init->error();
+  EXPECT_EQ(manager.timestamp(), 1000);
+  EXPECT_EQ(manager.manifestsVersion(), "1.0.0");
+  EXPECT_EQ(warnings_.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IncompleteDownloadTest,
+                         ::testing::Values(IncompleteCase{"missingManifest", false, false},
+                                           IncompleteCase{"tamperedManifest", true, true}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(VersionManagerTest, AnUnreadablePackageListFailsTheInitialisation) {
+  std::ofstream(dir_ / "package" / "Android" / "versions.json") << "not json";
+  VersionManager manager(Settings());
+  auto init = manager.InitializeAsync();
+  Pump(manager, init);
+  EXPECT_EQ(init->status(), OperationStatus::Failed);
+  EXPECT_NE(init->error().find("versions.json"), std::string::npos) << init->error();
+  EXPECT_TRUE(manager.manifests().empty());
+}
+
+TEST_F(VersionManagerTest, OfflineSettingMakesTheManagerOffline) {
+  VersionManager manager(Settings(true));
+  auto init = manager.InitializeAsync();
+  Pump(manager, init);
+  EXPECT_TRUE(manager.offlineMode());
+}
+
+TEST_F(VersionManagerTest, SizingCountsOnlyBundlesNeitherDownloadedNorInThePackage) {
+  Deliver("versions.json");
+  Deliver(V2ManifestFile());
+  VersionManager manager(Settings());
+  manager.set_downloadURL("http://127.0.0.1:1/");
+  Pump(manager, manager.InitializeAsync());
+
+  // "common" did not change: the package holds it. "ui" and "hotfix" are new.
+  std::map<std::string, int64_t> expected;
+  for (const auto& bundle : v2_.manifests[0].bundles)
+    if (bundle.name != "common") expected[bundle.NameWithHash()] = bundle.size;
+  auto sizing = manager.GetDownloadSizeAsync();
+  Pump(manager, sizing);
+  ASSERT_EQ(sizing->status(), OperationStatus::Success);
+  std::map<std::string, int64_t> sized;
+  for (const auto& info : sizing->files()) {
+    sized[fs::path(info.savePath).filename().string()] = info.size;
+    EXPECT_EQ(info.url, "http://127.0.0.1:1/Android/" + fs::path(info.savePath).filename().string());
+    EXPECT_FALSE(info.hash.empty());
+  }
+  EXPECT_EQ(sized, expected);
+  int64_t total = 0;
+  for (auto& [file, size] : expected) total += size;
+  EXPECT_EQ(sizing->downloadSize(), total);
+
+  // One bundle arrives, another is half there from an interrupted run.
+  auto first = expected.begin();
+  Deliver(first->first);
+  auto second = std::next(first);
+  std::ofstream(dir_ / "persistent" / "DLC" / (second->first + ".tmp"), std::ios::binary) << std::string(100, 'p');
+  auto again = manager.GetDownloadSizeAsync();
+  Pump(manager, again);
+  EXPECT_EQ(again->files().size(), 1u);
+  EXPECT_EQ(again->downloadSize(), second->second - 100);
+}
+
+TEST_F(VersionManagerTest, DownloadAddressesUseTheBaseAndPlatformUnlessTheHookGivesOne) {
+  VersionManager manager(Settings());
+  manager.set_downloadURL("http://127.0.0.1:9/res/");
+  EXPECT_EQ(manager.GetDownloadURL("versions.json"), "http://127.0.0.1:9/res/Android/versions.json");
+  manager.customDownloadURL = [](const std::string& file) {
+    return file == "special.bundle" ? std::string("http://127.0.0.1:9/elsewhere/special.bundle") : std::string();
+  };
+  EXPECT_EQ(manager.GetDownloadURL("special.bundle"), "http://127.0.0.1:9/elsewhere/special.bundle");
+  EXPECT_EQ(manager.GetDownloadURL("other.bundle"), "http://127.0.0.1:9/res/Android/other.bundle");
+}
+
+TEST_F(VersionManagerTest, OneManagerIsCurrentAtATime) {
+  EXPECT_FALSE(VersionManager::HasCurrent());
+  {
+    VersionManager outer(Settings());
+    EXPECT_EQ(&VersionManager::Current(), &outer);
+    {
+      VersionManager inner(Settings());
+      EXPECT_EQ(&VersionManager::Current(), &inner);
+    }
+    EXPECT_EQ(&VersionManager::Current(), &outer);
+  }
+  EXPECT_FALSE(VersionManager::HasCurrent());
+}
+
+}  // namespace

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <filesystem>
+
+#include "versioning/format/BuildVersion.h"
+#include "versioning/format/Manifest.h"
+
+namespace versioning {
+
+// A manifest in the version data, with the list entry it was loaded for and where from.
+struct LoadedManifest {
+  BuildVersion build;
+  Manifest manifest;
+  std::filesystem::path path;  // the file it was read from (download folder or app package)
+};
+
+}  // namespace versioning

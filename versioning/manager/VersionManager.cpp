@@ -1,0 +1,241 @@
+#include "versioning/manager/VersionManager.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "versioning/format/ContentHash.h"
+#include "versioning/format/SafeName.h"
+#include "versioning/manager/GetDownloadSize.h"
+#include "versioning/manager/InitializeVersions.h"
+
+namespace fs = std::filesystem;
+
+namespace versioning {
+
+namespace {
+
+VersionManager* current = nullptr;
+
+}  // namespace
+
+VersionManager::VersionManager(VersionSettings settings)
+    : settings_(std::move(settings)),
+      downloads_(std::make_unique<DownloadManager>(settings_.download)),
+      operations_(std::make_shared<OperationQueue>()),
+      offlineMode_(settings_.offline),
+      previous_(current) {
+  current = this;
+}
+
+VersionManager::~VersionManager() {
+  operations_->Clear();
+  dialogs_.CloseAll();
+  if (current == this) current = previous_;
+}
+
+VersionManager& VersionManager::Current() {
+  if (!current) throw std::logic_error("no version manager");
+  return *current;
+}
+
+bool VersionManager::HasCurrent() { return current != nullptr; }
+
+std::string VersionManager::GetDownloadURL(const std::string& file) const {
+  if (customDownloadURL) {
+    std::string url = customDownloadURL(file);
+    if (!url.empty()) return url;
+  }
+  return downloadURL_ + settings_.platformFolder + "/" + file;
+}
+
+fs::path VersionManager::GetDownloadDataPath(const std::string& file) const { return settings_.downloadDir / file; }
+
+fs::path VersionManager::GetPackagePath(const std::string& file) const { return settings_.packageDir / file; }
+
+fs::path VersionManager::GetTemporaryPath(const std::string& file) const {
+  std::error_code ec;
+  fs::create_directories(settings_.temporaryDir, ec);
+  return settings_.temporaryDir / file;
+}
+
+bool VersionManager::IsDownloaded(const std::string& file, int64_t size, const std::string& hash) const {
+  if (!IsSafeName(file)) return false;
+  return FileMatches(GetDownloadDataPath(file), size, verifyMode_ == VerifyMode::Hash ? hash : std::string());
+}
+
+std::string VersionManager::GetBundleLocation(const ManifestBundle& bundle) const {
+  const std::string file = bundle.NameWithHash();
+  if (IsDownloaded(file, bundle.size, bundle.hash)) return GetDownloadDataPath(file).string();
+  if (FileMatches(GetPackagePath(file), bundle.size, {})) return GetPackagePath(file).string();
+  return GetDownloadURL(file);
+}
+
+const LoadedManifest* VersionManager::FindManifest(const std::string& build) const {
+  auto found = manifests_.find(build);
+  return found == manifests_.end() ? nullptr : &found->second;
+}
+
+Status VersionManager::LoadManifest(const BuildVersion& build, const fs::path& file) {
+  // Manifests name what gets downloaded and loaded: always checked by hash.
+  if (!FileMatches(file, build.size, build.hash))
+    return Status::Failure("manifest " + file.string() + " does not match its entry in the version list");
+  auto manifest = ReadManifestFile(file);
+  if (!manifest) return Status::Failure(manifest.error());
+  if (!manifests_.count(build.name)) buildOrder_.push_back(build.name);
+  manifests_[build.name] = LoadedManifest{build, std::move(manifest.value()), file};
+  return Status::Ok();
+}
+
+std::string VersionManager::manifestsVersion() const {
+  std::string text;
+  for (const auto& name : buildOrder_) {
+    auto found = manifests_.find(name);
+    if (found == manifests_.end()) continue;
+    if (!text.empty()) text += ", ";
+    text += found->second.manifest.version;
+  }
+  return text;
+}
+
+bool VersionManager::LoadBuild(const BuildVersion& build, const VersionList& packageList, std::string& errors) {
+  std::vector<std::pair<BuildVersion, fs::path>> candidates = {
+      {build, GetDownloadDataPath(build.file)}, {build, GetPackagePath(build.file)}};
+  if (const BuildVersion* packaged = packageList.FindBuild(build.name); packaged && !(*packaged == build))
+    candidates.emplace_back(*packaged, GetPackagePath(packaged->file));
+  for (const auto& [entry, path] : candidates)
+    if (FileMatches(path, entry.size, entry.hash) && LoadManifest(entry, path)) return true;
+  errors += "no valid manifest for build " + build.name + " (" + build.file + "); ";
+  return false;
+}
+
+Status VersionManager::LoadLocalVersionData() {
+  manifests_.clear();
+  buildOrder_.clear();
+  std::string errors;
+
+  VersionList packageList;
+  const fs::path packageListPath = GetPackagePath(std::string(kVersionListFileName));
+  if (auto read = ReadVersionListFile(packageListPath)) {
+    packageList = std::move(read.value());
+  } else {
+    errors += "cannot read " + packageListPath.string() + ": " + read.error() + "; ";
+  }
+
+  VersionList list = packageList;
+  const fs::path appliedPath = GetDownloadDataPath(std::string(kVersionListFileName));
+  if (fs::exists(appliedPath)) {
+    auto applied = ReadVersionListFile(appliedPath);
+    if (!applied) {
+      LogWarning("Ignoring " + appliedPath.string() + ": " + applied.error());
+    } else if (applied->timestamp > packageList.timestamp) {
+      // A list whose manifests did not all arrive is not applied yet: keep the older data, so
+      // that the next version check still sees the server's list as newer and fetches the rest.
+      bool complete = true;
+      for (const auto& build : applied->data)
+        complete = complete && FileMatches(GetDownloadDataPath(build.file), build.size, build.hash);
+      if (complete)
+        list = std::move(applied.value());
+      else
+        LogWarning("The applied version list misses manifests; using the previous version data.");
+    }
+  }
+
+  for (const auto& build : list.data) LoadBuild(build, packageList, errors);
+  versionList_ = std::move(list);
+  offlineMode_ = settings_.offline || packageList.offlineMode;
+  if (!errors.empty()) {
+    errors.resize(errors.size() - 2);
+    return Status::Failure(errors);
+  }
+  return Status::Ok();
+}
+
+std::shared_ptr<InitializeVersions> VersionManager::InitializeAsync() {
+  auto operation = std::make_shared<InitializeVersions>(*this);
+  StartOperation(operation);
+  return operation;
+}
+
+std::shared_ptr<GetDownloadSize> VersionManager::GetDownloadSizeAsync(std::vector<std::string> assetNames) {
+  auto operation = std::make_shared<GetDownloadSize>(*this, std::move(assetNames));
+  StartOperation(operation);
+  return operation;
+}
+
+std::shared_ptr<DownloadFiles> VersionManager::DownloadAsync(std::vector<DownloadInfo> files) {
+  auto operation = std::make_shared<DownloadFiles>(std::move(files), *downloads_, downloadFilesHandlerFactory,
+                                                   settings_.webPlayer);
+  StartOperation(operation);
+  return operation;
+}
+
+void VersionManager::StartOperation(const std::shared_ptr<Operation>& operation) { operations_->Start(operation); }
+
+void VersionManager::Log(const std::string& message) const {
+  if (logEnabled) Write(LogLevel::Info, message);
+}
+void VersionManager::LogWarning(const std::string& message) const { Write(LogLevel::Warning, message); }
+void VersionManager::LogError(const std::string& message) const { Write(LogLevel::Error, message); }
+
+void VersionManager::Write(LogLevel level, const std::string& message) const {
+  if (logSink_) {
+    logSink_(level, message);
+    return;
+  }
+  static const char* kLevels[] = {"info", "warning", "error"};
+  std::fprintf(stderr, "[versions %s] %s\n", kLevels[static_cast<int>(level)], message.c_str());
+}
+
+bool VersionManager::FirstTime(const std::string& what) {
+  for (const auto& given : onceGiven_)
+    if (given == what) return false;
+  onceGiven_.push_back(what);
+  return true;
+}
+
+void InitializeVersions::OnStart() {
+  const Status loaded = manager_.LoadLocalVersionData();
+  Finish(loaded ? std::string() : loaded.error());
+}
+
+void GetDownloadSize::OnStart() {
+  files_.clear();
+  downloadSize_ = 0;
+  std::vector<std::string> seen;
+  auto consider = [&](const ManifestBundle& bundle) {
+    const std::string file = bundle.NameWithHash();
+    for (const auto& s : seen)
+      if (s == file) return;
+    seen.push_back(file);
+    if (!IsSafeName(file)) return;  // the manifest reader rejects these already
+    if (manager_.IsDownloaded(file, bundle.size, bundle.hash)) return;
+    if (FileMatches(manager_.GetPackagePath(file), bundle.size, {})) return;
+    DownloadInfo info;
+    info.bundle = bundle.name;
+    info.url = manager_.GetDownloadURL(file);
+    info.savePath = manager_.GetDownloadDataPath(file).string();
+    info.size = bundle.size;
+    info.hash = bundle.hash;  // bundles are always verified by hash
+    downloadSize_ += info.downloadSize();
+    files_.push_back(std::move(info));
+  };
+  for (const auto& [name, loaded] : manager_.manifests()) {
+    const Manifest& manifest = loaded.manifest;
+    if (assetNames_.empty()) {
+      for (const auto& bundle : manifest.bundles) consider(bundle);
+      continue;
+    }
+    for (const auto& asset : manifest.assets) {
+      bool wanted = false;
+      for (const auto& wantedName : assetNames_) wanted = wanted || asset.path == wantedName;
+      if (!wanted) continue;
+      consider(manifest.bundles[static_cast<size_t>(asset.bundle)]);
+      for (int32_t dep : asset.deps) consider(manifest.bundles[static_cast<size_t>(dep)]);
+    }
+  }
+  Finish();
+}
+
+std::shared_ptr<DownloadFiles> GetDownloadSize::DownloadAsync() { return manager_.DownloadAsync(files_); }
+
+}  // namespace versioning

@@ -1,0 +1,144 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "versioning/dialog/Dialogs.h"
+#include "versioning/download/DownloadManager.h"
+#include "versioning/format/Expected.h"
+#include "versioning/format/ManifestBundle.h"
+#include "versioning/format/VersionList.h"
+#include "versioning/manager/LoadedManifest.h"
+#include "versioning/manager/PumpPass.h"
+#include "versioning/manager/VerifyMode.h"
+#include "versioning/manager/VersionSettings.h"
+#include "versioning/ops/DownloadFiles.h"
+#include "versioning/ops/OperationQueue.h"
+
+namespace versioning {
+
+class InitializeVersions;
+class GetDownloadSize;
+
+// The asset-bundle version manager: the device's version data (the app package's and the
+// download folder's "versions.json" and the manifests they name), download addresses, the
+// download manager, the running operations with the per-frame pump, and the dialogs.
+// Main thread only (the download workers aside). One manager is current at a time, from its
+// construction to its destruction.
+class VersionManager {
+ public:
+  enum class LogLevel { Info, Warning, Error };
+  using LogSink = std::function<void(LogLevel, const std::string&)>;
+  using Busy = std::function<bool()>;
+
+  explicit VersionManager(VersionSettings settings);
+  ~VersionManager();
+  VersionManager(const VersionManager&) = delete;
+  VersionManager& operator=(const VersionManager&) = delete;
+
+  static VersionManager& Current();
+  static bool HasCurrent();
+
+  const VersionSettings& settings() const { return settings_; }
+  DownloadManager& downloads() { return *downloads_; }
+  Dialogs& dialogs() { return dialogs_; }
+
+  // Modes.
+  VerifyMode verifyMode() const { return verifyMode_; }
+  void set_verifyMode(VerifyMode mode) { verifyMode_ = mode; }
+  bool offlineMode() const { return offlineMode_; }
+  void set_offlineMode(bool offline) { offlineMode_ = offline; }
+  bool simulationMode() const { return settings_.simulation; }
+  bool webPlayer() const { return settings_.webPlayer; }
+
+  // Addresses and places. The download address of a file is the base address, the platform
+  // folder, "/" and the file name, unless the per-file hook gives a non-empty address.
+  const std::string& downloadURL() const { return downloadURL_; }
+  void set_downloadURL(std::string url) { downloadURL_ = std::move(url); }
+  std::function<std::string(const std::string& file)> customDownloadURL;
+  std::string GetDownloadURL(const std::string& file) const;
+  std::filesystem::path GetDownloadDataPath(const std::string& file) const;
+  std::filesystem::path GetPackagePath(const std::string& file) const;
+  // A path in the temporary cache; its folder is created when missing.
+  std::filesystem::path GetTemporaryPath(const std::string& file) const;
+  // Present and valid in the download folder: exactly `size` bytes and, in Hash mode, `hash`.
+  bool IsDownloaded(const std::string& file, int64_t size, const std::string& hash) const;
+  // Where a bundle is loaded from: its file in the download folder when downloaded and valid,
+  // its file in the app package when the package holds it, otherwise its download address.
+  std::string GetBundleLocation(const ManifestBundle& bundle) const;
+
+  // Version data.
+  const VersionList& versionList() const { return versionList_; }
+  int64_t timestamp() const { return versionList_.timestamp; }
+  const std::map<std::string, LoadedManifest>& manifests() const { return manifests_; }
+  const LoadedManifest* FindManifest(const std::string& build) const;
+  // Reads a manifest (checked against the size and hash of its list entry) and makes it the
+  // build's current manifest.
+  Status LoadManifest(const BuildVersion& build, const std::filesystem::path& file);
+  // The version texts of the loaded manifests, in build order, joined by ", ".
+  std::string manifestsVersion() const;
+  // Reads the local version data (see InitializeVersions); the operation wraps this.
+  Status LoadLocalVersionData();
+  // Records a list applied to the download folder as the device's current list.
+  void SetVersionList(VersionList list) { versionList_ = std::move(list); }
+
+  // Operations, started at once and advanced by the pump.
+  std::shared_ptr<InitializeVersions> InitializeAsync();
+  // Sizes the bundles of the named assets (all bundles of every loaded manifest when empty)
+  // that are neither in the download folder nor in the app package.
+  std::shared_ptr<GetDownloadSize> GetDownloadSizeAsync(std::vector<std::string> assetNames = {});
+  std::shared_ptr<DownloadFiles> DownloadAsync(std::vector<DownloadInfo> files);
+  void StartOperation(const std::shared_ptr<Operation>& operation);
+  // Makes the handler of each download-files operation (installed by the resource layer).
+  DownloadFiles::HandlerFactory downloadFilesHandlerFactory;
+
+  // The per-frame pump, in this order, each pass stopping once `busy` is true.
+  PumpPass& loads() { return loads_; }
+  PumpPass& asyncTasks() { return asyncTasks_; }
+  OperationQueue& operations() { return *operations_; }
+  void UpdateLoads(const Busy& busy) { loads_.Update(busy); }
+  void UpdateOperations(const Busy& busy) { operations_->Update(busy); }
+  void UpdateAsyncTasks(const Busy& busy) { asyncTasks_.Update(busy); }
+
+  // Shutdown.
+  void ClearLoads() { loads_.Clear(); }
+  void ClearOperations() { operations_->Clear(); }
+  void ClearAsyncTasks() { asyncTasks_.Clear(); }
+  void CloseAllDialogs() { dialogs_.CloseAll(); }
+
+  // The manager's log. Information lines are written only while `logEnabled` (on by default).
+  bool logEnabled = true;
+  void SetLogSink(LogSink sink) { logSink_ = std::move(sink); }
+  void Log(const std::string& message) const;
+  void LogWarning(const std::string& message) const;
+  void LogError(const std::string& message) const;
+  // True the first time it is asked in this manager's life: for warnings given once per run.
+  bool FirstTime(const std::string& what);
+
+ private:
+  void Write(LogLevel level, const std::string& message) const;
+  bool LoadBuild(const BuildVersion& build, const VersionList& packageList, std::string& errors);
+
+  VersionSettings settings_;
+  std::unique_ptr<DownloadManager> downloads_;
+  std::shared_ptr<OperationQueue> operations_;
+  PumpPass loads_;
+  PumpPass asyncTasks_;
+  Dialogs dialogs_;
+  VerifyMode verifyMode_ = VerifyMode::Size;
+  bool offlineMode_ = false;
+  std::string downloadURL_;
+  VersionList versionList_;
+  std::map<std::string, LoadedManifest> manifests_;
+  std::vector<std::string> buildOrder_;
+  LogSink logSink_;
+  std::vector<std::string> onceGiven_;
+  VersionManager* previous_ = nullptr;
+};
+
+}  // namespace versioning

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "versioning/download/DownloadSettings.h"
+
+namespace versioning {
+
+struct VersionSettings {
+  std::filesystem::path packageDir;    // the app package's content: versions.json, manifests, bundles
+  std::filesystem::path downloadDir;   // the download folder: persistent data + "/DLC"
+  std::filesystem::path temporaryDir;  // the app's temporary cache
+  std::string platformFolder = "Android";  // folder of this platform's content on the server
+  bool webPlayer = false;
+  bool offline = false;     // forced offline mode (whatever the version list says)
+  bool simulation = false;  // content read from the asset folder instead of bundles
+  // Public key (base64 of the raw Ed25519 key) that the content server's version list must be
+  // signed with; empty runs unsigned (with a warning once per run).
+  std::string signingPublicKey{};
+  DownloadSettings download{};
+};
+
+}  // namespace versioning
