@@ -1,0 +1,71 @@
+#include "engine/core/Component.h"
+
+#include "engine/core/Engine.h"
+
+namespace engine {
+
+Component::Component() = default;
+Component::~Component() = default;
+
+PlacementNode& Component::placement() const { return owner_->placement(); }
+
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && owner_ && !IsDestroyed() && owner_->activeInHierarchy();
+}
+
+void Component::set_enabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (owner_ && created_ && owner_->activeInHierarchy()) RunEnableChange(true);
+  if (!enabled && live_) {
+    live_ = false;
+    OnDisable();
+  }
+}
+
+void Component::RunCreateAndEnable() {
+  if (owner_ && owner_->activeInHierarchy()) RunEnableChange(true);
+}
+
+void Component::RunEnableChange(bool nowActive) {
+  if (IsDestroyed()) return;
+  if (nowActive) {
+    if (!created_) {
+      created_ = true;
+      OnCreate();
+    }
+    if (enabled_ && !live_ && !IsDestroyed() && owner_->activeInHierarchy()) {
+      live_ = true;
+      OnEnable();
+    }
+  } else if (live_) {
+    live_ = false;
+    OnDisable();
+  }
+}
+
+void Component::RunTearDown() {
+  if (IsDestroyed()) return;
+  RunEnableChange(false);
+  if (Engine::HasCurrent()) {
+    StopAllRoutines();
+    CancelInvoke();
+  }
+  if (created_) OnDestroyed();
+  MarkDestroyed();
+}
+
+RoutineId Component::StartRoutine(Routine routine) { return Engine::Current().routines().Start(*this, std::move(routine)); }
+void Component::StopRoutine(RoutineId id) { Engine::Current().routines().Stop(id); }
+void Component::StopAllRoutines() { Engine::Current().routines().StopAll(*this); }
+
+void Component::Invoke(std::string name, float delaySeconds, std::function<void()> call) {
+  Engine::Current().delayedCalls().Schedule(*this, std::move(name), delaySeconds, std::move(call));
+}
+void Component::CancelInvoke(std::string_view name) { Engine::Current().delayedCalls().Cancel(*this, name); }
+void Component::CancelInvoke() { Engine::Current().delayedCalls().CancelAll(*this); }
+bool Component::IsInvoking(std::string_view name) const {
+  return Engine::Current().delayedCalls().IsPending(*this, name);
+}
+
+}  // namespace engine

@@ -1,0 +1,86 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/EngineObject.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+
+class SceneObject;
+class PlacementNode;
+
+// Identifies a running routine so that it can be stopped; 0 is no routine.
+using RoutineId = unsigned long long;
+
+// Behaviour attached to a scene object. The engine calls the lifecycle moments below; a component
+// overrides those it needs. Routines and delayed calls started by a component stop when it is destroyed.
+class Component : public EngineObject {
+ public:
+  Component();
+  ~Component() override;
+
+  SceneObject& sceneObject() const { return *owner_; }
+  PlacementNode& placement() const;
+
+  bool enabled() const { return enabled_; }
+  void set_enabled(bool enabled);
+  bool isActiveAndEnabled() const;
+
+  template <class T>
+  T* GetComponent() const;
+
+  // Runs the routine up to its first wait right now, then once per frame until it ends.
+  RoutineId StartRoutine(Routine routine);
+  void StopRoutine(RoutineId id);
+  void StopAllRoutines();
+
+  // Calls `call` once after `delaySeconds` of scaled time; named so that it can be cancelled.
+  void Invoke(std::string name, float delaySeconds, std::function<void()> call);
+  void CancelInvoke(std::string_view name);
+  void CancelInvoke();
+  bool IsInvoking(std::string_view name) const;
+
+  // Lifecycle moments, called by the engine on the main thread.
+  virtual void OnCreate() {}                 // once, when first active in the hierarchy
+  virtual void OnEnable() {}                 // each time it becomes active and enabled
+  virtual void OnBeforeFirstFrame() {}       // once, before its first per-frame call
+  virtual void OnFrame() {}                  // every frame
+  virtual void OnLateFrame() {}              // every frame, after every OnFrame and routine
+  virtual void OnImmediateGui() {}           // the immediate-mode GUI pass
+  virtual void OnAppPause(bool paused) {}    // the app went to or came back from the background
+  virtual void OnAppFocus(bool focused) {}
+  virtual void OnDisable() {}                // each time it stops being active and enabled
+  virtual void OnDestroyed() {}              // once, at the end of the frame it was destroyed in
+
+  // Engine internals.
+  void Bind(SceneObject& owner) { owner_ = &owner; }
+  void RunCreateAndEnable();
+  void RunEnableChange(bool nowActive);
+  void RunTearDown();
+  bool created() const { return created_; }
+  bool started() const { return started_; }
+  void MarkStarted() { started_ = true; }
+  bool destroyPending() const { return destroyPending_; }
+  void MarkDestroyPending() { destroyPending_ = true; }
+
+ private:
+  SceneObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool created_ = false;
+  bool started_ = false;
+  bool live_ = false;  // OnEnable has run without a matching OnDisable
+  bool destroyPending_ = false;
+};
+
+}  // namespace engine
+
+#include "engine/core/SceneObject.h"
+
+namespace engine {
+template <class T>
+T* Component::GetComponent() const {
+  return owner_->GetComponent<T>();
+}
+}  // namespace engine

@@ -1,0 +1,112 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/AppInfo.h"
+#include "engine/core/Clock.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/DelayedCalls.h"
+#include "engine/core/EngineLog.h"
+#include "engine/core/Event.h"
+#include "engine/core/FrameTime.h"
+#include "engine/core/Localisation.h"
+#include "engine/core/RandomGenerator.h"
+#include "engine/core/RoutineRunner.h"
+#include "engine/core/Scenes.h"
+#include "engine/core/Screen.h"
+
+namespace engine {
+
+// The frame loop and everything it drives. One engine runs at a time, on the main thread; it is the
+// "current" engine from construction to destruction (tests make one per test).
+//
+// A frame: time advances from the clock; start-up hooks (first frame only); pre-frame hooks;
+// first-frame calls of new components; per-frame calls; routines; delayed calls; late per-frame calls;
+// the immediate-mode GUI pass; post-frame hooks; then objects destroyed during the frame are torn down.
+class Engine {
+ public:
+  explicit Engine(std::unique_ptr<Clock> clock = std::make_unique<SteadyClock>(), AppInfo app = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine& Current();
+  static bool HasCurrent();
+
+  Clock& clock() { return *clock_; }
+  FrameTime& time() { return time_; }
+  // Real time since the engine was made, read now (not at the frame start).
+  double realtimeSinceStartup() const { return clock_->Now() - startTime_; }
+  EngineLog& log() { return log_; }
+  ComponentRegistry& componentTypes() { return registry_; }
+  Scenes& scenes() { return *scenes_; }
+  RoutineRunner& routines() { return routines_; }
+  DelayedCalls& delayedCalls() { return delayedCalls_; }
+  AppInfo& app() { return app_; }
+  Localisation& localisation() { return localisation_; }
+  RandomGenerator& random() { return random_; }
+  Screen& screen() { return screen_; }
+  // The build settings (JSON object) the app was started with.
+  nlohmann::json& settings() { return settings_; }
+
+  void Step();
+  // Steps until Quit, or `frames` frames when given; returns the exit status.
+  int Run(std::optional<long long> frames = std::nullopt);
+  void Quit(int exitCode = 0);
+  bool quitRequested() const { return quitRequested_; }
+  int exitCode() const { return exitCode_; }
+
+  void SetAppPaused(bool paused);
+  void SetAppFocused(bool focused);
+
+  // Destruction takes effect at the end of the current frame.
+  void Destroy(SceneObject& object);
+  void Destroy(Component& component);
+  void DestroyImmediate(SceneObject& object);
+
+  Event<>& startupHooks() { return startup_; }
+  Event<>& preFrameHooks() { return preFrame_; }
+  Event<>& postFrameHooks() { return postFrame_; }
+  Event<>& guiPassBegin() { return guiBegin_; }
+  Event<>& guiPassEnd() { return guiEnd_; }
+
+  void RegisterComponent(Component& component) { components_.emplace_back(&component); }
+
+ private:
+  template <class F>
+  void ForEachLive(F&& call);
+  void RunStarts();
+  void ProcessDestroyed();
+
+  std::unique_ptr<Clock> clock_;
+  double startTime_;
+  FrameTime time_;
+  EngineLog log_;
+  ComponentRegistry registry_;
+  RoutineRunner routines_;
+  DelayedCalls delayedCalls_;
+  AppInfo app_;
+  Localisation localisation_;
+  RandomGenerator random_;
+  Screen screen_;
+  nlohmann::json settings_ = nlohmann::json::object();
+  std::unique_ptr<Scenes> scenes_;
+  std::vector<ObjectRef<Component>> components_;
+  std::vector<ObjectRef<SceneObject>> destroyObjects_;
+  std::vector<ObjectRef<Component>> destroyComponents_;
+  Event<> startup_, preFrame_, postFrame_, guiBegin_, guiEnd_;
+  bool started_ = false;
+  bool quitRequested_ = false;
+  int exitCode_ = 0;
+  Engine* previous_ = nullptr;
+};
+
+// Destroys at the end of the frame, through the current engine.
+void Destroy(SceneObject& object);
+void Destroy(Component& component);
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+#include "engine/core/FieldValue.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/SceneObject.h"
+
+namespace engine::detail {
+
+SceneObject* ResolveReference(const nlohmann::json& value, const FieldContext& ctx) {
+  if (!value.is_object() || !value.contains("ref") || !value["ref"].is_string()) {
+    ctx.Problem("expected {\"ref\": \"path\"}");
+    return nullptr;
+  }
+  std::string path = value["ref"].get<std::string>();
+  SceneObject* object = ctx.ResolveObject(path);
+  if (!object) ctx.Problem("no object at \"" + path + "\"");
+  return object;
+}
+
+Component* ResolveComponentReference(const nlohmann::json& value, const FieldContext& ctx,
+                                     bool (*isWanted)(const Component&), Component* (*pick)(SceneObject&)) {
+  SceneObject* object = ResolveReference(value, ctx);
+  if (!object) return nullptr;
+  Component* found = nullptr;
+  if (value.contains("component")) {
+    const ComponentType* type = ctx.FindType(value["component"].get<std::string>());
+    if (!type) {
+      ctx.Problem("unknown component type in reference");
+      return nullptr;
+    }
+    for (const auto& c : object->components())
+      if (type->isInstance(*c) && isWanted(*c)) {
+        found = c.get();
+        break;
+      }
+  } else {
+    found = pick(*object);
+  }
+  if (!found) ctx.Problem("no matching component on \"" + object->name() + "\"");
+  return found;
+}
+
+}  // namespace engine::detail

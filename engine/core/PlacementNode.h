@@ -1,0 +1,56 @@
+#pragma once
+#include <string_view>
+
+#include "engine/core/Rotation.h"
+#include "engine/core/Vector.h"
+
+namespace engine {
+
+class SceneObject;
+
+// Where a scene object sits: local position, rotation and scale relative to its parent, and the
+// hierarchy queries that go with them. Every scene object has exactly one.
+class PlacementNode {
+ public:
+  explicit PlacementNode(SceneObject& owner) : owner_(owner) {}
+
+  SceneObject& sceneObject() const { return owner_; }
+  PlacementNode* parent() const;
+  int childCount() const;
+  PlacementNode* GetChild(int index) const;
+  // Descendant at a relative path of names separated by "/", each step one level down; null if missing.
+  PlacementNode* Find(std::string_view path) const;
+  // First descendant (depth first) with the given name.
+  PlacementNode* FindDeep(std::string_view name) const;
+  void SetParent(PlacementNode* parent, bool keepWorldPosition = false);
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsLastSibling();
+  void SetAsFirstSibling();
+
+  Vector3 localPosition() const { return localPosition_; }
+  void set_localPosition(Vector3 p) { localPosition_ = p; }
+  Rotation localRotation() const { return localRotation_; }
+  void set_localRotation(Rotation r) { localRotation_ = r; }
+  Vector3 localEulerAngles() const { return localRotation_.ToEuler(); }
+  void set_localEulerAngles(Vector3 degrees) { localRotation_ = Rotation::FromEuler(degrees); }
+  Vector3 localScale() const { return localScale_; }
+  void set_localScale(Vector3 s) { localScale_ = s; }
+
+  Vector3 position() const;
+  void set_position(Vector3 world);
+  Rotation rotation() const;
+  void set_rotation(Rotation world);
+  Vector3 lossyScale() const;
+
+  Vector3 TransformPoint(Vector3 local) const;
+  Vector3 InverseTransformPoint(Vector3 world) const;
+
+ private:
+  SceneObject& owner_;
+  Vector3 localPosition_{};
+  Rotation localRotation_{};
+  Vector3 localScale_ = Vector3::One();
+};
+
+}  // namespace engine

@@ -1,0 +1,109 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/EngineObject.h"
+#include "engine/core/HideFlags.h"
+#include "engine/core/PlacementNode.h"
+
+namespace engine {
+
+class Component;
+class Scene;
+
+// A named node of a scene: owns its components and its children, has one placement node.
+// Create one with Scene::CreateObject or SceneObject::CreateChild; destroy it with engine::Destroy.
+class SceneObject : public EngineObject {
+ public:
+  SceneObject(std::string name, Scene& scene);
+  ~SceneObject() override;
+
+  Scene& scene() const { return *scene_; }
+  PlacementNode& placement() { return placement_; }
+  const PlacementNode& placement() const { return placement_; }
+
+  int layer() const { return layer_; }
+  void set_layer(int layer) { layer_ = layer; }
+  HideFlags hideFlags() const { return hideFlags_; }
+  void set_hideFlags(HideFlags flags) { hideFlags_ = flags; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const;
+  void SetActive(bool active);
+
+  SceneObject* parent() const { return parent_; }
+  const std::vector<std::unique_ptr<SceneObject>>& children() const { return children_; }
+  SceneObject& CreateChild(std::string name);
+  // Moves this object under `parent` (null: to the top level of its scene), last among its new siblings.
+  void SetParent(SceneObject* parent);
+  int GetSiblingIndex() const;
+  // Index -1 (or past the end) means last.
+  void SetSiblingIndex(int index);
+
+  // Keeps this top-level object alive across scene changes (moves it to the engine's persistent scene).
+  void SurviveSceneChanges();
+
+  template <class T, class... Args>
+  T& AddComponent(Args&&... args) {
+    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *component;
+    AttachComponent(std::move(component), true);
+    return ref;
+  }
+  template <class T>
+  T* GetComponent() const {
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !IsDestroyedComponent(*c)) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> found;
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !IsDestroyedComponent(*c)) found.push_back(t);
+    return found;
+  }
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    if (includeInactive || activeInHierarchy())
+      if (T* own = GetComponent<T>()) return own;
+    for (const auto& child : children_)
+      if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  // Adds a component; with `activate` false its creation and enabling wait for ActivateComponents
+  // (the scene loader sets field values in between).
+  Component& AttachComponent(std::unique_ptr<Component> component, bool activate);
+  // Runs the creation and enabling of every component in this subtree that has not had them yet.
+  void ActivateComponents();
+
+  // Engine internals: tear-down and freeing.
+  bool destroyPending() const { return destroyPending_; }
+  void MarkDestroyPending() { destroyPending_ = true; }
+  void TearDown();
+  std::unique_ptr<SceneObject> DetachFromOwner();
+  void RemoveDestroyedComponents();
+
+ private:
+  friend class Scene;
+  static bool IsDestroyedComponent(const Component& c);
+  void PropagateActivation(bool wasActive);
+  void AdoptInto(std::unique_ptr<SceneObject> self, SceneObject* parent);
+  void SetSceneRecursive(Scene& scene);
+
+  Scene* scene_;
+  PlacementNode placement_{*this};
+  int layer_ = 0;
+  HideFlags hideFlags_ = HideFlags::None;
+  bool activeSelf_ = true;
+  bool destroyPending_ = false;
+  SceneObject* parent_ = nullptr;
+  std::vector<std::unique_ptr<SceneObject>> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace engine

@@ -1,0 +1,110 @@
+#include "engine/core/Scenes.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/EngineLog.h"
+#include "engine/core/SceneLoader.h"
+
+namespace engine {
+
+Scenes::Scenes(ComponentRegistry& registry) : registry_(registry) {
+  persistentOwned_ = std::make_unique<Scene>("SurvivesSceneChanges", "");
+  persistent_ = persistentOwned_.get();
+  active_ = &CreateScene("Untitled");
+}
+
+Scenes::~Scenes() { Shutdown(); }
+
+void Scenes::Shutdown() {
+  shuttingDown_ = true;
+  active_ = nullptr;
+  while (!scenes_.empty()) Unload(scenes_.end() - 1);
+  if (persistentOwned_) persistentOwned_->DestroyAll();
+}
+
+std::vector<Scene*> Scenes::loaded() const {
+  std::vector<Scene*> all;
+  for (const auto& s : scenes_) all.push_back(s.get());
+  all.push_back(persistent_);
+  return all;
+}
+
+Scene& Scenes::CreateScene(std::string name, std::string path) {
+  scenes_.push_back(std::make_unique<Scene>(std::move(name), std::move(path)));
+  return *scenes_.back();
+}
+
+Scene* Scenes::LoadScene(const std::filesystem::path& file, bool additive, std::string* error) {
+  std::ifstream in(file);
+  auto doc = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
+  if (!in || doc.is_discarded()) {
+    std::string message = "cannot read scene " + file.string();
+    log::Error(message);
+    if (error) *error = message;
+    return nullptr;
+  }
+  return LoadSceneFromJson(doc, file.string(), additive, error);
+}
+
+Scene* Scenes::LoadSceneFromJson(const nlohmann::json& doc, std::string path, bool additive, std::string* error) {
+  if (!additive) UnloadAllForReplacement();
+  std::string name = doc.is_object() ? doc.value("name", std::string("Scene")) : "Scene";
+  Scene& scene = CreateScene(name, std::move(path));
+  if (!additive) active_ = &scene;
+  std::vector<std::string> problems;
+  bool ok = SceneLoader(registry_).LoadInto(scene, doc, problems);
+  for (const auto& p : problems) log::Error("Scene " + name + ": " + p);
+  if (error && !problems.empty()) *error = problems.front();
+  if (!ok) {
+    UnloadScene(name);
+    return nullptr;
+  }
+  sceneLoaded_.Invoke(scene, additive);
+  return &scene;
+}
+
+Scene* Scenes::FindScene(std::string_view nameOrPath) const {
+  for (const auto& s : scenes_)
+    if (s->name() == nameOrPath || s->path() == nameOrPath) return s.get();
+  return nullptr;
+}
+
+bool Scenes::UnloadScene(std::string_view name) {
+  auto it = std::find_if(scenes_.begin(), scenes_.end(),
+                         [&](const auto& s) { return s->name() == name || s->path() == name; });
+  if (it == scenes_.end()) return false;
+  Unload(it);
+  return true;
+}
+
+void Scenes::Unload(std::vector<std::unique_ptr<Scene>>::iterator it) {
+  std::unique_ptr<Scene> scene = std::move(*it);
+  scenes_.erase(it);
+  scene->DestroyAll();
+  // There is always an active scene while the engine runs.
+  if (active_ == scene.get() && !shuttingDown_)
+    active_ = scenes_.empty() ? &CreateScene("Untitled") : scenes_.front().get();
+  sceneUnloaded_.Invoke(*scene);
+}
+
+void Scenes::UnloadAllForReplacement() {
+  auto old = std::move(scenes_);
+  scenes_.clear();
+  active_ = persistent_;  // until the replacement exists
+  for (auto& scene : old) {
+    scene->DestroyAll();
+    sceneUnloaded_.Invoke(*scene);
+  }
+}
+
+SceneObject* Scenes::FindObject(std::string_view name, bool includeInactive) const {
+  for (Scene* s : loaded())
+    if (SceneObject* o = s->Find(name, includeInactive)) return o;
+  return nullptr;
+}
+
+}  // namespace engine

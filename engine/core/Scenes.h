@@ -1,0 +1,66 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/core/Event.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+class ComponentRegistry;
+
+// The loaded scenes: the active one, any additive ones, and the persistent scene that holds the
+// objects surviving scene changes.
+class Scenes {
+ public:
+  explicit Scenes(ComponentRegistry& registry);
+  ~Scenes();
+
+  Scene& activeScene() { return *active_; }
+  void SetActiveScene(Scene& scene) { active_ = &scene; }
+  Scene& persistentScene() { return *persistent_; }
+  // Loaded scenes in load order, the persistent scene last.
+  std::vector<Scene*> loaded() const;
+
+  // A new empty scene; it becomes the active one when none but the default exists.
+  Scene& CreateScene(std::string name, std::string path = {});
+  // Loads a scene file (JSON). Not additive: every other scene is unloaded first and the new one is active.
+  Scene* LoadScene(const std::filesystem::path& file, bool additive, std::string* error = nullptr);
+  Scene* LoadSceneFromJson(const nlohmann::json& doc, std::string path, bool additive, std::string* error = nullptr);
+  bool UnloadScene(std::string_view name);
+  Scene* FindScene(std::string_view nameOrPath) const;
+
+  SceneObject* FindObject(std::string_view name, bool includeInactive = false) const;
+  template <class T>
+  T* FindComponent(bool includeInactive = false) const {
+    for (Scene* s : loaded())
+      if (T* t = s->FindComponent<T>(includeInactive)) return t;
+    return nullptr;
+  }
+
+  Event<Scene&, bool>& sceneLoaded() { return sceneLoaded_; }  // (scene, additive)
+  Event<Scene&>& sceneUnloaded() { return sceneUnloaded_; }
+
+  // Tears every scene down (engine shutdown).
+  void Shutdown();
+
+ private:
+  void Unload(std::vector<std::unique_ptr<Scene>>::iterator it);
+  void UnloadAllForReplacement();
+
+  ComponentRegistry& registry_;
+  std::vector<std::unique_ptr<Scene>> scenes_;
+  std::unique_ptr<Scene> persistentOwned_;
+  Scene* active_ = nullptr;
+  Scene* persistent_ = nullptr;
+  bool shuttingDown_ = false;
+  Event<Scene&, bool> sceneLoaded_;
+  Event<Scene&> sceneUnloaded_;
+};
+
+}  // namespace engine

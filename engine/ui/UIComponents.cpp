@@ -1,0 +1,21 @@
+#include "engine/ui/UIComponents.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/TextLabel.h"
+#include "engine/ui/UIRect.h"
+
+namespace engine {
+
+void RegisterUIComponents(ComponentRegistry& registry) {
+  registry.Register<Canvas>("Canvas");
+  registry.Register<UIRect>("UIRect");
+  registry.Register<Image>("Image");
+  registry.Register<Slider>("Slider");
+  registry.Register<TextLabel>("TextLabel");
+  registry.Register<RichTextLabel>("RichTextLabel");
+}
+
+}  // namespace engine
