@@ -2,6 +2,10 @@
 
 #include <dlfcn.h>
 
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
 #include "jni/JavaException.h"
 
 namespace javabridge {
@@ -33,6 +37,14 @@ Function Symbol(void* library, const char* name) {
   return reinterpret_cast<Function>(symbol);
 }
 
+std::vector<std::string> TextList(const nlohmann::json& java, const char* key) {
+  const nlohmann::json& list = java.at(key);
+  bool texts = list.is_array();
+  for (const nlohmann::json& item : list) texts = texts && item.is_string();
+  if (!texts) throw std::invalid_argument(std::string("setting java.") + key + " is not a list of texts");
+  return list.get<std::vector<std::string>>();
+}
+
 JavaVM* AlreadyCreatedVm(void* library) {
   JavaVM* vm = nullptr;
   jsize count = 0;
@@ -47,6 +59,19 @@ DesktopJvmOptions DesktopJvmOptions::Defaults() {
   DesktopJvmOptions options;
   options.javaHome = VESPER_DEFAULT_JAVA_HOME;
   options.classPath = {VESPER_DEFAULT_JAVA_CLASS_PATH};
+  return options;
+}
+
+DesktopJvmOptions DesktopJvmOptions::FromSettings(const nlohmann::json& java) {
+  DesktopJvmOptions options = Defaults();
+  if (java.is_null()) return options;
+  if (!java.is_object()) throw std::invalid_argument("setting java is not an object");
+  if (java.contains("home")) {
+    if (!java["home"].is_string()) throw std::invalid_argument("setting java.home is not a text");
+    options.javaHome = java["home"].get<std::string>();
+  }
+  if (java.contains("classPath")) options.classPath = TextList(java, "classPath");
+  if (java.contains("options")) options.extraOptions = TextList(java, "options");
   return options;
 }
 

@@ -2,6 +2,8 @@
 
 #include <jni.h>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,6 +26,10 @@ struct DesktopJvmOptions {
 
   // The build's defaults: the JDK found at configure time and the stand-ins' jar in the build tree.
   static DesktopJvmOptions Defaults();
+  // The defaults with what the build settings' "java" object sets: "home" (text), "classPath" and
+  // "options" (lists of texts, replacing the defaults). Throws std::invalid_argument naming a key of
+  // the wrong type.
+  static DesktopJvmOptions FromSettings(const nlohmann::json& java);
 };
 
 // Loads libjvm and creates the VM with `options` (or adopts one already created in this process).

@@ -2,6 +2,8 @@
 // this binary shares it; the environment below configures it before the first case runs.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <thread>
 #include <vector>
@@ -220,6 +222,19 @@ TEST(JavaBridge, MessagesFromJavaWaitInTheInboxOldestFirst) {
   EXPECT_EQ(taken[2].argument, "牌");
   EXPECT_TRUE(JavaMessageInbox::TakeAll().empty());
   EXPECT_THROW(JavaMessageInbox::Install("vesper.test.JniProbe"), JavaException);  // has no native send
+}
+
+TEST(JavaBridge, SettingsOverrideTheDesktopVmDefaults) {
+  const DesktopJvmOptions defaults = DesktopJvmOptions::Defaults();
+  EXPECT_EQ(DesktopJvmOptions::FromSettings(nullptr).javaHome, defaults.javaHome);
+  const DesktopJvmOptions set = DesktopJvmOptions::FromSettings(
+      nlohmann::json::parse(R"({"home":"/opt/jdk","classPath":["a.jar","classes"],"options":["-Xmx32m"]})"));
+  EXPECT_EQ(set.javaHome, "/opt/jdk");
+  EXPECT_EQ(set.classPath, (std::vector<std::string>{"a.jar", "classes"}));
+  EXPECT_EQ(DesktopJvmArguments(set), (std::vector<std::string>{"-Xrs", "-XX:-UsePerfData", "-Djava.class.path=a.jar:classes", "-Xmx32m"}));
+  EXPECT_EQ(DesktopJvmOptions::FromSettings(nlohmann::json::parse(R"({"home":"/opt/jdk"})")).classPath, defaults.classPath);
+  EXPECT_THROW(DesktopJvmOptions::FromSettings(nlohmann::json::parse(R"({"classPath":"a.jar"})")), std::invalid_argument);
+  EXPECT_THROW(DesktopJvmOptions::FromSettings(nlohmann::json::parse(R"({"home":17})")), std::invalid_argument);
 }
 
 TEST(JavaBridge, TheDesktopVmRunsWithReducedSignalUseAndCannotBeReconfigured) {
