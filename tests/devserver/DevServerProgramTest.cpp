@@ -27,6 +27,7 @@ public:
         if (pipe(out) != 0 || pipe(err) != 0) return;
         pid_ = fork();
         if (pid_ == 0) {
+            signal(SIGINT, SIG_IGN);  // as a shell starts a background job
             dup2(out[1], STDOUT_FILENO);
             dup2(err[1], STDERR_FILENO);
             close(out[0]);

@@ -113,6 +113,10 @@ int main(int argc, char** argv) {
 
     // Signals are taken by sigwait below; blocked before any server thread exists so that
     // every thread inherits the mask.
+    // A shell starts background jobs with SIGINT ignored, and POSIX leaves open whether an
+    // ignored signal reaches sigwait; the default disposition is restored first.
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
