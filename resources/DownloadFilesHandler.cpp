@@ -1,0 +1,78 @@
+#include "resources/DownloadFilesHandler.h"
+
+#include <algorithm>
+
+#include "engine/core/EngineLog.h"
+#include "versioning/manager/VersionManager.h"
+#include "versioning/ops/DownloadFiles.h"
+
+using versioning::DownloadStatus;
+
+void DownloadFilesHandler::Start(versioning::DownloadFiles& downloadFiles) {
+  downloadFiles.downloadedBytes = 0;
+  progressing_.clear();
+  downloaded_.clear();
+  for (const auto& file : downloadFiles.files) downloadFiles.totalSize += file.size;
+  if (downloadFiles.files.empty()) {
+    downloadFiles.Finish();
+    return;
+  }
+  // Everything is queued at once; the download manager decides how many run in parallel.
+  for (const auto& file : downloadFiles.files) {
+    auto download = downloadFiles.downloadManager().DownloadAsync(file);
+    progressing_.push_back(download);
+    download->SetRetryEnabled(false);
+  }
+}
+
+void DownloadFilesHandler::Update(versioning::DownloadFiles& downloadFiles) {
+  if (downloadFiles.status() != versioning::OperationStatus::Processing) return;
+  if (progressing_.empty()) {
+    downloadFiles.updated = nullptr;
+    downloadFiles.Finish(errors_.empty() ? std::string() : std::string("部分文件下载失败。"));
+    return;
+  }
+  int64_t sum = 0;
+  for (size_t index = 0; index < progressing_.size();) {
+    const auto& download = progressing_[index];
+    const DownloadStatus status = download->status();
+    if (status == DownloadStatus::Success || status == DownloadStatus::Failed || status == DownloadStatus::Canceled) {
+      downloaded_.push_back(download);
+      if (status == DownloadStatus::Failed) errors_.push_back(download);
+      progressing_.erase(progressing_.begin() + static_cast<std::ptrdiff_t>(index));
+      continue;
+    }
+    sum += download->downloadedBytes();
+    ++index;
+  }
+  for (const auto& download : downloaded_) sum += download->downloadedBytes();
+  downloadFiles.downloadedBytes = sum;
+  downloadFiles.SetProgress(downloadFiles.totalSize > 0
+                                ? static_cast<float>(sum) / static_cast<float>(downloadFiles.totalSize)
+                                : 0.0f);
+  if (downloadFiles.updated) downloadFiles.updated(downloadFiles);
+}
+
+void DownloadFilesHandler::Retry(versioning::DownloadFiles& downloadFiles) {
+  for (const auto& download : errors_) {
+    downloadFiles.downloadManager().Retry(download);
+    std::erase(downloaded_, download);
+    progressing_.push_back(download);
+  }
+  errors_.clear();
+}
+
+void DownloadFilesHandler::Cancel(versioning::DownloadFiles& downloadFiles) {
+  for (const auto& download : progressing_) {
+    download->Cancel("User Cancel.");
+    engine::log::Warning("Cancel Download " + download->url() + ".");
+  }
+  progressing_.clear();
+}
+
+void DownloadFilesHandler::Install(versioning::VersionManager& versions) {
+  versions.downloadFilesHandlerFactory = [](bool webPlayer) -> std::unique_ptr<IDownloadFilesHandler> {
+    if (webPlayer) return nullptr;
+    return std::make_unique<DownloadFilesHandler>();
+  };
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "resources/IDownloadFilesHandler.h"
+#include "versioning/download/Download.h"
+
+namespace versioning {
+class VersionManager;
+}
+
+// The download-files handler on every platform but the web player: one download of the
+// download manager per file, observed once per frame.
+class DownloadFilesHandler : public IDownloadFilesHandler {
+ public:
+  void Start(versioning::DownloadFiles& downloadFiles) override;
+  void Update(versioning::DownloadFiles& downloadFiles) override;
+  void Retry(versioning::DownloadFiles& downloadFiles) override;
+  void Cancel(versioning::DownloadFiles& downloadFiles) override;
+
+  using Downloads = std::vector<std::shared_ptr<versioning::Download>>;
+  const Downloads& progressing() const { return progressing_; }
+  const Downloads& downloaded() const { return downloaded_; }
+  const Downloads& errors() const { return errors_; }
+
+  // Makes this the handler of the manager's download-files operations (the web player has
+  // its own handler; without one its operations fail).
+  static void Install(versioning::VersionManager& versions);
+
+ private:
+  Downloads progressing_;  // running or waiting
+  Downloads downloaded_;   // ended: succeeded, failed or cancelled
+  Downloads errors_;       // failed and not retried yet
+};

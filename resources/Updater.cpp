@@ -1,0 +1,316 @@
+#include "resources/Updater.h"
+
+#include <cmath>
+#include <cstdio>
+#include <exception>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "resources/CheckUpdate.h"
+#include "resources/DownloadFilesHandler.h"
+#include "versioning/manager/GetDownloadSize.h"
+#include "versioning/manager/InitializeVersions.h"
+#include "versioning/manager/VersionManager.h"
+
+using versioning::OperationStatus;
+using versioning::VersionManager;
+
+float Updater::sharedMaxUpdateTimeSlice_ = 0.01f;
+double Updater::pumpStartRealtime_ = 0;
+
+namespace {
+
+const char* kApiVersion = "2022.1.3p5";
+const char* kTitle = "提 示";
+
+const char* TrueFalse(bool value) { return value ? "True" : "False"; }
+
+void WriteToEngineLog(VersionManager::LogLevel level, const std::string& message) {
+  switch (level) {
+    case VersionManager::LogLevel::Info: engine::log::Info(message); break;
+    case VersionManager::LogLevel::Warning: engine::log::Warning(message); break;
+    case VersionManager::LogLevel::Error: engine::log::Error(message); break;
+  }
+}
+
+// The version manager for an engine that has none yet: folders from the app's information,
+// the public key of the version list from the build settings.
+std::unique_ptr<VersionManager> MakeVersionManager(engine::Engine& engine) {
+  const engine::AppInfo& app = engine.app();
+  versioning::VersionSettings settings;
+  settings.packageDir = app.packagePath / app.platformFolder;
+  settings.downloadDir = app.persistentDataPath / "DLC";
+  settings.temporaryDir = app.temporaryCachePath;
+  settings.platformFolder = app.platformFolder;
+  settings.webPlayer = app.isWebPlayer;
+  const nlohmann::json& build = engine.settings();
+  if (auto key = build.find("versionListPublicKey"); key != build.end() && key->is_string())
+    settings.signingPublicKey = key->get<std::string>();
+  return std::make_unique<VersionManager>(std::move(settings));
+}
+
+}  // namespace
+
+Updater::Updater() = default;
+Updater::~Updater() = default;
+
+void Updater::InstallStartupHook(engine::Engine& engine) {
+  engine.startupHooks().Subscribe([&engine] {
+    if (engine.scenes().FindComponent<Updater>(true)) return;
+    engine::SceneObject& object = engine.scenes().activeScene().CreateObject("Updater");
+    object.AddComponent<Updater>();
+    object.SurviveSceneChanges();
+  });
+}
+
+bool Updater::busy() {
+  if (!engine::Engine::HasCurrent()) return false;
+  return engine::Engine::Current().realtimeSinceStartup() - pumpStartRealtime_ >= sharedMaxUpdateTimeSlice_;
+}
+
+VersionManager& Updater::Versions() { return ownedVersions_ ? *ownedVersions_ : VersionManager::Current(); }
+
+// --- lifecycle -------------------------------------------------------------------------------
+
+void Updater::OnCreate() {
+  if (!VersionManager::HasCurrent()) ownedVersions_ = MakeVersionManager(engine::Engine::Current());
+  VersionManager& versions = Versions();
+  if (!versions.downloadFilesHandlerFactory) DownloadFilesHandler::Install(versions);
+  versions.SetLogSink(&WriteToEngineLog);
+}
+
+void Updater::OnBeforeFirstFrame() { SetMaxUpdateTimeSlice(maxUpdateTimeSlice); }
+
+void Updater::OnFrame() {
+  pumpStartRealtime_ = engine::Engine::Current().realtimeSinceStartup();
+  VersionManager& versions = Versions();
+  const VersionManager::Busy budget = &Updater::busy;
+  versions.UpdateLoads(budget);
+  versions.UpdateOperations(budget);
+  versions.UpdateAsyncTasks(budget);
+}
+
+void Updater::OnDestroyed() {
+  if (!ownedVersions_ && !VersionManager::HasCurrent()) return;
+  VersionManager& versions = Versions();
+  versions.ClearLoads();
+  versions.ClearOperations();
+  versions.ClearAsyncTasks();
+  versions.CloseAllDialogs();
+}
+
+// --- listener --------------------------------------------------------------------------------
+
+void Updater::OnStart() {
+  if (listener_) listener_->OnStart();
+}
+void Updater::OnMessage(const std::string& msg) {
+  if (listener_) listener_->OnMessage(msg);
+}
+void Updater::OnProgress(float progress) {
+  if (listener_) listener_->OnProgress(progress);
+}
+void Updater::OnVersion(const std::string& ver) {
+  if (listener_) listener_->OnVersion(ver);
+}
+void Updater::OnClear() {
+  if (listener_) listener_->OnClear();
+}
+
+void Updater::SetMessage(const std::string& message, float progress) {
+  OnMessage(message);
+  OnProgress(progress);
+}
+
+// --- update run ------------------------------------------------------------------------------
+
+void Updater::StartUpdate(std::function<void()> onComplete, std::function<void()> onInit) {
+  if (onComplete)
+    OnUpdateComplete = std::move(onComplete);
+  else if (!OnUpdateComplete)
+    return;
+  VersionManager& versions = Versions();
+  versions.set_verifyMode(verifyMode);
+  auto init = versions.InitializeAsync();
+  engine::ObjectRef<Updater> self(this);
+  init->completed = [self, onInit = std::move(onInit)](versioning::Operation& done) {
+    if (Updater* updater = self.get()) updater->AfterInitialize(done.status(), onInit);
+  };
+}
+
+void Updater::AfterInitialize(OperationStatus status, const std::function<void()>& onInit) {
+  try {
+    VersionManager& versions = Versions();
+    versions.Log(std::string("Initialize: ") + versioning::ToString(status));
+    versions.Log(std::string("API Version: ") + kApiVersion);
+    versions.Log("Manifests Version: " + versions.manifestsVersion());
+    versions.Log(std::string("SimulationMode: ") + TrueFalse(versions.simulationMode()));
+    versions.Log(std::string("OfflineMode: ") + TrueFalse(versions.offlineMode()));
+    if (onInit) onInit();
+    if (versions.offlineMode()) {
+      auto complete = std::move(OnUpdateComplete);
+      OnUpdateComplete = nullptr;
+      if (complete) complete();
+      return;
+    }
+    StartCheck();
+  } catch (const std::exception& error) {
+    // The run ends here, as an unhandled error would end it; the completion does not run.
+    engine::log::Exception(std::string("Update run: ") + error.what());
+  }
+}
+
+void Updater::StartCheck() { StartRoutine(Checking()); }
+
+engine::Routine Updater::Checking() {
+  OnMessage("获取版本信息...");
+  OnProgress(0);
+  auto check = CheckUpdate::CheckUpdateAsync(Versions());
+  co_await check;
+  if (check->status() == OperationStatus::Failed) {
+    Versions().LogError("Version check failed: " + check->error());
+    engine::ObjectRef<Updater> self(this);
+    Versions().dialogs().Show(kTitle, "更新版本信息失败，请检测网络链接后重试。", "重 试", "跳 过", [self](bool retry) {
+      Updater* updater = self.get();
+      if (!updater) return;
+      if (retry)
+        updater->StartCheck();
+      else
+        updater->CompleteRun();
+    });
+    co_return;
+  }
+  OnProgress(1);
+  if (check->downloadSize() < 1) {
+    StartRoutine(Sizing());
+    co_return;
+  }
+  // Changed version files are downloaded without asking.
+  engine::ObjectRef<Updater> self(this);
+  DownloadAsync(check->DownloadAsync(), [self] {
+    if (Updater* updater = self.get()) updater->StartRoutine(updater->Sizing());
+  });
+}
+
+engine::Routine Updater::Sizing() {
+  auto sizing = Versions().GetDownloadSizeAsync({});
+  co_await sizing;
+  if (sizing->downloadSize() <= 0) {
+    CompleteRun();
+    co_return;
+  }
+  auto dialog = Versions().dialogs().Show(kTitle, "发现更新(" + FormatBytes(sizing->downloadSize()) + ")，是否下载？",
+                                          "下 载", "跳 过");
+  co_await dialog;
+  if (!dialog->result()) {
+    CompleteRun();
+    co_return;
+  }
+  engine::ObjectRef<Updater> self(this);
+  DownloadAsync(sizing->DownloadAsync(), [self] {
+    if (Updater* updater = self.get()) updater->CompleteRun();
+  });
+}
+
+void Updater::DownloadAsync(std::shared_ptr<versioning::DownloadFiles> download, std::function<void()> completed) {
+  StartRoutine(Downloading(std::move(download), std::move(completed)));
+}
+
+engine::Routine Updater::Downloading(std::shared_ptr<versioning::DownloadFiles> download,
+                                     std::function<void()> completed) {
+  for (;;) {
+    ShowProgress(download);
+    co_await download;
+    if (download->status() != OperationStatus::Failed) break;
+    Versions().LogError("Download failed: " + download->error());
+    auto dialog = Versions().dialogs().Show(kTitle, "下载失败！请检查网络状态后重试。", "确定", "取消");
+    co_await dialog;
+    if (!dialog->result()) {
+      engine::Engine::Current().Quit(1);
+      co_return;
+    }
+    download->Retry();  // only the failed files are fetched again
+  }
+  if (completed) completed();
+}
+
+void Updater::CompleteRun() {
+  OnMessage("更新完成");
+  OnProgress(1);
+  auto complete = std::move(OnUpdateComplete);
+  OnUpdateComplete = nullptr;
+  if (complete) complete();
+}
+
+// --- progress texts --------------------------------------------------------------------------
+
+void Updater::ReportDownloadTotals() {
+  versioning::DownloadManager& downloads = Versions().downloads();
+  const int64_t received = downloads.totalDownloadedBytes();
+  const int64_t expected = downloads.totalSize();
+  OnMessage("加载中..." + FormatBytes(received) + "/" + FormatBytes(expected) + "(速度 " +
+            FormatBytes(downloads.speed()) + "/s)");
+  OnProgress(expected > 0 ? static_cast<float>(received) / static_cast<float>(expected) : 0.0f);
+}
+
+void Updater::ShowProgress(const std::shared_ptr<versioning::DownloadFiles>& download) {
+  if (!download) return;
+  engine::ObjectRef<Updater> self(this);
+  auto previous = std::move(download->updated);
+  download->updated = [self, previous = std::move(previous)](versioning::DownloadFiles& operation) {
+    if (previous) previous(operation);
+    if (Updater* updater = self.get()) updater->ReportDownloadTotals();
+  };
+}
+
+void Updater::ShowProgress(const std::shared_ptr<versioning::Download>& download) {
+  if (!download) return;
+  engine::ObjectRef<Updater> self(this);
+  Versions().asyncTasks().Add([self, download] {
+    Updater* updater = self.get();
+    if (!updater) return true;
+    updater->ReportDownloadTotals();
+    return download->isDone();
+  });
+}
+
+void Updater::ShowProgress(std::function<float()> sceneLoadProgress, std::function<bool()> sceneLoadDone) {
+  engine::ObjectRef<Updater> self(this);
+  Versions().asyncTasks().Add([self, sceneLoadProgress = std::move(sceneLoadProgress),
+                               sceneLoadDone = std::move(sceneLoadDone)] {
+    Updater* updater = self.get();
+    if (!updater) return true;
+    if (updater->Versions().downloads().isDownloading()) {
+      updater->ReportDownloadTotals();
+    } else {
+      const float progress = sceneLoadProgress ? sceneLoadProgress() : 0.0f;
+      char text[96];
+      std::snprintf(text, sizeof text, "%.2f", static_cast<double>(progress) * 100.0);
+      updater->OnMessage(std::string("加载游戏场景，不消耗流量... ") + text + "%");
+      updater->OnProgress(progress);
+    }
+    return !sceneLoadDone || sceneLoadDone();
+  });
+}
+
+std::string Updater::FormatBytes(int64_t bytes) {
+  if (bytes == 0) return "0 B";
+  static const struct {
+    const char* unit;
+    int64_t divisor;
+  } kUnits[] = {{"GB", 1073741824}, {"MB", 1048576}, {"KB", 1024}, {"B", 1}};
+  for (const auto& unit : kUnits) {
+    if (unit.divisor > bytes) continue;
+    // "{0:##.##}": at most two decimals, rounded half away from zero, trailing zeros dropped.
+    const long long cents = std::llround(static_cast<double>(bytes) / static_cast<double>(unit.divisor) * 100.0);
+    std::string text = std::to_string(cents / 100);
+    if (const long long fraction = cents % 100; fraction != 0) {
+      text += '.';
+      text += static_cast<char>('0' + fraction / 10);
+      if (fraction % 10 != 0) text += static_cast<char>('0' + fraction % 10);
+    }
+    return text + " " + unit.unit;
+  }
+  return "0 B";
+}

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "resources/UpdateFixture.h"
+#include "versioning/ops/DownloadFiles.h"
+
+namespace fs = std::filesystem;
+using devserver::Fault;
+using namespace std::chrono_literals;
+using versioning::DownloadStatus;
+using versioning::OperationStatus;
+
+namespace {
+
+class DownloadFilesHandlerTest : public ::testing::Test, public testing_support::UpdateFixture {
+ protected:
+  void SetUp() override {
+    Prepare();
+    StartServer();
+    CreateVersions(Settings());
+  }
+  void TearDown() override { CleanUp(); }
+
+  versioning::DownloadInfo ServeFile(const std::string& name, size_t length) {
+    std::ofstream(dir / "server" / name, std::ios::binary) << std::string(length, static_cast<char>('a' + name.size() % 26));
+    versioning::DownloadInfo info;
+    info.url = server->ContentUrl() + name;
+    info.savePath = (dir / "persistent" / "DLC" / name).string();
+    info.size = static_cast<int64_t>(length);
+    return info;
+  }
+  // Pumps the operations until `operation` is done.
+  bool Pump(const std::shared_ptr<versioning::DownloadFiles>& operation) {
+    return RunUntil([&] {
+      versions->UpdateOperations({});
+      return operation->isDone();
+    });
+  }
+  DownloadFilesHandler& HandlerOf(const versioning::DownloadFiles& operation) {
+    return *static_cast<DownloadFilesHandler*>(operation.handler());
+  }
+  size_t RequestsFor(const std::string& name) const { return server->RequestCount("/" + name); }
+};
+
+TEST_F(DownloadFilesHandlerTest, AnEmptyListSucceedsAtOnce) {
+  auto operation = versions->DownloadAsync({});
+  EXPECT_EQ(operation->status(), OperationStatus::Success);
+  EXPECT_EQ(server->TotalRequestCount(), 0u);
+}
+
+TEST_F(DownloadFilesHandlerTest, OneFailedFileFailsTheOperationAfterTheOthersEndAndRetryFetchesOnlyIt) {
+  auto a = ServeFile("a.bin", 30'000), b = ServeFile("b.bin", 40'000), c = ServeFile("c.bin", 50'000);
+  server->AddFault("/b.bin", Fault{.dropAfterBytes = 10'000, .times = 1});
+  auto operation = versions->DownloadAsync({a, b, c});
+  int updates = 0;
+  operation->updated = [&](versioning::DownloadFiles&) { ++updates; };
+  EXPECT_EQ(operation->totalSize, 120'000);
+  ASSERT_TRUE(Pump(operation));
+  EXPECT_EQ(operation->status(), OperationStatus::Failed);
+  EXPECT_EQ(operation->error(), "部分文件下载失败。");
+  EXPECT_FALSE(operation->updated);  // cleared when the operation finished
+  EXPECT_GT(updates, 0);
+  DownloadFilesHandler& handler = HandlerOf(*operation);
+  ASSERT_EQ(handler.errors().size(), 1u);
+  EXPECT_EQ(handler.errors()[0]->url(), b.url);
+  // The failed file's partial bytes count.
+  EXPECT_EQ(operation->downloadedBytes, 30'000 + 10'000 + 50'000);
+
+  operation->Retry();
+  EXPECT_EQ(operation->status(), OperationStatus::Processing);
+  ASSERT_TRUE(Pump(operation));
+  EXPECT_EQ(operation->status(), OperationStatus::Success) << operation->error();
+  EXPECT_EQ(operation->downloadedBytes, 120'000);  // the retried file is not counted twice
+  EXPECT_EQ(RequestsFor("a.bin"), 1u);
+  EXPECT_EQ(RequestsFor("b.bin"), 2u);
+  EXPECT_EQ(RequestsFor("c.bin"), 1u);
+  EXPECT_EQ(fs::file_size(b.savePath), 40'000u);
+}
+
+TEST_F(DownloadFilesHandlerTest, CancelStopsTheRunningDownloadsWithAWarningEach) {
+  auto a = ServeFile("slow-a.bin", 1000), b = ServeFile("slow-b.bin", 1000);
+  server->AddFault("/slow-a.bin", Fault{.delay = 2s});
+  server->AddFault("/slow-b.bin", Fault{.delay = 2s});
+  auto operation = versions->DownloadAsync({a, b});
+  versions->UpdateOperations({});
+  auto downloads = HandlerOf(*operation).progressing();
+  ASSERT_EQ(downloads.size(), 2u);
+  operation->Cancel();
+  EXPECT_EQ(operation->status(), OperationStatus::Failed);
+  EXPECT_EQ(operation->error(), "User Cancel.");
+  for (const auto& download : downloads) {
+    EXPECT_EQ(download->status(), DownloadStatus::Canceled);
+    EXPECT_EQ(download->error(), "User Cancel.");
+  }
+  EXPECT_EQ(CountLog("Warning: Cancel Download " + a.url + "."), 1u);
+  EXPECT_EQ(CountLog("Warning: Cancel Download " + b.url + "."), 1u);
+  EXPECT_TRUE(HandlerOf(*operation).progressing().empty());
+}
+
+}  // namespace
