@@ -6,20 +6,20 @@ void PumpPass::Update(const Busy& busy) {
   size_t toVisit = tasks_.size();
   while (toVisit > 0 && !tasks_.empty()) {
     if (busy && busy()) return;
-    if (cursor_ >= tasks_.size()) cursor_ = 0;
+    if (cursor_ == tasks_.end()) cursor_ = tasks_.begin();
     --toVisit;
-    Step step = tasks_[cursor_];  // the task may add others while it runs
-    if (step && !step()) {
+    auto current = cursor_;
+    const bool finished = !*current || (*current)();  // the task may add others while it runs
+    if (finished)
+      cursor_ = tasks_.erase(current);
+    else
       ++cursor_;
-      continue;
-    }
-    tasks_.erase(tasks_.begin() + static_cast<std::ptrdiff_t>(cursor_));
   }
 }
 
 void PumpPass::Clear() {
   tasks_.clear();
-  cursor_ = 0;
+  cursor_ = tasks_.end();
 }
 
 }  // namespace versioning

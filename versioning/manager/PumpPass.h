@@ -2,7 +2,7 @@
 
 #include <cstddef>
 #include <functional>
-#include <vector>
+#include <list>
 
 namespace versioning {
 
@@ -20,8 +20,8 @@ class PumpPass {
   size_t count() const { return tasks_.size(); }
 
  private:
-  std::vector<Step> tasks_;
-  size_t cursor_ = 0;
+  std::list<Step> tasks_;
+  std::list<Step>::iterator cursor_ = tasks_.end();
 };
 
 }  // namespace versioning

@@ -61,15 +61,15 @@ void OperationQueue::Update(const Busy& busy) {
   size_t toVisit = running_.size();
   while (toVisit > 0 && !running_.empty()) {
     if (busy && busy()) return;
-    if (cursor_ >= running_.size()) cursor_ = 0;
-    std::shared_ptr<Operation> operation = running_[cursor_];
+    if (cursor_ == running_.end()) cursor_ = running_.begin();
+    std::shared_ptr<Operation> operation = *cursor_;
     --toVisit;
     operation->Update();
     if (!operation->isDone()) {
       ++cursor_;
       continue;
     }
-    running_.erase(running_.begin() + static_cast<std::ptrdiff_t>(cursor_));
+    cursor_ = running_.erase(cursor_);
     operation->queued_ = false;
     operation->Complete();
   }
@@ -81,7 +81,7 @@ void OperationQueue::Clear() {
     operation->queue_.reset();
   }
   running_.clear();
-  cursor_ = 0;
+  cursor_ = running_.end();
 }
 
 }  // namespace versioning

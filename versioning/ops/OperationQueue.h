@@ -2,8 +2,8 @@
 
 #include <cstddef>
 #include <functional>
+#include <list>
 #include <memory>
-#include <vector>
 
 #include "versioning/ops/Operation.h"
 
@@ -28,8 +28,9 @@ class OperationQueue : public std::enable_shared_from_this<OperationQueue> {
   friend class Operation;
   void Add(const std::shared_ptr<Operation>& operation);
 
-  std::vector<std::shared_ptr<Operation>> running_;
-  size_t cursor_ = 0;
+  // A list, so that an operation leaves from the middle at constant cost however many run.
+  std::list<std::shared_ptr<Operation>> running_;
+  std::list<std::shared_ptr<Operation>>::iterator cursor_ = running_.end();
 };
 
 }  // namespace versioning
