@@ -93,6 +93,8 @@ std::optional<std::filesystem::path> CrashReporter::WriteReport(std::string reas
 }
 
 void CrashReporter::Reset() {
+  if (uncaughtHandlerEnabled_) std::set_terminate(previousTerminate);
+  uncaughtHandlerEnabled_ = false;
   extrasHandler_ = nullptr;
   debugMode_ = false;
   reportFolder_.reset();

@@ -64,7 +64,7 @@ class CrashReporter {
   // Builds a report and writes it to the report folder (if any) and to standard error; returns the file.
   std::optional<std::filesystem::path> WriteReport(std::string reason);
 
-  // Back to the state of a fresh process, except for an installed terminate handler (tests).
+  // Back to the state of a fresh process, the terminate handler uninstalled (tests).
   void Reset();
 
  private:
