@@ -66,6 +66,10 @@ void DownloadFilesHandler::Cancel(versioning::DownloadFiles& downloadFiles) {
   for (const auto& download : progressing_) {
     download->Cancel("User Cancel.");
     engine::log::Warning("Cancel Download " + download->url() + ".");
+    // Kept with the failed ones: a retry after a cancel fetches them again instead of
+    // reporting success for files that never arrived.
+    downloaded_.push_back(download);
+    errors_.push_back(download);
   }
   progressing_.clear();
 }

@@ -78,10 +78,10 @@ TEST_F(DownloadFilesHandlerTest, OneFailedFileFailsTheOperationAfterTheOthersEnd
   EXPECT_EQ(fs::file_size(b.savePath), 40'000u);
 }
 
-TEST_F(DownloadFilesHandlerTest, CancelStopsTheRunningDownloadsWithAWarningEach) {
+TEST_F(DownloadFilesHandlerTest, CancelStopsTheRunningDownloadsWithAWarningEachAndRetryFetchesThem) {
   auto a = ServeFile("slow-a.bin", 1000), b = ServeFile("slow-b.bin", 1000);
-  server->AddFault("/slow-a.bin", Fault{.delay = 2s});
-  server->AddFault("/slow-b.bin", Fault{.delay = 2s});
+  server->AddFault("/slow-a.bin", Fault{.delay = 2s, .times = 1});
+  server->AddFault("/slow-b.bin", Fault{.delay = 2s, .times = 1});
   auto operation = versions->DownloadAsync({a, b});
   versions->UpdateOperations({});
   auto downloads = HandlerOf(*operation).progressing();
@@ -96,6 +96,14 @@ TEST_F(DownloadFilesHandlerTest, CancelStopsTheRunningDownloadsWithAWarningEach)
   EXPECT_EQ(CountLog("Warning: Cancel Download " + a.url + "."), 1u);
   EXPECT_EQ(CountLog("Warning: Cancel Download " + b.url + "."), 1u);
   EXPECT_TRUE(HandlerOf(*operation).progressing().empty());
+
+  // Files that were cancelled are fetched by a retry; nothing passes for downloaded unfetched.
+  operation->Retry();
+  ASSERT_TRUE(Pump(operation));
+  EXPECT_EQ(operation->status(), OperationStatus::Success) << operation->error();
+  for (const auto& d : downloads) EXPECT_EQ(d->status(), DownloadStatus::Success) << d->error();
+  EXPECT_TRUE(fs::exists(a.savePath));
+  EXPECT_TRUE(fs::exists(b.savePath));
 }
 
 }  // namespace

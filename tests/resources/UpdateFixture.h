@@ -98,10 +98,13 @@ class UpdateFixture : public EngineFixture {
     }
     return true;
   }
+  // The manager made by the test, or else the one the Updater made.
+  versioning::VersionManager& Versions() { return versions ? *versions : versioning::VersionManager::Current(); }
+
   // Steps frames until a dialog is on show and returns it (null after the time limit).
   std::shared_ptr<versioning::Dialog> WaitForDialog(double seconds = 30) {
     std::shared_ptr<versioning::Dialog> dialog;
-    RunUntil([&] { return (dialog = versions->dialogs().current()) != nullptr; }, seconds);
+    RunUntil([&] { return (dialog = Versions().dialogs().current()) != nullptr; }, seconds);
     return dialog;
   }
 

@@ -59,6 +59,7 @@ class Download {
   std::string error_;
 
   // Owned by the manager's queue lock.
+  bool inQueue_ = false;
   bool inWorker_ = false;
   bool requeueRequested_ = false;
   std::atomic<bool> tracked_{false};  // counted in the manager's totals

@@ -105,6 +105,8 @@ void DownloadManager::Enqueue(const std::shared_ptr<Download>& download) {
     download->requeueRequested_ = true;  // queued again once its worker lets go of it
     return;
   }
+  if (download->inQueue_) return;  // a cancelled download taken up again before a worker saw it
+  download->inQueue_ = true;
   active_.fetch_add(1, std::memory_order_acq_rel);
   queue_.push_back(download);
   StartWorkers();
@@ -134,11 +136,13 @@ void DownloadManager::WorkerLoop() {
       if (stopping_) return;
       download = std::move(queue_.front());
       queue_.pop_front();
+      download->inQueue_ = false;
       download->inWorker_ = true;
     }
+    // A download cancelled while it waited is not run; its status stays as it is.
     DownloadTransfer::Result result;
-    if (download->Transition(DownloadStatus::Wait, DownloadStatus::Progressing))
-      result = transfer.Run(*download);
+    result.ran = download->Transition(DownloadStatus::Wait, DownloadStatus::Progressing);
+    if (result.ran) result = transfer.Run(*download);
     FinishRun(download, result);
   }
 }
@@ -147,7 +151,9 @@ void DownloadManager::FinishRun(const std::shared_ptr<Download>& download,
                                 const DownloadTransfer::Result& result) {
   std::lock_guard lock(queueMutex_);
   download->inWorker_ = false;
-  if (result.succeeded) {
+  if (!result.ran) {
+    // nothing ran: the status belongs to whoever changed it
+  } else if (result.succeeded) {
     download->Transition(DownloadStatus::Progressing, DownloadStatus::Success);
   } else if (download->status() == DownloadStatus::Progressing) {
     download->SetError(result.error);

@@ -38,7 +38,7 @@ bool SameHash(const std::string& a, const std::string& b) {
 }
 
 DownloadTransfer::Result Failure(std::string error, bool retryable = true) {
-  return {false, retryable, std::move(error)};
+  return {true, false, retryable, std::move(error)};
 }
 
 }  // namespace
@@ -142,7 +142,7 @@ DownloadTransfer::Result DownloadTransfer::Fetch(Download& download, int64_t res
   if (httpStatus != 0 && (httpStatus < 200 || httpStatus >= 300))
     return Failure("unexpected HTTP status " + std::to_string(httpStatus) + " (" + info.url + ")");
   if (!flushed) return Failure("cannot write " + temp, false);
-  return {true, false, {}};
+  return {true, true, false, {}};
 }
 
 void DownloadTransfer::SetOptions(Attempt& attempt, int64_t resumeFrom) {
@@ -263,7 +263,7 @@ DownloadTransfer::Result DownloadTransfer::VerifyAndMove(Download& download) {
   std::error_code ec;
   fs::rename(temp, info.savePath, ec);
   if (ec) return Failure("cannot move " + temp.string() + " into place: " + ec.message(), false);
-  return {true, false, {}};
+  return {true, true, false, {}};
 }
 
 }  // namespace versioning

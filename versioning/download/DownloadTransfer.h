@@ -18,6 +18,7 @@ class DownloadManager;
 class DownloadTransfer {
  public:
   struct Result {
+    bool ran = true;  // false when the download was not run at all
     bool succeeded = false;
     bool retryable = true;  // false when a new attempt cannot help (e.g. local file errors)
     std::string error;

@@ -23,6 +23,8 @@ class OperationQueue : public std::enable_shared_from_this<OperationQueue> {
   // Drops every running operation without completing it (shutdown).
   void Clear();
   size_t count() const { return running_.size(); }
+  // The running operations, for tools and tests that look for one of a kind.
+  const std::list<std::shared_ptr<Operation>>& running() const { return running_; }
 
  private:
   friend class Operation;
