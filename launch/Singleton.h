@@ -14,7 +14,7 @@ class Singleton {
   static std::shared_ptr<T> Shared() {
     if (!m_instance) {
       m_instance = std::make_shared<T>();
-      m_instance->Init();
+      static_cast<Singleton<T>&>(*m_instance).Init();  // T may hide Init() with overloads of its own
     }
     return m_instance;
   }

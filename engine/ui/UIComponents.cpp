@@ -1,6 +1,7 @@
 #include "engine/ui/UIComponents.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
@@ -10,6 +11,7 @@
 namespace engine {
 
 void RegisterUIComponents(ComponentRegistry& registry) {
+  registry.Register<Camera>("Camera");
   registry.Register<Canvas>("Canvas");
   registry.Register<UIRect>("UIRect");
   registry.Register<Image>("Image");

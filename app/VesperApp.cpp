@@ -1,0 +1,148 @@
+#include "app/VesperApp.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "app/HeadlessDialogPresenter.h"
+#include "app/ProgressLine.h"
+#include "engine/core/Engine.h"
+#include "launch/LaunchComponents.h"
+#include "launch/LoadingView.h"
+#include "launch/Logger.h"
+#include "launch/Main.h"
+#include "resources/Updater.h"
+#include "versioning/manager/VersionManager.h"
+
+#ifndef VESPER_APP_VERSION
+#define VESPER_APP_VERSION "0.0.0"
+#endif
+
+namespace vesper_app {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path DefaultPackageDir() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::path("package") : exe.parent_path().parent_path() / "package";
+}
+
+fs::path DefaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "vesper";
+  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/vesper";
+  return "vesper-data";
+}
+
+bool ReadSettings(const fs::path& file, nlohmann::json& out, std::string& error) {
+  std::ifstream in(file);
+  if (!in) {
+    error = "cannot read the settings file " + file.string();
+    return false;
+  }
+  out = nlohmann::json::parse(in, nullptr, false);
+  if (!out.is_object()) {
+    error = "the settings file " + file.string() + " is not a JSON object";
+    return false;
+  }
+  return true;
+}
+
+// Warnings and worse go to the terminal; everything reaches the log file.
+void QuietConsole(engine::EngineLog& log) {
+  auto stderrHandler = engine::EngineLog::StderrHandler();
+  log.SetDefaultHandler([stderrHandler](const std::string& m, const std::string& t, engine::LogType type) {
+    if (type != engine::LogType::Log) {
+      std::fputc('\n', stderr);
+      stderrHandler(m, t, type);
+    }
+  });
+}
+
+class FramePacer {
+ public:
+  void Wait(int targetFrameRate) {
+    auto now = std::chrono::steady_clock::now();
+    if (targetFrameRate <= 0) targetFrameRate = 60;
+    auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / targetFrameRate));
+    next_ = std::max(next_ + period, now);
+    std::this_thread::sleep_until(next_);
+  }
+
+ private:
+  std::chrono::steady_clock::time_point next_ = std::chrono::steady_clock::now();
+};
+
+}  // namespace
+
+int RunVesper(const AppOptions& options) {
+  fs::path packageDir = options.packageDir.empty() ? DefaultPackageDir() : options.packageDir;
+  fs::path configFile = options.configFile.empty() ? packageDir / "settings.json" : options.configFile;
+  fs::path dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+
+  nlohmann::json settings;
+  std::string error;
+  if (!ReadSettings(configFile, settings, error)) {
+    std::fprintf(stderr, "vesper: %s\n", error.c_str());
+    return 2;
+  }
+  if (options.offline) settings["offline"] = true;
+  if (!options.serverUrl.empty()) settings["serverUrl"] = options.serverUrl;
+  if (!options.headless)
+    std::fprintf(stderr, "vesper: this build has no window yet; running headless\n");
+
+  engine::Engine engine(std::make_unique<engine::SteadyClock>(),
+                        engine::AppInfo::UnderDataRoot(dataDir, packageDir, VESPER_APP_VERSION));
+  engine.settings() = settings;
+  QuietConsole(engine.log());
+  if (!engine.localisation().LoadFile(packageDir / settings.value("localisation", "Localisation/zh-CN.json"), &error))
+    engine::log::Error("Localisation: " + error);
+  if (!Vesper::Logger::clock().SetCultureName(settings.value("logCulture", "invariant")))
+    engine::log::Warning("Unknown logCulture \"" + settings.value("logCulture", "") + "\"; using invariant");
+
+  Vesper::RegisterLaunchComponents(engine.componentTypes());
+  Updater::InstallStartupHook(engine);
+  if (!engine.scenes().LoadScene(packageDir / settings.value("launchScene", "Scenes/Launch.scene.json"), false,
+                                 &error)) {
+    std::fprintf(stderr, "vesper: cannot load the launch scene: %s\n", error.c_str());
+    return 2;
+  }
+
+  ProgressLine progress(stdout);
+  if (Vesper::LoadingView::Instance)
+    Vesper::LoadingView::Instance->changed().Subscribe(
+        [&progress](float percent, const std::string& tip) { progress.Show(percent, tip); });
+  HeadlessDialogPresenter dialogs(options.answer, stdin, stdout);
+  if (versioning::VersionManager::HasCurrent())
+    versioning::VersionManager::Current().dialogs().AddPresenter(
+        [&dialogs](const std::shared_ptr<versioning::Dialog>& d) { dialogs.Present(d); });
+
+  FramePacer pacer;
+  bool announced = false;
+  for (long long frame = 0; !engine.quitRequested() && (!options.frames || frame < *options.frames); ++frame) {
+    engine.Step();
+    if (!announced && Vesper::Logger::FilePath()) {
+      announced = true;
+      engine::log::Info(std::string("Vesper ") + VESPER_APP_VERSION + ", data folder " + dataDir.string() +
+                        ", settings " + configFile.string());
+    }
+    pacer.Wait(engine.screen().targetFrameRate);
+  }
+  progress.Finish();
+
+  std::string where = "no Main in the launch scene";
+  if (auto* main = engine.scenes().FindComponent<Vesper::Main>(true))
+    where = std::string(Vesper::Main::StateName(main->state()));
+  std::printf("vesper: stopped after %lld frames in launch state %s", engine.time().frameCount(), where.c_str());
+  if (auto path = Vesper::Logger::FilePath()) std::printf("; log file %s", path->c_str());
+  std::printf("\n");
+  return engine.exitCode();
+}
+
+}  // namespace vesper_app

@@ -1,0 +1,21 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/AppOptions.h"
+#include "app/VesperApp.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  auto options = vesper_app::ParseAppOptions(args, error);
+  if (!options) {
+    std::fprintf(stderr, "vesper: %s\n%s", error.c_str(), vesper_app::AppUsage().c_str());
+    return 2;
+  }
+  if (options->help) {
+    std::printf("%s", vesper_app::AppUsage().c_str());
+    return 0;
+  }
+  return vesper_app::RunVesper(*options);
+}

@@ -1,0 +1,18 @@
+#include "launch/LaunchComponents.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/ui/UIComponents.h"
+#include "launch/LoadingView.h"
+#include "launch/Main.h"
+#include "resources/Updater.h"
+
+namespace Vesper {
+
+void RegisterLaunchComponents(engine::ComponentRegistry& registry) {
+  engine::RegisterUIComponents(registry);
+  registry.Register<Main>("Main");
+  registry.Register<LoadingView>("LoadingView");
+  registry.Register<Updater>("Updater");
+}
+
+}  // namespace Vesper

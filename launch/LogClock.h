@@ -1,0 +1,33 @@
+#pragma once
+#include <chrono>
+#include <string>
+
+#include "uiinput/TimeZone.h"
+#include "uiinput/WallClock.h"
+
+namespace Vesper {
+
+// The culture's general date-and-time pattern.
+enum class LogCulture { Invariant, EnUS, ZhCN };
+
+// Local date and time as the log file shows them: the culture's general format of the wall clock's
+// reading in the device's zone. Clock, zone and culture can be replaced (tests, settings).
+class LogClock {
+ public:
+  std::string Now() const { return Format(clock_->Now()); }
+  std::string Format(std::chrono::system_clock::time_point t) const;
+
+  void set_clock(const WallClock& clock) { clock_ = &clock; }
+  void set_zone(const TimeZone& zone) { zone_ = &zone; }
+  void set_culture(LogCulture culture) { culture_ = culture; }
+  LogCulture culture() const { return culture_; }
+  // "invariant", "en-US" or "zh-CN"; false (and no change) for anything else.
+  bool SetCultureName(const std::string& name);
+
+ private:
+  const WallClock* clock_ = &WallClock::System();
+  const TimeZone* zone_ = &TimeZone::Local();
+  LogCulture culture_ = LogCulture::Invariant;
+};
+
+}  // namespace Vesper

@@ -1,0 +1,225 @@
+#include "launch/Main.h"
+
+#include <cstdint>
+#include <random>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/ui/Camera.h"
+#include "launch/LoadingView.h"
+#include "launch/Logger.h"
+#include "platform/SDKManager.h"
+#include "resources/Updater.h"
+#include "sdk/CrashReporter.h"
+#include "versioning/manager/VersionManager.h"
+
+namespace Vesper {
+namespace {
+
+// A 32-bit hash code of a freshly generated random GUID: the engine's random seed.
+std::int32_t FreshGuidHash() {
+  std::random_device device;
+  std::uint32_t words[4] = {device(), device(), device(), device()};
+  words[1] = (words[1] & 0xFFFF0FFFu) | 0x00004000u;  // version 4
+  words[2] = (words[2] & 0x3FFFFFFFu) | 0x80000000u;  // variant 1
+  return static_cast<std::int32_t>(words[0] ^ words[1] ^ words[2] ^ words[3]);
+}
+
+template <class E>
+void ReadEnum(const nlohmann::json& settings, const char* key, E& out) {
+  auto it = settings.find(key);
+  if (it == settings.end()) return;
+  struct Quiet final : engine::FieldContext {
+    engine::SceneObject* ResolveObject(std::string_view) const override { return nullptr; }
+    const engine::ComponentType* FindType(std::string_view) const override { return nullptr; }
+    void Problem(std::string message) const override { engine::log::Error(std::string("Settings: ") + message); }
+  } ctx;
+  engine::FieldValue<E>::Read(*it, ctx, out);
+}
+
+}  // namespace
+
+void Main::Describe(engine::ComponentTypeBuilder<Main>& type) {
+  type.Field("baseUrlType", &Main::baseUrlType)
+      .Field("AppChannel", &Main::AppChannel)
+      .Field("characterCamera", &Main::characterCamera)
+      .Field("uiCamera", &Main::uiCamera)
+      .Field("_updater", &Main::_updater)
+      .Field("offline", &Main::offline);
+}
+
+std::string Main::ChannelName(ChannelType channel) {
+  for (const auto& [name, value] : engine::EnumNames<ChannelType>::values)
+    if (value == channel) return name;
+  return std::to_string(static_cast<std::int32_t>(channel));
+}
+
+std::string_view Main::StateName(State state) {
+  switch (state) {
+    case State::GetResAddr: return "GetResAddr";
+    case State::UpdateResourceFromNet: return "UpdateResourceFromNet";
+    case State::CheckExtractResource: return "CheckExtractResource";
+    case State::InitHotFix: return "InitHotFix";
+    case State::InitConfig: return "InitConfig";
+    case State::InitHall: return "InitHall";
+    case State::StartGame: return "StartGame";
+    case State::None: return "None";
+  }
+  return "?";
+}
+
+Updater* Main::updater() const { return _updater.get(); }
+
+void Main::ApplyBuildSettings(const nlohmann::json& settings) {
+  ReadEnum(settings, "AppChannel", AppChannel);
+  ReadEnum(settings, "baseUrlType", baseUrlType);
+  if (auto it = settings.find("offline"); it != settings.end() && it->is_boolean()) offline = it->get<bool>();
+  if (auto it = settings.find("key"); it != settings.end() && it->is_string()) key = it->get<std::string>();
+  if (auto it = settings.find("baseUrls"); it != settings.end() && it->is_object())
+    for (auto& [name, url] : it->items())
+      if (url.is_string()) baseUrls_[name] = url.get<std::string>();
+  baseUrlOverride_ = settings.value("serverUrl", std::string());
+  devContentUrl_ = settings.value("devContentUrl", std::string());
+}
+
+std::string Main::BaseURL() const {
+  if (!baseUrlOverride_.empty()) return baseUrlOverride_;
+  // Unsigned comparison: negative values count as "any other value" too.
+  const char* name = "Other";
+  switch (static_cast<std::uint32_t>(baseUrlType)) {
+    case 0: name = "Develop"; break;
+    case 1: name = "Product"; break;
+    case 2: name = "Kov"; break;
+    default: break;
+  }
+  auto it = baseUrls_.find(name);
+  return it == baseUrls_.end() ? std::string() : it->second;
+}
+
+std::map<std::string, std::string> Main::CrashReportExtras() const {
+  std::string version =
+      versioning::VersionManager::HasCurrent() ? versioning::VersionManager::Current().manifestsVersion() : "";
+  sdk::CrashReporter::Shared().Log(sdk::CrashLogLevel::Error, "ManifestVersion=" + version);
+  return {{"ManifestVersion", version}};
+}
+
+void Main::OnBeforeFirstFrame() {
+  auto& engine = engine::Engine::Current();
+  ApplyBuildSettings(engine.settings());
+  sdk::CrashReporter::Shared().RegisterExtrasHandler([self = engine::ObjectRef<Main>(this)] {
+    return self ? self->CrashReportExtras() : std::map<std::string, std::string>{};
+  });
+  SDKManager::Instance().Init(AppChannel);
+  sceneObject().SurviveSceneChanges();
+  engine.screen().targetFrameRate = 60;
+  engine.screen().sleepTimeout = engine::Screen::kNeverSleep;
+  sceneObject().AddComponent<Logger>();
+  engine.random().InitState(FreshGuidHash());
+  if (!characterCamera) characterCamera = engine.scenes().FindObject("CharacterCamera");
+  if (!uiCamera)
+    if (engine::SceneObject* camera = engine.scenes().FindObject("UICamera"))
+      uiCamera = camera->GetComponent<engine::Camera>();
+  JumpToState(State::GetResAddr);
+}
+
+void Main::JumpToState(State state) {
+  cur_state = state;
+  cur_sub_state = SubState::Enter;
+}
+
+void Main::SetBarAndTip(float bar, std::string_view tipKey) {
+  if (LoadingView::Instance)
+    LoadingView::Instance->SetData(bar, engine::Engine::Current().localisation().Get(tipKey));
+}
+
+void Main::SetLoadingProgress(float percent) {
+  if (LoadingView::Instance) LoadingView::Instance->SetData(percent);
+}
+
+void Main::OnFrame() {
+  if (cur_sub_state == SubState::Enter) EnterState();
+}
+
+void Main::EnterState() {
+  switch (cur_state) {
+    case State::GetResAddr:
+      if (offline) {
+        JumpToState(State::UpdateResourceFromNet);
+        return;
+      }
+      cur_sub_state = SubState::Update;
+      StartRoutine(GetGameResourceAddr());
+      SetBarAndTip(0.1f, "GetResourceAddress");
+      return;
+    case State::UpdateResourceFromNet:
+      cur_sub_state = SubState::Update;
+      SetBarAndTip(0.2f, "DownloadResource");
+      if (Updater* u = _updater.get()) {
+        u->set_listener(LoadingView::Instance);
+        u->StartUpdate([self = engine::ObjectRef<Main>(this)] { if (self) self->OnUpdateComplete(); },
+                       [] { if (LoadingView::Instance) LoadingView::Instance->UpdateVersion(); });
+      } else {
+        engine::log::Error("Main: the scene sets no Updater; the launch cannot update its resources");
+      }
+      return;
+    case State::CheckExtractResource:
+      return;
+    case State::InitHotFix:
+      cur_sub_state = SubState::Update;
+      SetBarAndTip(0.6f, "InitGameUpdate");
+      LoadHotFixAssembly();
+      return;
+    case State::InitConfig:
+      cur_sub_state = SubState::Update;
+      SetBarAndTip(0.7f, "InitConfig");
+      return;
+    case State::InitHall:
+      cur_sub_state = SubState::Update;
+      SetBarAndTip(0.8f, "InitLobby");
+      return;
+    case State::StartGame:
+      cur_sub_state = SubState::Update;
+      SetBarAndTip(1.0f, "GameAssetsReady");
+      if (LoadingView::Instance) LoadingView::Instance->SetActive(false, 0.5f);
+      JumpToState(State::None);
+      return;
+    case State::None:
+      return;
+  }
+}
+
+void Main::OnUpdateComplete() {
+  if (LoadingView::Instance) LoadingView::Instance->UpdateVersion();
+  if (cur_state != State::UpdateResourceFromNet) return;
+  if (Updater* u = _updater.get()) u->set_listener(nullptr);
+  JumpToState(State::InitHotFix);
+}
+
+void Main::LoadHotFixAssembly() {
+  if (!hotFixLoader) {
+    engine::log::Warning("Main: no script host in this build; the launch waits in InitHotFix");
+    return;
+  }
+  hotFixLoader(*this);
+}
+
+void Main::InvokeMethod(const std::string& method) { InvokeMethod(method, {}); }
+
+void Main::InvokeMethod(const std::string& method, std::span<const dotnet::ScriptValue> param) {
+  if (!appdomain) return;
+  std::string error;
+  if (!appdomain->Invoke(HotFix_Main, method, param, &error)) engine::log::Error(method + ": " + error);
+}
+
+void Main::OnAppPause(bool paused) {
+  dotnet::ScriptValue arg = paused;
+  InvokeMethod("OnApplicationPause", std::span<const dotnet::ScriptValue>(&arg, 1));
+}
+
+void Main::OnDisable() { SDKManager::Instance().Dispose(); }
+
+void Main::OnDestroyed() { InvokeMethod("OnDestroy"); }
+
+}  // namespace Vesper

@@ -1,0 +1,129 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "dotnet/ScriptDomain.h"
+#include "engine/core/FieldValue.h"
+#include "engine/core/Routine.h"
+#include "launch/ComponentSingleton.h"
+
+class Updater;
+namespace engine {
+class Camera;
+}
+
+namespace Vesper {
+
+// The shell's central component and the spine of the app: applies the start-up settings, starts the
+// SDK manager and the log capture, then steps the launch state machine once per frame from asking
+// where the resources live to handing over to the game module. Also the module's handle on the host.
+class Main : public ComponentSingleton<Main> {
+ public:
+  static constexpr std::string_view kObjectName = "Main";
+
+  enum class State : std::int32_t {
+    GetResAddr = 0,
+    UpdateResourceFromNet = 1,
+    CheckExtractResource = 2,
+    InitHotFix = 3,
+    InitConfig = 4,
+    InitHall = 5,
+    StartGame = 6,
+    None = 7,
+  };
+  enum class SubState : std::int32_t { Enter = 0, Update = 1 };
+  enum class ChannelType : std::int32_t { Official = 1, iOS = 2, Corvid = 3, TapTap = 4 };
+  enum class BaseUrlType : std::int32_t { Develop = 0, Product = 1, Kov = 2 };
+
+  // The configuration server's answer.
+  struct ResourceAddr {
+    std::string ver;
+    std::string url;
+  };
+
+  static inline const std::string HotFix_Main = "HotFix.Program";
+
+  BaseUrlType baseUrlType = BaseUrlType::Product;
+  std::unique_ptr<dotnet::ScriptDomain> appdomain;
+  ChannelType AppChannel = ChannelType::Official;
+  std::string ResVersion;
+  engine::SceneObject* characterCamera = nullptr;
+  engine::Camera* uiCamera = nullptr;
+  // Kept for the module, which reads and writes it; the shell never reads it.
+  std::string key = "mnopqzyx24681357";
+
+  void JumpToHall() { JumpToState(State::InitHall); }
+  void JumpToStartGame() { JumpToState(State::StartGame); }
+  void SetLoadingProgress(float percent);
+  std::string VersionURL() const { return BaseURL() + "/version/get"; }
+  std::string NoticeURL() const { return BaseURL() + "/announcement/get"; }
+  std::string ServerListURL() const { return BaseURL() + "/server/address"; }
+  void InvokeMethod(const std::string& method);
+  void InvokeMethod(const std::string& method, std::span<const dotnet::ScriptValue> param);
+  // The module's entry returned: the module takes the launch on from here.
+  void OnHotFixLoaded() { JumpToState(State::InitConfig); }
+
+  // Loads the module and calls its entry; installed by the script host. Without one the launch
+  // stays in InitHotFix.
+  static inline std::function<void(Main&)> hotFixLoader;
+
+  State state() const { return cur_state; }
+  SubState subState() const { return cur_sub_state; }
+  Updater* updater() const;
+  // The crash reporter's extra data for a report (also written to its own log).
+  std::map<std::string, std::string> CrashReportExtras() const;
+  // The channel's name as the configuration server knows it ("Official", "TapTap", ...).
+  static std::string ChannelName(ChannelType channel);
+  static std::string_view StateName(State state);
+
+  static void Describe(engine::ComponentTypeBuilder<Main>& type);
+
+ protected:
+  void OnBeforeFirstFrame() override;
+  void OnFrame() override;
+  void OnAppPause(bool paused) override;
+  void OnDisable() override;
+  void OnDestroyed() override;
+
+ private:
+  void ApplyBuildSettings(const nlohmann::json& settings);
+  void JumpToState(State state);
+  std::string BaseURL() const;
+  void SetBarAndTip(float bar, std::string_view tipKey);
+  void EnterState();
+  void OnUpdateComplete();
+  void LoadHotFixAssembly();
+  engine::Routine GetGameResourceAddr();
+  // Usable answer -> content address handed on; otherwise the problem to log.
+  bool UseResourceAddr(const std::string& body, std::string& problem);
+
+  State cur_state = State::None;
+  SubState cur_sub_state = SubState::Enter;
+  engine::ObjectRef<Updater> _updater;
+  bool offline = false;
+  std::map<std::string, std::string> baseUrls_;
+  std::string baseUrlOverride_;
+  std::string devContentUrl_;
+};
+
+}  // namespace Vesper
+
+template <>
+struct engine::EnumNames<Vesper::Main::ChannelType> {
+  using E = Vesper::Main::ChannelType;
+  static constexpr std::pair<const char*, E> values[] = {
+      {"Official", E::Official}, {"iOS", E::iOS}, {"Corvid", E::Corvid}, {"TapTap", E::TapTap}};
+};
+template <>
+struct engine::EnumNames<Vesper::Main::BaseUrlType> {
+  using E = Vesper::Main::BaseUrlType;
+  static constexpr std::pair<const char*, E> values[] = {
+      {"Develop", E::Develop}, {"Product", E::Product}, {"Kov", E::Kov}};
+};

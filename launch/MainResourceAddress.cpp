@@ -1,0 +1,104 @@
+// Main's resource-address request: ask the configuration server for the resource version and the
+// content address, retrying every 0.1 s of game time until an answer is usable.
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/web/WebForm.h"
+#include "engine/web/WebRequest.h"
+#include "launch/Logger.h"
+#include "launch/Main.h"
+#include "versioning/manager/VersionManager.h"
+
+namespace Vesper {
+namespace {
+
+std::string Trim(const std::string& text) {
+  const char* space = " \t\r\n\f\v";
+  size_t first = text.find_first_not_of(space);
+  if (first == std::string::npos) return {};
+  size_t last = text.find_last_not_of(space);
+  return text.substr(first, last - first + 1);
+}
+
+// "ver" must be a string; "url" may be missing (it reads as empty) but not of another type.
+bool ParseResourceAddr(const std::string& text, Main::ResourceAddr& out, std::string& problem) {
+  auto doc = nlohmann::json::parse(text, nullptr, false);
+  if (doc.is_discarded()) {
+    problem = "resource address answer is not valid JSON: " + text;
+    return false;
+  }
+  if (!doc.is_object()) {
+    problem = "resource address answer is not a JSON object: " + text;
+    return false;
+  }
+  auto ver = doc.find("ver");
+  if (ver == doc.end() || !ver->is_string()) {
+    problem = "resource address answer has no string \"ver\": " + text;
+    return false;
+  }
+  auto url = doc.find("url");
+  if (url != doc.end() && !url->is_string()) {
+    problem = "resource address answer has a \"url\" that is not a string: " + text;
+    return false;
+  }
+  out.ver = ver->get<std::string>();
+  out.url = url == doc.end() ? std::string() : url->get<std::string>();
+  return true;
+}
+
+}  // namespace
+
+bool Main::UseResourceAddr(const std::string& body, std::string& problem) {
+  ResourceAddr addr;
+  if (!ParseResourceAddr(body, addr, problem)) return false;
+  ResVersion = addr.ver;
+  std::string contentUrl;
+  switch (AppChannel) {
+    case ChannelType::Official:
+    case ChannelType::iOS:
+    case ChannelType::Corvid:
+      contentUrl = addr.url;
+      break;
+    case ChannelType::TapTap:
+      contentUrl = addr.url + ChannelName(AppChannel) + "/";
+      break;
+    default:
+      engine::log::Info("ver=" + addr.ver + ", url=" + addr.url);
+      contentUrl = devContentUrl_;
+      break;
+  }
+  if (versioning::VersionManager::HasCurrent()) versioning::VersionManager::Current().set_downloadURL(contentUrl);
+  JumpToState(State::UpdateResourceFromNet);
+  return true;
+}
+
+engine::Routine Main::GetGameResourceAddr() {
+  for (;;) {
+    engine::WebForm form;
+    form.AddField("app_version", engine::Engine::Current().app().version);
+    form.AddField("channel", ChannelName(AppChannel));
+    // One request at a time; leaving the loop body (or the routine being stopped) releases it.
+    engine::WebRequest request = engine::WebRequest::Post(VersionURL(), form);
+    request.Send();
+    co_await request;
+
+    if (request.StatusCode() != 200) {
+      std::string error = request.ErrorText();
+      Logger::LogError(error.empty() ? "HTTP " + std::to_string(request.StatusCode()) : error);
+    } else {
+      std::string text = Trim(request.BodyText());
+      std::string problem;
+      if (text.empty()) {
+        Logger::LogError("");
+      } else if (UseResourceAddr(text, problem)) {
+        co_return;
+      } else {
+        Logger::LogError(problem);
+      }
+    }
+    request.Dispose();
+    co_await engine::WaitSeconds(0.1f);
+  }
+}
+
+}  // namespace Vesper

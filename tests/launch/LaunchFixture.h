@@ -1,0 +1,72 @@
+#pragma once
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/EngineFixture.h"
+#include "launch/LaunchComponents.h"
+#include "launch/LoadingView.h"
+#include "launch/Logger.h"
+#include "launch/Main.h"
+#include "versioning/manager/VersionManager.h"
+
+namespace testing_support {
+
+// The app's launch scene from the assembled package, on a manual clock, with the data folder in a
+// fresh temporary directory and the version manager in offline mode (no content server).
+struct LaunchFixture : EngineFixture {
+  std::filesystem::path dataDir;
+  std::unique_ptr<versioning::VersionManager> versions;
+  std::vector<std::pair<engine::LogType, std::string>> records;
+
+  explicit LaunchFixture(nlohmann::json settingsOverrides = nlohmann::json::object(), bool versionsOffline = true) {
+    static int counter = 0;
+    dataDir = std::filesystem::temp_directory_path() /
+              ("vesper-launch-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(dataDir);
+    Vesper::Logger::ResetForNewProcess();
+    engine->app() = engine::AppInfo::UnderDataRoot(dataDir, VESPER_PACKAGE_DIR, "1.2.3");
+    engine->localisation().LoadFile(std::filesystem::path(VESPER_PACKAGE_DIR) / "Localisation/zh-CN.json");
+    std::ifstream in(std::filesystem::path(VESPER_PACKAGE_DIR) / "settings.json");
+    engine->settings() = nlohmann::json::parse(in);
+    engine->settings().merge_patch(settingsOverrides);
+    engine->log().Subscribe([this](const std::string& m, const std::string&, engine::LogType t) {
+      records.emplace_back(t, m);
+    });
+    versioning::VersionSettings vs;
+    vs.packageDir = dataDir / "package-content";
+    vs.downloadDir = dataDir / "persistent/DLC";
+    vs.temporaryDir = dataDir / "cache";
+    vs.offline = versionsOffline;
+    versions = std::make_unique<versioning::VersionManager>(vs);
+    Vesper::RegisterLaunchComponents(engine->componentTypes());
+  }
+  ~LaunchFixture() {
+    engine.reset();
+    Vesper::Logger::ResetForNewProcess();
+    versions.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
+  }
+
+  void LoadLaunchScene() {
+    std::string error;
+    auto* scene = engine->scenes().LoadScene(std::filesystem::path(VESPER_PACKAGE_DIR) / "Scenes/Launch.scene.json",
+                                             false, &error);
+    if (!scene) throw std::runtime_error(error);
+  }
+  Vesper::Main& main() { return *engine->scenes().FindComponent<Vesper::Main>(true); }
+  Vesper::LoadingView& view() { return *Vesper::LoadingView::Instance; }
+
+  bool Logged(engine::LogType type, const std::string& text) const {
+    for (const auto& [t, m] : records)
+      if (t == type && m == text) return true;
+    return false;
+  }
+};
+
+}  // namespace testing_support

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "launch/LaunchFixture.h"
+
+using testing_support::LaunchFixture;
+using Vesper::Logger;
+
+namespace {
+
+struct FixedWallClock : Vesper::WallClock {
+  std::chrono::system_clock::time_point now = std::chrono::sys_days{std::chrono::year{2026} / 12 / 22} + std::chrono::hours{23} +
+                                              std::chrono::minutes{5} + std::chrono::seconds{9};
+  std::chrono::system_clock::time_point Now() const override { return now; }
+};
+
+struct LoggerFixture : LaunchFixture {
+  FixedWallClock wall;
+  Vesper::FixedOffsetTimeZone utc{std::chrono::seconds{0}};
+  LoggerFixture() {
+    Logger::clock().set_clock(wall);
+    Logger::clock().set_zone(utc);
+    Logger::clock().set_culture(Vesper::LogCulture::Invariant);
+  }
+  ~LoggerFixture() {
+    Logger::clock().set_clock(Vesper::WallClock::System());
+    Logger::clock().set_zone(Vesper::TimeZone::Local());
+  }
+  Logger& Start() { return engine->scenes().activeScene().CreateObject("Main").AddComponent<Logger>(); }
+  std::string FileText() {
+    std::ifstream in(*Logger::FilePath(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+};
+
+TEST(LoggerTest, FileNameAndLineFormatFollowTheCultureAndTheRecord) {
+  LoggerFixture f;
+  f.Start();
+  ASSERT_TRUE(Logger::FilePath());
+  EXPECT_EQ(Logger::DataPath(), (f.dataDir / "appdata").string() + "/Vesper/");
+  EXPECT_EQ(*Logger::FilePath(), f.dataDir / "appdata/Vesper/Log/12_22_2026_23_05_09_Log.txt");
+  Logger::LogError("a", 1, "b");
+  f.engine->log().Write(engine::LogType::Warning, "two\nlines", "at Trace()");
+  EXPECT_TRUE(f.Logged(engine::LogType::Error, "a1b"));
+  EXPECT_EQ(f.FileText(),
+            "12/22/2026 23:05:09 [Error][] : a1b\n"
+            "12/22/2026 23:05:09 [Warning][at Trace()] : two\nlines\n");
+}
+
+TEST(LoggerTest, CulturesFormatTheGeneralDateTime) {
+  Vesper::LogClock clock;
+  Vesper::FixedOffsetTimeZone plus8{std::chrono::hours{8}};
+  clock.set_zone(plus8);
+  auto t = std::chrono::sys_days{std::chrono::year{2026} / 1 / 2} + std::chrono::hours{7} + std::chrono::minutes{4} +
+           std::chrono::seconds{3};  // 15:04:03 local
+  struct Case {
+    Vesper::LogCulture culture;
+    const char* text;
+  } cases[] = {{Vesper::LogCulture::Invariant, "01/02/2026 15:04:03"},
+               {Vesper::LogCulture::EnUS, "1/2/2026 3:04:03 PM"},
+               {Vesper::LogCulture::ZhCN, "2026/1/2 15:04:03"}};
+  for (const auto& c : cases) {
+    clock.set_culture(c.culture);
+    EXPECT_EQ(clock.Format(t), c.text);
+  }
+}
+
+TEST(LoggerTest, LevelsDecideWhatIsWritten) {
+  struct Case {
+    int level;
+    const char* expected;  // one letter per written record of: Log, Warning, Error, Exception
+  } cases[] = {{0, ""}, {1, "LWEX"}, {2, "WEX"}, {3, "EX"}, {9, "EX"}, {-1, "WEX"}};
+  for (const auto& c : cases) {
+    LoggerFixture f;
+    Logger& logger = f.Start();
+    logger.logFilter = c.level;
+    f.engine->log().Write(engine::LogType::Log, "L");
+    f.engine->log().Write(engine::LogType::Warning, "W");
+    f.engine->log().Write(engine::LogType::Error, "E");
+    f.engine->log().Write(engine::LogType::Exception, "X");
+    std::string text = f.FileText(), written;
+    for (const char* m : {"L", "W", "E", "X"})
+      if (text.find("] : " + std::string(m) + "\n") != std::string::npos) written += m;
+    EXPECT_EQ(written, c.expected) << "level " << c.level;
+  }
+}
+
+TEST(LoggerTest, AssertionsAtLevelOneBecomeFiveInformationLinesAndHigherLevelsDoNotLoop) {
+  LoggerFixture f;
+  Logger& logger = f.Start();
+  f.engine->log().Write(engine::LogType::Assert, "bad", "trace");
+  std::string text = f.FileText();
+  EXPECT_EQ(text.find("[Assert]"), std::string::npos);
+  EXPECT_NE(text.find("[Log][] : Log content is null\n"), std::string::npos);
+  EXPECT_NE(text.find("[Log][] : bad\n"), std::string::npos);
+  EXPECT_NE(text.find("[Log][] : trace\n"), std::string::npos);
+  EXPECT_NE(text.find("[Log][] : Assert\n"), std::string::npos);
+  EXPECT_NE(text.find("[Log][] : 1\n"), std::string::npos);
+  logger.logFilter = 2;
+  size_t before = f.records.size();
+  f.engine->log().Write(engine::LogType::Log, "unwritten");
+  EXPECT_EQ(f.records.size(), before + 1);  // no diagnostics, no loop
+}
+
+TEST(LoggerTest, LogDiscardsAndStartupLinesStayOutOfTheFile) {
+  LoggerFixture f;
+  size_t before = f.records.size();
+  Logger::Log("ignored", 1);
+  EXPECT_EQ(f.records.size(), before);
+  f.Start();
+  EXPECT_TRUE(f.Logged(engine::LogType::Log, "LogStart"));
+  EXPECT_TRUE(f.Logged(engine::LogType::Log, "Create StreamingAssets"));
+  EXPECT_TRUE(f.Logged(engine::LogType::Log, "Create StreamingAssets Log"));
+  EXPECT_EQ(f.FileText(), "");
+}
+
+TEST(LoggerTest, ASecondStartInTheSameSecondWritesOverTheFirstFromTheBeginning) {
+  std::filesystem::path file;
+  {
+    LoggerFixture f;
+    f.Start();
+    Logger::LogError("first run, a long line");
+    file = *Logger::FilePath();
+    std::filesystem::copy_file(file, f.dataDir.parent_path() / "keep-log", std::filesystem::copy_options::overwrite_existing);
+  }
+  LoggerFixture g;
+  std::filesystem::create_directories(file.parent_path());
+  std::filesystem::copy_file(g.dataDir.parent_path() / "keep-log", file.parent_path() / file.filename());
+  std::filesystem::path moved = g.dataDir / "appdata/Vesper/Log" / file.filename();
+  std::filesystem::create_directories(moved.parent_path());
+  std::filesystem::rename(file.parent_path() / file.filename(), moved);
+  g.Start();
+  Logger::LogError("second");
+  std::string text = g.FileText();
+  EXPECT_EQ(text.rfind("12/22/2026 23:05:09 [Error][] : second\n", 0), 0u);
+  EXPECT_NE(text.find("long line"), std::string::npos);  // the rest of the first run remains
+}
+
+TEST(LoggerTest, AFolderThatCannotBeMadeLeavesTheAppRunningWithOneError) {
+  LoggerFixture f;
+  std::filesystem::create_directories(f.dataDir);
+  std::ofstream(f.dataDir / "appdata") << "a file where the folder should be";
+  f.Start();
+  EXPECT_FALSE(Logger::FilePath());
+  int errors = 0;
+  for (const auto& [t, m] : f.records) errors += t == engine::LogType::Error;
+  EXPECT_EQ(errors, 1);
+  f.Frame();
+}
+
+TEST(LoggerTest, AfterTheFileClosesALaterLoggerNeitherReopensNorSubscribes) {
+  LoggerFixture f;
+  Logger& first = f.Start();
+  auto path = *Logger::FilePath();
+  f.engine->Destroy(first.sceneObject());
+  f.Frame();
+  f.Start();
+  Logger::LogError("after");
+  std::ifstream in(path);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(text.find("after"), std::string::npos);
+}
+
+}  // namespace

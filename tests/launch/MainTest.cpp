@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include "launch/LaunchFixture.h"
+#include "resources/Updater.h"
+
+using testing_support::LaunchFixture;
+using Vesper::Main;
+using State = Main::State;
+
+namespace {
+
+// Records the module calls Main makes by name.
+struct RecordingDomain : dotnet::ScriptDomain {
+  std::vector<std::string>* calls;
+  explicit RecordingDomain(std::vector<std::string>* c) : calls(c) {}
+  bool Invoke(std::string_view type, std::string_view method, std::span<const dotnet::ScriptValue> args,
+              std::string*) override {
+    std::string call = std::string(type) + "." + std::string(method) + "(";
+    for (const auto& a : args)
+      if (auto* b = std::get_if<bool>(&a)) call += *b ? "true" : "false";
+    calls->push_back(call + ")");
+    return true;
+  }
+};
+
+TEST(MainTest, OfflineLaunchSkipsTheRequestAndWaitsInInitHotFixWithoutAScriptHost) {
+  LaunchFixture f(nlohmann::json{{"offline", true}});
+  f.LoadLaunchScene();
+  Main& main = f.main();
+  EXPECT_EQ(main.state(), State::None);
+  f.Frame();  // start-up, then the GetResAddr entry (offline: straight on)
+  EXPECT_EQ(main.state(), State::UpdateResourceFromNet);
+  EXPECT_EQ(main.subState(), Main::SubState::Enter);
+  EXPECT_FLOAT_EQ(f.view().targetPercent(), 0.0f);  // no bar or tip change when offline
+  EXPECT_EQ(main.ResVersion, "");
+  f.Frame();  // update entry; the version manager is offline, so the update completes at once
+  f.Frames(3);
+  EXPECT_EQ(main.state(), State::InitHotFix);
+  EXPECT_EQ(main.subState(), Main::SubState::Update);
+  EXPECT_FLOAT_EQ(f.view().targetPercent(), 0.6f);
+  EXPECT_EQ(f.view().tipText(), f.engine->localisation().Get("InitGameUpdate"));
+  EXPECT_TRUE(main.sceneObject().scene().name() != "Launch");  // survives scene changes
+  EXPECT_NE(main.sceneObject().GetComponent<Vesper::Logger>(), nullptr);
+  EXPECT_EQ(f.engine->screen().targetFrameRate, 60);
+  EXPECT_EQ(f.engine->screen().sleepTimeout, -1);
+  EXPECT_NE(main.characterCamera, nullptr);
+  EXPECT_NE(main.uiCamera, nullptr);
+}
+
+TEST(MainTest, TheModuleDrivesConfigHallAndGameThenTheViewHidesHalfASecondLater) {
+  LaunchFixture f(nlohmann::json{{"offline", true}});
+  f.LoadLaunchScene();
+  f.Frames(5);
+  Main& main = f.main();
+  ASSERT_EQ(main.state(), State::InitHotFix);
+  main.OnHotFixLoaded();
+  f.Frame();
+  EXPECT_EQ(main.state(), State::InitConfig);
+  EXPECT_FLOAT_EQ(f.view().targetPercent(), 0.7f);
+  main.JumpToHall();
+  f.Frame();
+  EXPECT_FLOAT_EQ(f.view().targetPercent(), 0.8f);
+  EXPECT_EQ(f.view().tipText(), f.engine->localisation().Get("InitLobby"));
+  main.JumpToStartGame();
+  f.Frame(0.1);
+  EXPECT_EQ(main.state(), State::None);
+  EXPECT_FLOAT_EQ(f.view().targetPercent(), 1.0f);
+  EXPECT_TRUE(f.view().screenShown());
+  f.Frames(4, 0.1);  // 0.4 s
+  EXPECT_TRUE(f.view().screenShown());
+  f.Frames(2, 0.1);  // 0.6 s
+  EXPECT_FALSE(f.view().screenShown());
+  // A later JumpToStartGame repeats exactly that.
+  f.view().SetActive(true, 0);
+  main.JumpToStartGame();
+  f.Frame(0.1);
+  EXPECT_EQ(main.state(), State::None);
+  f.Frames(4, 0.1);
+  EXPECT_TRUE(f.view().screenShown());
+  f.Frames(2, 0.1);
+  EXPECT_FALSE(f.view().screenShown());
+}
+
+TEST(MainTest, JumpToHallFromInitHotFixTakesEffectAtOnceAndEntersOnTheNextFrame) {
+  LaunchFixture f(nlohmann::json{{"offline", true}});
+  f.LoadLaunchScene();
+  f.Frames(5);
+  Main& main = f.main();
+  ASSERT_EQ(main.state(), State::InitHotFix);
+  main.JumpToHall();
+  EXPECT_EQ(main.state(), State::InitHall);
+  EXPECT_EQ(main.subState(), Main::SubState::Enter);
+  EXPECT_FLOAT_EQ(f.view().targetPercent(), 0.6f);
+  f.Frame();
+  EXPECT_EQ(main.subState(), Main::SubState::Update);
+  EXPECT_FLOAT_EQ(f.view().targetPercent(), 0.8f);
+}
+
+TEST(MainTest, LateUpdateCompletionOnlyRefreshesTheVersionLabel) {
+  LaunchFixture f(nlohmann::json{{"offline", true}}, /*versionsOffline=*/false);
+  f.LoadLaunchScene();
+  f.Frames(2);
+  Main& main = f.main();
+  ASSERT_EQ(main.state(), State::UpdateResourceFromNet);
+  Updater* updater = main.updater();
+  ASSERT_NE(updater, nullptr);
+  EXPECT_EQ(updater->listener(), &f.view());
+  ASSERT_TRUE(updater->OnUpdateComplete);
+  auto complete = updater->OnUpdateComplete;
+  main.JumpToHall();  // the module moved on meanwhile
+  f.Frame();
+  complete();
+  EXPECT_EQ(main.state(), State::InitHall);
+  EXPECT_EQ(updater->listener(), &f.view());  // not cleared: the launch did not go on from here
+}
+
+TEST(MainTest, BaseUrlFollowsTheTypeWithUnsignedComparison) {
+  LaunchFixture f(nlohmann::json{{"offline", true}});
+  f.LoadLaunchScene();
+  f.Frame();
+  Main& main = f.main();
+  const auto& urls = f.engine->settings()["baseUrls"];
+  struct Case {
+    int type;
+    const char* key;
+  } cases[] = {{0, "Develop"}, {1, "Product"}, {2, "Kov"}, {7, "Other"}, {-1, "Other"}};
+  for (const auto& c : cases) {
+    main.baseUrlType = static_cast<Main::BaseUrlType>(c.type);
+    std::string base = urls[c.key].get<std::string>();
+    EXPECT_EQ(main.VersionURL(), base + "/version/get") << c.type;
+    EXPECT_EQ(main.NoticeURL(), base + "/announcement/get") << c.type;
+    EXPECT_EQ(main.ServerListURL(), base + "/server/address") << c.type;
+  }
+}
+
+TEST(MainTest, InvokeMethodReachesNobodyBeforeTheDomainAndForwardsPauseAfter) {
+  LaunchFixture f(nlohmann::json{{"offline", true}});
+  f.LoadLaunchScene();
+  f.Frame();
+  Main& main = f.main();
+  f.engine->SetAppPaused(true);  // no domain yet: nothing happens
+  main.InvokeMethod("SendGM", {});
+  std::vector<std::string> calls;
+  main.appdomain = std::make_unique<RecordingDomain>(&calls);
+  f.engine->SetAppPaused(true);
+  f.engine->SetAppPaused(false);
+  main.InvokeMethod("SendGM");
+  EXPECT_EQ(calls, (std::vector<std::string>{"HotFix.Program.OnApplicationPause(true)",
+                                             "HotFix.Program.OnApplicationPause(false)", "HotFix.Program.SendGM()"}));
+  calls.clear();
+  f.engine->Destroy(main.sceneObject());
+  f.Frame();
+  EXPECT_EQ(calls, (std::vector<std::string>{"HotFix.Program.OnDestroy()"}));
+}
+
+TEST(MainTest, CrashReportExtrasCarryTheManifestsVersion) {
+  LaunchFixture f(nlohmann::json{{"offline", true}});
+  f.LoadLaunchScene();
+  f.Frame();
+  auto extras = f.main().CrashReportExtras();
+  ASSERT_EQ(extras.size(), 1u);
+  EXPECT_EQ(extras.count("ManifestVersion"), 1u);
+}
+
+}  // namespace
