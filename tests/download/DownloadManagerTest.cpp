@@ -175,8 +175,8 @@ TEST_F(DownloadManagerTest, WithoutRetriesADropFailsAndRetryResumesThePartialFil
 }
 
 TEST_F(DownloadManagerTest, ServerIgnoringTheRangeRestartsTheFile) {
+  testing_support::RangeIgnoringServer plainServer;  // outlives the manager's connections
   DownloadManager manager;
-  testing_support::RangeIgnoringServer plainServer;
   const std::string bytes = RandomBytes(200'000, 7);
   plainServer.Put("norange.bin", bytes);
   DownloadInfo info{.hash = Sha256(bytes), .savePath = (dir_ / "dl" / "norange.bin").string(),

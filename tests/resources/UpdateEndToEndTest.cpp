@@ -1,0 +1,279 @@
+// The whole update run against a development server: content v1 packed into the app package
+// and v2 onto the server with vesper-pack (signed), an engine on a manual clock, dialogs
+// answered from the test.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <set>
+
+#include "resources/UpdateFixture.h"
+#include "versioning/ops/DownloadFiles.h"
+
+namespace fs = std::filesystem;
+using devserver::Fault;
+using testing_support::ReadWholeFile;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string Noise(size_t length, unsigned seed) {
+  std::mt19937 random(seed);
+  std::string bytes(length, '\0');
+  for (auto& b : bytes) b = static_cast<char>(random() & 0xff);
+  return bytes;
+}
+
+const char* kBuilds = R"({
+  "bundles": [
+    {"name": "ui", "folders": ["Assets/Res/UI"]},
+    {"name": "common", "folders": ["Assets/Res/Common"]},
+    {"name": "hotfix", "folders": ["Assets/AssetPackage/HotFixDll"]}
+  ],
+  "builds": [{"name": "base", "version": "VERSION", "bundles": ["ui", "common", "hotfix"]}]
+})";
+
+class UpdateEndToEndTest : public ::testing::Test, public testing_support::UpdateFixture {
+ protected:
+  void SetUp() override {
+    Prepare();
+    Pack("--gen-key", dir / "key.pem");
+    publicKey_ = ReadWholeFile(dir / "key.pem.pub");
+    while (!publicKey_.empty() && std::isspace(static_cast<unsigned char>(publicKey_.back()))) publicKey_.pop_back();
+
+    const std::map<std::string, std::string> v1 = {
+        {"Assets/Res/UI/Login.txt", "login v1"},
+        {"Assets/Res/UI/Background.bytes", Noise(300'000, 1)},
+        {"Assets/Res/Common/Strings.txt", "common strings"},
+        {"Assets/AssetPackage/HotFixDll/HotFix.dll.bytes", Noise(200'000, 2)},
+    };
+    auto v2 = v1;
+    v2["Assets/Res/UI/Login.txt"] = "login v2";
+    v2["Assets/AssetPackage/HotFixDll/HotFix.dll.bytes"] = Noise(220'000, 3);
+    PackInto("1.0.0", 1000, v1, dir / "package");
+    PackInto("2.0.0", 2000, v2, dir / "server");
+    StartServer();
+
+    engine->app() = engine::AppInfo::UnderDataRoot(dir / "data", dir / "package", "1.0.0");
+    engine->settings()["versionListPublicKey"] = publicKey_;
+    AddUpdater();  // makes the version manager from the app's folders and settings
+    Versions().set_downloadURL(server->ContentUrl());
+    Frame();
+  }
+  void TearDown() override { CleanUp(); }
+
+  void Pack(const std::string& option, const fs::path& value, const std::string& more = {}) {
+    const std::string command = std::string(VESPER_BUILD_DIR) + "/bin/vesper-pack " + option + " '" +
+                                value.string() + "'" + more + " >> '" + (dir / "pack.log").string() + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << ReadWholeFile(dir / "pack.log");
+  }
+  void PackInto(const std::string& version, int64_t timestamp, const std::map<std::string, std::string>& files,
+                const fs::path& out) {
+    const fs::path assets = dir / ("assets-" + version);
+    for (const auto& [path, bytes] : files) {
+      fs::create_directories((assets / path).parent_path());
+      std::ofstream(assets / path, std::ios::binary) << bytes;
+    }
+    std::string builds = kBuilds;
+    builds.replace(builds.find("VERSION"), 7, version);
+    const fs::path buildsFile = dir / ("builds-" + version + ".json");
+    std::ofstream(buildsFile) << builds;
+    Pack("--assets", assets,
+         " --builds '" + buildsFile.string() + "' --out '" + out.string() + "' --key '" + (dir / "key.pem").string() +
+             "' --timestamp " + std::to_string(timestamp));
+  }
+
+  fs::path DownloadFolder() const { return dir / "data" / "persistent" / "DLC"; }
+  std::set<std::string> FilesIn(const fs::path& folder) const {
+    std::set<std::string> names;
+    if (fs::exists(folder))
+      for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+  }
+  // v2's files that the package does not hold: what the update must fetch.
+  std::set<std::string> ChangedFiles() const {
+    std::set<std::string> changed;
+    const auto packaged = FilesIn(dir / "package" / "Android");
+    for (const auto& name : FilesIn(dir / "server" / "Android"))
+      if (!packaged.count(name) && name != "versions.json.sig") changed.insert(name);
+    return changed;
+  }
+  std::string ServerBundle(const std::string& name) const {
+    for (const auto& file : FilesIn(dir / "server" / "Android"))
+      if (file.rfind(name + "_", 0) == 0 && file.ends_with(".bundle") && ChangedFiles().count(file)) return file;
+    return {};
+  }
+
+  void StartRun() {
+    updater->StartUpdate([this] { ++completions; });
+  }
+  // Waits for the size question and answers it.
+  void AnswerSizeDialog(bool download) {
+    auto dialog = WaitForDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->content().rfind("发现更新(", 0), 0u) << dialog->content();
+    dialog->Close(download);
+  }
+  std::shared_ptr<versioning::Dialog> WaitForFailureDialog() {
+    auto dialog = WaitForDialog();
+    if (dialog) EXPECT_EQ(dialog->content(), "下载失败！请检查网络状态后重试。");
+    return dialog;
+  }
+  size_t Requests(const std::string& file) const { return server->RequestCount("/Android/" + file); }
+  bool LogContains(const std::string& part) const {
+    return std::any_of(logLines.begin(), logLines.end(), [&](const auto& l) { return l.find(part) != std::string::npos; });
+  }
+
+  void ExpectUpdated() {
+    std::set<std::string> expected = ChangedFiles();
+    expected.insert("versions.json");
+    EXPECT_EQ(FilesIn(DownloadFolder()), expected);
+    EXPECT_TRUE(ReadWholeFile(DownloadFolder() / "versions.json") == ReadWholeFile(dir / "server" / "Android" / "versions.json"));
+    EXPECT_EQ(Versions().manifestsVersion(), "2.0.0");
+  }
+
+  std::string publicKey_;
+  int completions = 0;
+};
+
+TEST_F(UpdateEndToEndTest, TheUpdateBringsTheDownloadFolderToTheServersVersion) {
+  StartRun();
+  AnswerSizeDialog(true);
+  ASSERT_TRUE(RunUntil([&] { return completions > 0; }));
+  ExpectUpdated();
+
+  const auto& messages = listener.messages;
+  ASSERT_GE(messages.size(), 3u);
+  EXPECT_EQ(messages.front(), "获取版本信息...");
+  EXPECT_EQ(messages.back(), "更新完成");
+  for (size_t i = 1; i + 1 < messages.size(); ++i)
+    EXPECT_EQ(messages[i].rfind("加载中...", 0), 0u) << messages[i];
+  EXPECT_EQ(listener.progress.back(), 1.0f);
+  EXPECT_FALSE(LogContains("public key"));  // signed and checked
+
+  // The next start finds the device current: no question, nothing fetched.
+  const size_t requests = server->TotalRequestCount();
+  engine.reset();
+  auto newClock = std::make_unique<engine::ManualClock>();
+  clock = newClock.get();
+  engine = std::make_unique<engine::Engine>(std::move(newClock),
+                                            engine::AppInfo::UnderDataRoot(dir / "data", dir / "package", "1.0.0"));
+  engine->log().SetDefaultHandler(nullptr);
+  engine->settings()["versionListPublicKey"] = publicKey_;
+  listener = {};
+  AddUpdater();
+  Versions().set_downloadURL(server->ContentUrl());
+  Frame();
+  StartRun();
+  ASSERT_TRUE(RunUntil([&] { return completions > 1 || Versions().dialogs().current(); }));
+  EXPECT_EQ(completions, 2);
+  EXPECT_EQ(listener.messages, (std::vector<std::string>{"获取版本信息...", "更新完成"}));
+  EXPECT_EQ(server->TotalRequestCount(), requests + 2);  // the list and its signature
+}
+
+TEST_F(UpdateEndToEndTest, AFileAnswering500FailsTheDownloadAndRetryFetchesOnlyIt) {
+  const std::string ui = ServerBundle("ui");
+  const std::string hotfix = ServerBundle("hotfix");
+  ASSERT_FALSE(ui.empty());
+  server->AddFault("/Android/" + ui, Fault{.status = 500});
+  StartRun();
+  AnswerSizeDialog(true);
+  auto failed = WaitForFailureDialog();
+  ASSERT_NE(failed, nullptr);
+  EXPECT_EQ(failed->confirmCaption(), "确定");
+  EXPECT_EQ(failed->cancelCaption(), "取消");
+  EXPECT_TRUE(LogContains("部分文件下载失败。"));
+  EXPECT_EQ(Requests(ui), 1u);
+  EXPECT_EQ(Requests(hotfix), 1u);
+
+  server->ClearFaults();
+  failed->Close(true);
+  ASSERT_TRUE(RunUntil([&] { return completions > 0; }));
+  EXPECT_EQ(Requests(ui), 2u);
+  EXPECT_EQ(Requests(hotfix), 1u);
+  ExpectUpdated();
+}
+
+TEST_F(UpdateEndToEndTest, ADroppedConnectionIsResumedWithARangeRequest) {
+  const std::string ui = ServerBundle("ui");
+  server->AddFault("/Android/" + ui, Fault{.dropAfterBytes = 120'000, .times = 1});
+  StartRun();
+  AnswerSizeDialog(true);
+  auto failed = WaitForFailureDialog();
+  ASSERT_NE(failed, nullptr);
+  failed->Close(true);
+  ASSERT_TRUE(RunUntil([&] { return completions > 0; }));
+  ExpectUpdated();
+  std::vector<std::string> ranges;
+  for (const auto& record : server->Requests())
+    if (record.path == "/Android/" + ui) ranges.push_back(record.range);
+  EXPECT_EQ(ranges, (std::vector<std::string>{"", "bytes=120000-"}));
+}
+
+TEST_F(UpdateEndToEndTest, CancellingTheDownloadWarnsForEachFileAndQuitEndsTheApp) {
+  const std::string ui = ServerBundle("ui");
+  const std::string hotfix = ServerBundle("hotfix");
+  server->AddFault("/Android/" + ui, Fault{.delay = 3s});
+  server->AddFault("/Android/" + hotfix, Fault{.delay = 3s});
+  StartRun();
+  AnswerSizeDialog(true);
+  std::shared_ptr<versioning::DownloadFiles> download;
+  ASSERT_TRUE(RunUntil([&] {
+    for (const auto& operation : Versions().operations().running())
+      if (auto files = std::dynamic_pointer_cast<versioning::DownloadFiles>(operation); files && files->files.size() == 2)
+        download = files;
+    return download && server->RequestCount("/Android/" + ui) && server->RequestCount("/Android/" + hotfix);
+  }));
+  download->Cancel();
+  EXPECT_EQ(download->error(), "User Cancel.");
+  EXPECT_EQ(CountLog("Warning: Cancel Download " + server->ContentUrl() + "Android/" + ui + "."), 1u);
+  EXPECT_EQ(CountLog("Warning: Cancel Download " + server->ContentUrl() + "Android/" + hotfix + "."), 1u);
+
+  auto failed = WaitForFailureDialog();
+  ASSERT_NE(failed, nullptr);
+  failed->Close(false);  // "取消": quit the application
+  Frame();
+  EXPECT_TRUE(engine->quitRequested());
+  EXPECT_NE(engine->exitCode(), 0);
+  EXPECT_EQ(completions, 0);
+  EXPECT_FALSE(fs::exists(DownloadFolder() / ui));
+}
+
+TEST_F(UpdateEndToEndTest, ATamperedBundleIsRefusedAndNothingOfItIsLeftInPlace) {
+  const std::string ui = ServerBundle("ui");
+  const fs::path served = dir / "server" / "Android" / ui;
+  std::string bytes = ReadWholeFile(served);
+  bytes[bytes.size() / 2] ^= 0x5a;  // same size, other content
+  std::ofstream(served, std::ios::binary | std::ios::trunc) << bytes;
+  StartRun();
+  AnswerSizeDialog(true);
+  auto failed = WaitForFailureDialog();
+  ASSERT_NE(failed, nullptr);
+  EXPECT_TRUE(LogContains("部分文件下载失败。"));
+  EXPECT_FALSE(fs::exists(DownloadFolder() / ui));
+  EXPECT_FALSE(fs::exists(DownloadFolder() / (ui + ".tmp")));
+  EXPECT_TRUE(fs::exists(DownloadFolder() / ServerBundle("hotfix")));
+  failed->Close(false);
+  Frame();
+  EXPECT_TRUE(engine->quitRequested());
+}
+
+TEST_F(UpdateEndToEndTest, ATamperedListIsRefusedAndSkippingKeepsTheDevicesContent) {
+  const fs::path list = dir / "server" / "Android" / "versions.json";
+  std::string text = ReadWholeFile(list);
+  text.replace(text.find("\"timestamp\": 2000"), 17, "\"timestamp\": 2001");
+  std::ofstream(list, std::ios::binary | std::ios::trunc) << text;
+  StartRun();
+  auto dialog = WaitForDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->content(), "更新版本信息失败，请检测网络链接后重试。");
+  EXPECT_TRUE(LogContains("signature does not verify"));
+  dialog->Close(false);
+  ASSERT_TRUE(RunUntil([&] { return completions > 0; }));
+  EXPECT_EQ(listener.messages.back(), "更新完成");
+  EXPECT_TRUE(FilesIn(DownloadFolder()).empty());
+  EXPECT_EQ(Versions().manifestsVersion(), "1.0.0");
+}
+
+}  // namespace
