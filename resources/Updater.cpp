@@ -249,8 +249,7 @@ void Updater::ReportDownloadTotals() {
   versioning::DownloadManager& downloads = Versions().downloads();
   const int64_t received = downloads.totalDownloadedBytes();
   const int64_t expected = downloads.totalSize();
-  OnMessage("加载中..." + FormatBytes(received) + "/" + FormatBytes(expected) + "(速度 " +
-            FormatBytes(downloads.speed()) + "/s)");
+  OnMessage(DownloadText(received, expected, downloads.speed()));
   OnProgress(expected > 0 ? static_cast<float>(received) / static_cast<float>(expected) : 0.0f);
 }
 
@@ -292,6 +291,11 @@ void Updater::ShowProgress(std::function<float()> sceneLoadProgress, std::functi
     }
     return !sceneLoadDone || sceneLoadDone();
   });
+}
+
+std::string Updater::DownloadText(int64_t received, int64_t expected, int64_t bytesPerSecond) {
+  return "加载中..." + FormatBytes(received) + "/" + FormatBytes(expected) + "(速度 " + FormatBytes(bytesPerSecond) +
+         "/s)";
 }
 
 std::string Updater::FormatBytes(int64_t bytes) {

@@ -66,6 +66,8 @@ class Updater : public engine::Component, public IUpdater {
   void ShowProgress(std::function<float()> sceneLoadProgress, std::function<bool()> sceneLoadDone);
 
   static std::string FormatBytes(int64_t bytes);
+  // "加载中...1.5 MB/10 MB(速度 256 KB/s)"
+  static std::string DownloadText(int64_t received, int64_t expected, int64_t bytesPerSecond);
 
   // IUpdater: forwarded to the listener when one is set.
   void OnStart() override;

@@ -26,6 +26,11 @@ INSTANTIATE_TEST_SUITE_P(Table, FormatBytesTest,
                                            FormatCase{10485760, "10 MB"}, FormatCase{1073741824, "1 GB"},
                                            FormatCase{-5, "0 B"}));
 
+TEST(UpdaterTextTest, DownloadTextShowsTotalsAndSpeed) {
+  EXPECT_EQ(Updater::DownloadText(1572864, 10485760, 262144), "加载中...1.5 MB/10 MB(速度 256 KB/s)");
+  EXPECT_EQ(Updater::DownloadText(0, 0, 0), "加载中...0 B/0 B(速度 0 B/s)");
+}
+
 class UpdaterTest : public ::testing::Test, public testing_support::UpdateFixture {
  protected:
   void SetUp() override {
@@ -147,6 +152,44 @@ TEST_F(UpdaterTest, ThePumpStopsTakingWorkOnceTheBudgetIsSpent) {
   // Steps start at 0, 4 and 8 ms; at 12 ms the 10 ms budget is spent.
   EXPECT_EQ(steps, 3);
   EXPECT_FLOAT_EQ(Updater::MaxUpdateTimeSlice(), 0.01f);
+}
+
+TEST_F(UpdaterTest, SceneLoadProgressShowsItsPercentageWhileNothingDownloads) {
+  CreateVersions(Settings());
+  AddUpdater();
+  float progress = 0.5f;
+  bool done = false;
+  updater->ShowProgress([&] { return progress; }, [&] { return done; });
+  Frame();
+  progress = 0.25f;
+  done = true;
+  Frame();
+  Frame();
+  EXPECT_EQ(listener.messages,
+            (std::vector<std::string>{"加载游戏场景，不消耗流量... 50.00%", "加载游戏场景，不消耗流量... 25.00%"}));
+  EXPECT_EQ(listener.progress, (std::vector<float>{0.5f, 0.25f}));
+}
+
+TEST_F(UpdaterTest, AnUpdaterIsCreatedAtStartUpWhenTheScenesHaveNone) {
+  CreateVersions(Settings());
+  Updater::InstallStartupHook(*engine);
+  Frame();
+  Frame();
+  engine::SceneObject* object = engine->scenes().FindObject("Updater");
+  ASSERT_NE(object, nullptr);
+  EXPECT_NE(object->GetComponent<Updater>(), nullptr);
+  EXPECT_EQ(&object->scene(), &engine->scenes().persistentScene());
+}
+
+TEST_F(UpdaterTest, TheStartUpHookLeavesAnExistingUpdaterAlone) {
+  CreateVersions(Settings());
+  AddUpdater();
+  Updater::InstallStartupHook(*engine);
+  Frame();
+  size_t count = 0;
+  for (engine::Scene* loaded : engine->scenes().loaded())
+    for (const auto& root : loaded->roots()) count += root->GetComponents<Updater>().size();
+  EXPECT_EQ(count, 1u);
 }
 
 }  // namespace
