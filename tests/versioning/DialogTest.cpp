@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "versioning/dialog/DialogPresenters.h"
 #include "versioning/dialog/Dialogs.h"
 
 using versioning::Dialog;
@@ -41,3 +44,39 @@ TEST(DialogTest, CloseAllDismissesWithoutAnswering) {
   EXPECT_FALSE(called);
   EXPECT_TRUE(dialogs.open().empty());
 }
+
+TEST(DialogPresenterTest, TheAnswerPresenterAnswersEachDialogWhenTheDeferredCallRuns) {
+  Dialogs dialogs;
+  std::ostringstream out;
+  std::vector<std::function<void()>> later;
+  versioning::AnswerPresenter presenter(dialogs, true, out, [&](std::function<void()> call) { later.push_back(call); });
+  bool answer = false;
+  auto dialog = dialogs.Show("提 示", "发现更新(1 KB)，是否下载？", "下 载", "跳 过", [&](bool ok) { answer = ok; });
+  EXPECT_FALSE(dialog->isDone());  // never inside Show
+  for (auto& call : later) call();
+  EXPECT_TRUE(dialog->isDone());
+  EXPECT_TRUE(answer);
+  EXPECT_EQ(out.str(), "[提 示] 发现更新(1 KB)，是否下载？ -> 下 载\n");
+}
+
+struct TerminalCase {
+  const char* input;
+  bool confirmed;
+};
+
+class TerminalPresenterTest : public ::testing::TestWithParam<TerminalCase> {};
+
+TEST_P(TerminalPresenterTest, ReadsTheChoiceFromTheTerminal) {
+  Dialog dialog("提 示", "下载失败！请检查网络状态后重试。", "确定", "取消");
+  std::istringstream in(GetParam().input);
+  std::ostringstream out;
+  versioning::TerminalPresenter::Ask(dialog, in, out);
+  EXPECT_TRUE(dialog.isDone());
+  EXPECT_EQ(dialog.result(), GetParam().confirmed) << out.str();
+  EXPECT_NE(out.str().find("1) 确定   2) 取消"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, TerminalPresenterTest,
+                         ::testing::Values(TerminalCase{"1\n", true}, TerminalCase{"2\n", false},
+                                           TerminalCase{"确定\n", true}, TerminalCase{"maybe\n取消\n", false},
+                                           TerminalCase{"", false}));
