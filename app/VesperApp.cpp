@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/AppSettings.h"
 #include "app/HeadlessDialogPresenter.h"
 #include "app/ProgressLine.h"
 #include "engine/core/Engine.h"
@@ -97,8 +98,10 @@ int RunVesper(const AppOptions& options) {
   if (!options.headless)
     std::fprintf(stderr, "vesper: this build has no window yet; running headless\n");
 
-  engine::Engine engine(std::make_unique<engine::SteadyClock>(),
-                        engine::AppInfo::UnderDataRoot(dataDir, packageDir, VESPER_APP_VERSION));
+  engine::AppInfo app = engine::AppInfo::UnderDataRoot(dataDir, packageDir, VESPER_APP_VERSION);
+  // The app owns the version manager (the scene's Updater drives it); it outlives the engine's scenes.
+  versioning::VersionManager versions(VersionSettingsFrom(settings, app));
+  engine::Engine engine(std::make_unique<engine::SteadyClock>(), app);
   engine.settings() = settings;
   QuietConsole(engine.log());
   if (!engine.localisation().LoadFile(packageDir / settings.value("localisation", "Localisation/zh-CN.json"), &error))
@@ -114,13 +117,14 @@ int RunVesper(const AppOptions& options) {
     return 2;
   }
 
+  if (auto* updater = engine.scenes().FindComponent<Updater>(true)) ApplyUpdaterSettings(settings, *updater);
+
   ProgressLine progress(stdout);
   if (Vesper::LoadingView::Instance)
     Vesper::LoadingView::Instance->changed().Subscribe(
         [&progress](float percent, const std::string& tip) { progress.Show(percent, tip); });
   HeadlessDialogPresenter dialogs(options.answer, stdin, stdout);
-  if (versioning::VersionManager::HasCurrent())
-    versioning::VersionManager::Current().dialogs().AddPresenter(
+  versions.dialogs().AddPresenter(
         [&dialogs](const std::shared_ptr<versioning::Dialog>& d) { dialogs.Present(d); });
 
   FramePacer pacer;
