@@ -36,7 +36,7 @@ void WriteToEngineLog(VersionManager::LogLevel level, const std::string& message
 
 // The version manager for an engine that has none yet: folders from the app's information;
 // from the build settings the version list's public key ("versionListPublicKey", base64 of
-// the raw Ed25519 key) and the download manager's "downloadParallelism" and "downloadRetries".
+// the raw Ed25519 key) and "download": {"parallelism", "retries"} (the app's own keys).
 std::unique_ptr<VersionManager> MakeVersionManager(engine::Engine& engine) {
   const engine::AppInfo& app = engine.app();
   versioning::VersionSettings settings;
@@ -48,10 +48,10 @@ std::unique_ptr<VersionManager> MakeVersionManager(engine::Engine& engine) {
   const nlohmann::json& build = engine.settings();
   if (auto key = build.find("versionListPublicKey"); key != build.end() && key->is_string())
     settings.signingPublicKey = key->get<std::string>();
-  if (auto parallel = build.find("downloadParallelism"); parallel != build.end() && parallel->is_number_integer())
-    settings.download.parallelism = parallel->get<int>();
-  if (auto retries = build.find("downloadRetries"); retries != build.end() && retries->is_number_integer())
-    settings.download.maxRetries = retries->get<int>();
+  if (auto download = build.find("download"); download != build.end() && download->is_object()) {
+    settings.download.parallelism = download->value("parallelism", settings.download.parallelism);
+    settings.download.maxRetries = download->value("retries", settings.download.maxRetries);
+  }
   return std::make_unique<VersionManager>(std::move(settings));
 }
 
