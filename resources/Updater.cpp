@@ -49,8 +49,12 @@ std::unique_ptr<VersionManager> MakeVersionManager(engine::Engine& engine) {
   if (auto key = build.find("versionListPublicKey"); key != build.end() && key->is_string())
     settings.signingPublicKey = key->get<std::string>();
   if (auto download = build.find("download"); download != build.end() && download->is_object()) {
-    settings.download.parallelism = download->value("parallelism", settings.download.parallelism);
-    settings.download.maxRetries = download->value("retries", settings.download.maxRetries);
+    try {
+      settings.download.parallelism = download->value("parallelism", settings.download.parallelism);
+      settings.download.maxRetries = download->value("retries", settings.download.maxRetries);
+    } catch (const nlohmann::json::exception& error) {
+      engine::log::Error(std::string("Ignoring the download settings: ") + error.what());
+    }
   }
   return std::make_unique<VersionManager>(std::move(settings));
 }
