@@ -13,6 +13,8 @@
 #include "app/HeadlessDialogPresenter.h"
 #include "app/ProgressLine.h"
 #include "engine/core/Engine.h"
+#include "jni/DesktopJvm.h"
+#include "jni/JavaRuntime.h"
 #include "launch/LaunchComponents.h"
 #include "launch/LoadingView.h"
 #include "launch/Logger.h"
@@ -109,6 +111,13 @@ int RunVesper(const AppOptions& options) {
   if (!Vesper::Logger::clock().SetCultureName(settings.value("logCulture", "invariant")))
     engine::log::Warning("Unknown logCulture \"" + settings.value("logCulture", "") + "\"; using invariant");
 
+  // The desktop JVM that stands in for the Android layer starts on first use, from the "java" settings.
+  try {
+    javabridge::JavaRuntime::ConfigureDesktop(
+        javabridge::DesktopJvmOptions::FromSettings(settings.value("java", nlohmann::json::object())));
+  } catch (const std::exception& e) {
+    engine::log::Error(std::string("Settings: java: ") + e.what());
+  }
   Vesper::RegisterLaunchComponents(engine.componentTypes());
   Updater::InstallStartupHook(engine);
   if (!engine.scenes().LoadScene(packageDir / settings.value("launchScene", "Scenes/Launch.scene.json"), false,

@@ -5,6 +5,7 @@
 #include "launch/LoadingView.h"
 #include "launch/Main.h"
 #include "resources/Updater.h"
+#include "sdk/SharingComponent.h"
 
 namespace Vesper {
 
@@ -13,6 +14,7 @@ void RegisterLaunchComponents(engine::ComponentRegistry& registry) {
   registry.Register<Main>("Main");
   registry.Register<LoadingView>("LoadingView");
   registry.Register<Updater>("Updater");
+  registry.Register<sdk::SharingComponent>("SharingComponent");
 }
 
 }  // namespace Vesper
