@@ -24,6 +24,7 @@ namespace versioning {
 
 class InitializeVersions;
 class GetDownloadSize;
+class AssetLoading;
 
 // The asset-bundle version manager: the device's version data (the app package's and the
 // download folder's "versions.json" and the manifests they name), download addresses, the
@@ -149,6 +150,11 @@ class VersionManager {
   LogSink logSink_;
   std::vector<std::string> onceGiven_;
   VersionManager* previous_ = nullptr;
+
+ public:
+  // The loading side (loadables, their pump lists, asset lookups; versioning/loading), made on
+  // first use. Declared last so that it goes first, while the rest of the manager still exists.
+  std::shared_ptr<AssetLoading> loading;
 };
 
 }  // namespace versioning

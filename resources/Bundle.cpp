@@ -1,0 +1,113 @@
+#include "resources/Bundle.h"
+
+#include "resources/DownloadBundle.h"
+#include "resources/LocalBundle.h"
+#include "versioning/loading/AssetLoading.h"
+#include "versioning/manager/VersionManager.h"
+
+using versioning::ManifestBundle;
+using versioning::VersionManager;
+
+namespace {
+
+// In Hash mode the location lookup has just hashed a downloaded file: no need to do it again.
+void TrustCheckedLocation(VersionManager& versions, const ManifestBundle& bundle, const std::string& location) {
+  if (versions.verifyMode() != versioning::VerifyMode::Hash) return;
+  const auto downloaded = versions.GetDownloadDataPath(bundle.NameWithHash());
+  if (location != downloaded.string()) return;
+  versioning::AssetLoading::Of(versions).fileCheck()->Trust(downloaded, bundle.size, bundle.hash);
+}
+
+}  // namespace
+
+std::shared_ptr<Bundle> Bundle::LoadInternal(const ManifestBundle* bundle) {
+  if (bundle == nullptr) throw std::invalid_argument("Bundle.LoadInternal: the bundle record is empty");
+  const std::string key = bundle->NameWithHash();
+  std::shared_ptr<Bundle> result;
+  if (auto cached = Cache.find(key); cached != Cache.end()) {
+    result = cached->second;
+  } else {
+    // An older version of this bundle is loaded: close it, but keep what was taken from it.
+    if (auto older = AssetBundles.find(bundle->name); older != AssetBundles.end()) {
+      if (older->second) older->second->Unload(false);
+      AssetBundles.erase(older);
+    }
+    VersionManager& versions = VersionManager::Current();
+    const std::string location = versions.GetBundleLocation(*bundle);
+    if (customLoader) result = customLoader(location, *bundle);
+    if (!result) {
+      if (IsRemote(location)) {
+        if (!AutoUpdate) throw FileNotFoundException("未开启自动更新，找不到文件:" + location);
+        result = std::make_shared<DownloadBundle>();
+      } else {
+        result = std::make_shared<LocalBundle>();
+        TrustCheckedLocation(versions, *bundle, location);
+      }
+      result->set_pathOrURL(location);
+      result->set_info(*bundle);
+    }
+    Cache[key] = result;
+  }
+  result->Load();
+  return result;
+}
+
+bool Bundle::IsRemote(const std::string& location) {
+  for (const char* scheme : {"http://", "https://", "ftp://"})
+    if (location.rfind(scheme, 0) == 0) return true;
+  return false;
+}
+
+versioning::AssetLoading& Bundle::Install(VersionManager& versions) {
+  auto& loading = versioning::AssetLoading::Of(versions);
+  if (loading.FirstUse("Bundle")) {
+    loading.bundleLoader = [](const ManifestBundle& record) -> std::shared_ptr<versioning::BundleLoadable> {
+      return LoadInternal(&record);
+    };
+    loading.AtShutdown([] {
+      Cache.clear();
+      AssetBundles.clear();
+    });
+  }
+  return loading;
+}
+
+std::shared_ptr<engine::AssetBundle> Bundle::LoadAssetBundle(const std::string& url, std::string* error) {
+  std::string problem;
+  std::shared_ptr<engine::AssetBundle> bundle;
+  VersionManager* manager = versions();
+  auto check = manager ? versioning::AssetLoading::Of(*manager).fileCheck() : nullptr;
+  const versioning::Status checked = check ? check->Verify(url, info_.size, info_.hash) : versioning::Status::Ok();
+  if (checked)
+    bundle = engine::AssetBundle::Open(url, info_.offset, &problem);
+  else
+    problem = checked.error();
+  if (error) *error = problem;
+  return bundle;
+}
+
+std::shared_ptr<versioning::BundleFileRequest> Bundle::LoadAssetBundleAsync(const std::string& url) {
+  VersionManager* manager = versions();
+  auto check = manager ? versioning::AssetLoading::Of(*manager).fileCheck() : nullptr;
+  return versioning::BundleFileRequest::Start(check, {url, info_.offset, info_.size, info_.hash});
+}
+
+void Bundle::OnLoaded(std::shared_ptr<engine::AssetBundle> bundle, const std::string& problem) {
+  assetBundle_ = bundle;
+  if (bundle)
+    Finish();
+  else
+    Finish(problem.empty() ? std::string("assetBundle == null") : "assetBundle == null: " + problem);
+  AssetBundles[info_.name] = std::move(bundle);
+}
+
+void Bundle::OnUnload() {
+  // Only this Bundle's own entries: a newer version may have taken the name meanwhile.
+  if (auto cached = Cache.find(info_.NameWithHash()); cached != Cache.end() && cached->second.get() == this)
+    Cache.erase(cached);
+  if (!assetBundle_) return;
+  assetBundle_->Unload(true);
+  if (auto loaded = AssetBundles.find(info_.name); loaded != AssetBundles.end() && loaded->second == assetBundle_)
+    AssetBundles.erase(loaded);
+  assetBundle_.reset();
+}

@@ -1,0 +1,147 @@
+#include "versioning/loading/AssetLoading.h"
+
+#include <algorithm>
+
+#include "versioning/loading/AssetLoadable.h"
+#include "versioning/loading/SceneLoadable.h"
+#include "versioning/manager/VersionManager.h"
+
+namespace versioning {
+
+AssetLoading::AssetLoading(VersionManager& versions)
+    : versions_(versions),
+      pump_(std::make_shared<LoadablePump>(versions)),
+      fileCheck_(std::make_shared<BundleFileCheck>()),
+      aliases_(versions) {}
+
+AssetLoading::~AssetLoading() {
+  auto hooks = std::move(shutdownHooks_);
+  for (auto& hook : hooks)
+    if (hook) hook();
+  assets_.clear();
+  scenes_.clear();
+}
+
+AssetLoading& AssetLoading::Of(VersionManager& versions) {
+  if (!versions.loading) versions.loading = std::make_shared<AssetLoading>(versions);
+  return *versions.loading;
+}
+
+AssetLoading& AssetLoading::Current() { return Of(VersionManager::Current()); }
+
+AssetAliases& AssetLoading::aliases() {
+  Refresh();
+  return aliases_;
+}
+
+void AssetLoading::Refresh() {
+  const auto& manifests = versions_.manifests();
+  Signature signature;
+  signature.reserve(manifests.size());
+  for (const auto& [build, loaded] : manifests)
+    signature.emplace_back(build, loaded.build.hash + "|" + loaded.path.string());
+  if (signature == signature_) return;
+
+  paths_.clear();
+  for (const auto& [build, loaded] : manifests) {
+    const auto& assets = loaded.manifest.assets;
+    for (size_t index = 0; index < assets.size(); ++index) paths_.emplace(assets[index].path, PathEntry{build, index});
+  }
+  // Aliases are registered when a manifest comes in, with the hook installed at that time.
+  for (const auto& entry : signature) {
+    if (std::find(signature_.begin(), signature_.end(), entry) != signature_.end()) continue;
+    for (const auto& asset : manifests.at(entry.first).manifest.assets) aliases_.Register(asset.path);
+  }
+  signature_ = std::move(signature);
+}
+
+std::string AssetLoading::ResolvePath(const std::string& path) {
+  Refresh();
+  return aliases_.Resolve(path);
+}
+
+std::optional<AssetLoading::AssetRecord> AssetLoading::FindAsset(const std::string& path) {
+  Refresh();
+  const std::string& full = aliases_.Resolve(path);
+  auto found = paths_.find(full);
+  if (found == paths_.end()) return std::nullopt;
+  const LoadedManifest* loaded = versions_.FindManifest(found->second.build);
+  if (!loaded || found->second.asset >= loaded->manifest.assets.size()) return std::nullopt;
+  const Manifest& manifest = loaded->manifest;
+  const ManifestAsset& asset = manifest.assets[found->second.asset];
+  AssetRecord record{asset.path, {}};
+  auto add = [&](std::int32_t index) {
+    if (index < 0 || static_cast<size_t>(index) >= manifest.bundles.size()) return;
+    const ManifestBundle& bundle = manifest.bundles[static_cast<size_t>(index)];
+    for (const auto& known : record.bundles)
+      if (known.name == bundle.name) return;
+    record.bundles.push_back(bundle);
+  };
+  add(asset.bundle);
+  for (std::int32_t dep : asset.deps) add(dep);
+  return record;
+}
+
+const ManifestBundle* AssetLoading::FindBundle(const std::string& name) {
+  for (const auto& [build, loaded] : versions_.manifests())
+    for (const auto& bundle : loaded.manifest.bundles)
+      if (bundle.name == name) return &bundle;
+  return nullptr;
+}
+
+void AssetLoading::LogNotFound(const std::string& path) const { versions_.LogError("FileNotFoundException " + path); }
+
+std::shared_ptr<AssetLoadable> AssetLoading::Acquire(const std::string& path, engine::AssetType type) {
+  auto record = FindAsset(path);
+  if (!record) {
+    LogNotFound(path);
+    return nullptr;
+  }
+  auto& slot = assets_[record->path];
+  if (!slot) slot = AssetLoadable::Create(*this, record->path, type, std::move(record->bundles));
+  return slot;
+}
+
+std::shared_ptr<AssetLoadable> AssetLoading::LoadAsset(const std::string& path, engine::AssetType type) {
+  auto loadable = Acquire(path, type);
+  if (!loadable) return nullptr;
+  loadable->Load();
+  loadable->WaitForCompletion();
+  loadable->Complete();  // users waiting for it hear now, not a frame later
+  return loadable;
+}
+
+std::shared_ptr<AssetLoadable> AssetLoading::LoadAssetAsync(const std::string& path, engine::AssetType type) {
+  auto loadable = Acquire(path, type);
+  if (loadable) loadable->Load();
+  return loadable;
+}
+
+std::shared_ptr<SceneLoadable> AssetLoading::LoadSceneAsync(const std::string& path, bool additive) {
+  auto record = FindAsset(path);
+  if (!record) {
+    LogNotFound(path);
+    return nullptr;
+  }
+  auto& slot = scenes_[record->path];
+  if (!slot) slot = SceneLoadable::Create(*this, record->path, std::move(record->bundles), additive);
+  slot->Load();
+  return slot;
+}
+
+std::shared_ptr<AssetLoadable> AssetLoading::FindLoaded(const std::string& path) {
+  const std::string full = ResolvePath(path);
+  auto found = assets_.find(full);
+  if (found != assets_.end()) return found->second;
+  auto scene = scenes_.find(full);
+  return scene != scenes_.end() ? scene->second : nullptr;
+}
+
+void AssetLoading::Forget(const AssetLoadable& loadable) {
+  auto asset = assets_.find(loadable.path());
+  if (asset != assets_.end() && asset->second.get() == &loadable) assets_.erase(asset);
+  auto scene = scenes_.find(loadable.path());
+  if (scene != scenes_.end() && scene->second.get() == &loadable) scenes_.erase(scene);
+}
+
+}  // namespace versioning

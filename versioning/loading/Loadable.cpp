@@ -1,0 +1,94 @@
+#include "versioning/loading/Loadable.h"
+
+#include "engine/core/EngineLog.h"
+#include "versioning/loading/AssetLoading.h"
+#include "versioning/loading/LoadablePump.h"
+#include "versioning/manager/VersionManager.h"
+
+namespace versioning {
+
+namespace {
+
+std::weak_ptr<LoadablePump> CurrentPump() {
+  if (!VersionManager::HasCurrent()) return {};
+  return AssetLoading::Of(VersionManager::Current()).sharedPump();
+}
+
+}  // namespace
+
+Loadable::Loadable() : Loadable(CurrentPump()) {}
+
+Loadable::Loadable(std::weak_ptr<LoadablePump> pump) : pump_(std::move(pump)) {}
+
+Loadable::~Loadable() = default;
+
+std::string Loadable::fileName() const {
+  const size_t slash = pathOrURL_.find_last_of("/\\");
+  return slash == std::string::npos ? pathOrURL_ : pathOrURL_.substr(slash + 1);
+}
+
+VersionManager* Loadable::versions() const {
+  auto pump = pump_.lock();
+  return pump ? &pump->versions() : nullptr;
+}
+
+void Loadable::LogWarning(const std::string& message) const {
+  if (VersionManager* manager = versions())
+    manager->LogWarning(message);
+  else
+    engine::log::Warning(message);
+}
+
+void Loadable::Load() {
+  auto pump = pump_.lock();
+  // Released to 0 and loaded again before the pump unloaded it: revived as it is.
+  if (pump && reference_.unused()) pump->TakeOffUnused(*this);
+  reference_.Retain();
+  if (pump) pump->AddLoading(shared_from_this());
+  if (status_ == LoadableStatus::Wait) {
+    status_ = LoadableStatus::Loading;
+    OnLoad();
+  }
+}
+
+void Loadable::Release() {
+  if (reference_.count() <= 0) {
+    LogWarning("Release " + typeName() + " " + fileName() + ".");
+    return;
+  }
+  reference_.Release();
+  if (!reference_.unused()) return;
+  if (auto pump = pump_.lock()) pump->AddUnused(shared_from_this());
+  OnUnused();
+}
+
+void Loadable::WaitForCompletion() {
+  if (isDone()) return;
+  if (status_ == LoadableStatus::Wait) {
+    status_ = LoadableStatus::Loading;
+    OnLoad();
+  }
+  if (!isDone()) OnWaitForCompletion();
+  if (!isDone()) Finish(typeName() + " " + fileName() + " could not be loaded synchronously");
+}
+
+void Loadable::Finish(std::string error) {
+  error_ = std::move(error);
+  status_ = error_.empty() ? LoadableStatus::SuccessToLoad : LoadableStatus::FailedToLoad;
+  progress_ = 1;
+}
+
+void Loadable::Update() {
+  if (!isDone()) OnUpdate();
+}
+
+void Loadable::Complete() { OnComplete(); }
+
+void Loadable::Unload() {
+  if (status_ == LoadableStatus::Unloaded) return;
+  OnUnload();
+  status_ = LoadableStatus::Unloaded;
+  if (VersionManager* manager = versions()) manager->Log("Unload " + typeName() + " " + fileName() + ".");
+}
+
+}  // namespace versioning
