@@ -4,13 +4,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
+#include <optional>
+#include <unistd.h>
+#include <vector>
 #include <memory>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "app/AppSettings.h"
-#include "app/HeadlessDialogPresenter.h"
 #include "app/ProgressLine.h"
 #include "engine/core/Engine.h"
 #include "jni/DesktopJvm.h"
@@ -20,6 +23,7 @@
 #include "launch/Logger.h"
 #include "launch/Main.h"
 #include "resources/Updater.h"
+#include "versioning/dialog/DialogPresenters.h"
 #include "versioning/manager/VersionManager.h"
 
 #ifndef VESPER_APP_VERSION
@@ -132,9 +136,25 @@ int RunVesper(const AppOptions& options) {
   if (Vesper::LoadingView::Instance)
     Vesper::LoadingView::Instance->changed().Subscribe(
         [&progress](float percent, const std::string& tip) { progress.Show(percent, tip); });
-  HeadlessDialogPresenter dialogs(options.answer, stdin, stdout);
-  versions.dialogs().AddPresenter(
-        [&dialogs](const std::shared_ptr<versioning::Dialog>& d) { dialogs.Present(d); });
+  // Without a screen the update dialogs are answered by --answer, else on the terminal, else cancelled
+  // (an unattended run must not wait for nobody). Answers come at the start of the next frame.
+  std::vector<std::function<void()>> deferred;
+  engine.preFrameHooks().Subscribe([&deferred] {
+    auto due = std::move(deferred);
+    deferred.clear();
+    for (auto& call : due) call();
+  });
+  versioning::DeferCall defer = [&deferred](std::function<void()> answer) { deferred.push_back(std::move(answer)); };
+  std::optional<versioning::AnswerPresenter> answering;
+  std::optional<versioning::TerminalPresenter> asking;
+  if (options.answer) {
+    answering.emplace(versions.dialogs(), *options.answer, std::cout, defer);
+  } else if (isatty(STDIN_FILENO)) {
+    asking.emplace(versions.dialogs(), std::cin, std::cout, defer);
+  } else {
+    std::cout << "vesper: no --answer and no terminal to ask on: update dialogs are cancelled" << std::endl;
+    answering.emplace(versions.dialogs(), false, std::cout, defer);
+  }
 
   FramePacer pacer;
   bool announced = false;
