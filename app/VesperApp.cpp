@@ -106,7 +106,7 @@ int RunVesper(const AppOptions& options) {
 
   engine::AppInfo app = engine::AppInfo::UnderDataRoot(dataDir, packageDir, VESPER_APP_VERSION);
   // The app owns the version manager (the scene's Updater drives it); it outlives the engine's scenes.
-  versioning::VersionManager versions(VersionSettingsFrom(settings, app));
+  versioning::VersionManager versions(Updater::VersionSettingsFor(settings, app));
   engine::Engine engine(std::make_unique<engine::SteadyClock>(), app);
   engine.settings() = settings;
   QuietConsole(engine.log());

@@ -1,5 +1,7 @@
 #include "resources/Updater.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -34,32 +36,28 @@ void WriteToEngineLog(VersionManager::LogLevel level, const std::string& message
   }
 }
 
-// The version manager for an engine that has none yet: folders from the app's information;
-// from the build settings the version list's public key ("versionListPublicKey", base64 of
-// the raw Ed25519 key) and "download": {"parallelism", "retries"} (the app's own keys).
-std::unique_ptr<VersionManager> MakeVersionManager(engine::Engine& engine) {
-  const engine::AppInfo& app = engine.app();
+}  // namespace
+
+versioning::VersionSettings Updater::VersionSettingsFor(const nlohmann::json& build, const engine::AppInfo& app) {
   versioning::VersionSettings settings;
   settings.packageDir = app.packagePath / app.platformFolder;
   settings.downloadDir = app.persistentDataPath / "DLC";
   settings.temporaryDir = app.temporaryCachePath;
   settings.platformFolder = app.platformFolder;
   settings.webPlayer = app.isWebPlayer;
-  const nlohmann::json& build = engine.settings();
   if (auto key = build.find("versionListPublicKey"); key != build.end() && key->is_string())
     settings.signingPublicKey = key->get<std::string>();
   if (auto download = build.find("download"); download != build.end() && download->is_object()) {
     try {
-      settings.download.parallelism = download->value("parallelism", settings.download.parallelism);
-      settings.download.maxRetries = download->value("retries", settings.download.maxRetries);
+      settings.download.parallelism = std::max(1, download->value("parallelism", settings.download.parallelism));
+      settings.download.maxRetries = std::max(0, download->value("retries", settings.download.maxRetries));
+      settings.download.caFile = download->value("caFile", settings.download.caFile);
     } catch (const nlohmann::json::exception& error) {
       engine::log::Error(std::string("Ignoring the download settings: ") + error.what());
     }
   }
-  return std::make_unique<VersionManager>(std::move(settings));
+  return settings;
 }
-
-}  // namespace
 
 Updater::Updater() = default;
 Updater::~Updater() = default;
@@ -83,7 +81,10 @@ VersionManager& Updater::Versions() { return ownedVersions_ ? *ownedVersions_ : 
 // --- lifecycle -------------------------------------------------------------------------------
 
 void Updater::OnCreate() {
-  if (!VersionManager::HasCurrent()) ownedVersions_ = MakeVersionManager(engine::Engine::Current());
+  if (!VersionManager::HasCurrent()) {
+    engine::Engine& engine = engine::Engine::Current();
+    ownedVersions_ = std::make_unique<VersionManager>(VersionSettingsFor(engine.settings(), engine.app()));
+  }
   VersionManager& versions = Versions();
   if (!versions.downloadFilesHandlerFactory) DownloadFilesHandler::Install(versions);
   versions.SetLogSink(&WriteToEngineLog);

@@ -9,11 +9,15 @@
 #include "engine/core/Routine.h"
 #include "resources/IUpdater.h"
 #include "versioning/download/Download.h"
+#include <nlohmann/json_fwd.hpp>
+
 #include "versioning/manager/VerifyMode.h"
+#include "versioning/manager/VersionSettings.h"
 #include "versioning/ops/DownloadFiles.h"
 
 namespace engine {
 class Engine;
+struct AppInfo;
 }
 namespace versioning {
 class VersionManager;
@@ -39,6 +43,10 @@ class Updater : public engine::Component, public IUpdater {
   // Makes sure an Updater runs: at start-up, when none is in the loaded scenes, creates a
   // scene object "Updater" with one that survives scene changes.
   static void InstallStartupHook(engine::Engine& engine);
+  // The version manager's settings for an app: folders from its information; from the build settings
+  // the version list's public key ("versionListPublicKey", base64 of the raw Ed25519 key) and
+  // "download": {"parallelism", "retries", "caFile"}.
+  static versioning::VersionSettings VersionSettingsFor(const nlohmann::json& build, const engine::AppInfo& app);
 
   versioning::VerifyMode verifyMode = versioning::VerifyMode::Size;
   float maxUpdateTimeSlice = 0.01f;  // seconds; copied to the shared budget when the component starts
