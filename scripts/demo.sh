@@ -1,8 +1,58 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the launch headless in offline mode.
+# The main job: installs what is missing, builds, then shows a launch with a real content update.
+# A local vesper-devserver serves a newer, signed content version than the one built into the app
+# package; the app asks it for the resource address, checks the signed version list, asks before
+# downloading (answered "confirm" here), downloads the changed bundles with progress and speed, and
+# goes on to loading the game module. Everything stays under build/demo/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
-DATA_DIR="${DATA_DIR:-build/demo-data}"
-mkdir -p "$DATA_DIR"
-build/bin/vesper --headless --offline --frames 300 --data-dir "$DATA_DIR"
+BIN=build/bin
+DEMO=build/demo
+rm -rf "$DEMO"
+mkdir -p "$DEMO"
+
+# Content version 2: the built-in content with a changed text, a new configuration and a larger asset.
+cp -r package/Content "$DEMO/assets-v2"
+echo "欢迎回来！今晚的牌桌已经准备好了。" > "$DEMO/assets-v2/Assets/Res/UI/Welcome.txt"
+echo '{"tableSize": 6, "handLimit": 12, "turnSeconds": 25}' > "$DEMO/assets-v2/Assets/Res/Config/Game.json"
+mkdir -p "$DEMO/assets-v2/Assets/Res/Table"
+head -c 24000000 /dev/urandom > "$DEMO/assets-v2/Assets/Res/Table/Felt.bytes"
+cat > "$DEMO/assets-v2/builds.json" <<'JSON'
+{
+  "bundles": [
+    {"name": "config", "folders": ["Assets/Res/Config"]},
+    {"name": "ui", "folders": ["Assets/Res/UI"], "deps": ["config"]},
+    {"name": "table", "folders": ["Assets/Res/Table"]}
+  ],
+  "builds": [{"name": "base", "version": "2.0.0", "bundles": ["ui", "config", "table"]}]
+}
+JSON
+"$BIN/vesper-pack" --gen-key "$DEMO/content.key" > /dev/null
+"$BIN/vesper-pack" --assets "$DEMO/assets-v2" --builds "$DEMO/assets-v2/builds.json" \
+  --out "$DEMO/server" --key "$DEMO/content.key" > /dev/null
+
+# The app's settings with the content signing key.
+python3 - "$DEMO" <<'PY'
+import json, sys
+demo = sys.argv[1]
+settings = json.load(open("build/package/settings.json"))
+settings["versionListPublicKey"] = open(f"{demo}/content.key.pub").read().strip()
+json.dump(settings, open(f"{demo}/settings.json", "w"), ensure_ascii=False, indent=2)
+PY
+
+"$BIN/vesper-devserver" --content "$DEMO/server" --port 0 > "$DEMO/devserver.log" 2>&1 &
+SERVER_PID=$!
+trap 'kill $SERVER_PID 2>/dev/null || true' EXIT
+for _ in $(seq 50); do [ -s "$DEMO/devserver.log" ] && break; sleep 0.1; done
+SERVER_URL=$(head -n 1 "$DEMO/devserver.log")
+echo "vesper-devserver at $SERVER_URL"
+
+"$BIN/vesper" --headless --server "$SERVER_URL" --config "$DEMO/settings.json" \
+  --data-dir "$DEMO/data" --answer confirm --frames 240
+
+echo
+echo "Downloaded into $DEMO/data/persistent/DLC:"
+ls -l "$DEMO/data/persistent/DLC"
+echo "Requests the server saw:"
+tail -n +2 "$DEMO/devserver.log"

@@ -347,3 +347,16 @@ TEST_F(DownloadManagerTest, MissingFileFails) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DownloadManagerTest, AFastDownloadStillShowsATransferRate) {
+  // Over loopback a few megabytes arrive well inside the rate's first quarter-second window.
+  DownloadManager manager;
+  auto download = manager.DownloadAsync(Serve("quick.bin", 4 << 20));
+  ASSERT_TRUE(WaitDone(*download));
+  EXPECT_EQ(download->status(), DownloadStatus::Success);
+  EXPECT_GT(manager.speed(), 0);
+}
+
+}  // namespace

@@ -83,8 +83,16 @@ void DownloadManager::CancelAll(const std::string& error) {
 }
 
 int64_t DownloadManager::speed() const {
-  if (SteadyNanos() - lastBytesNanos_.load(std::memory_order_relaxed) > kRateIdleNanos) return 0;
-  return rate_.load(std::memory_order_relaxed);
+  const int64_t last = lastBytesNanos_.load(std::memory_order_relaxed);
+  if (SteadyNanos() - last > kRateIdleNanos) return 0;
+  const int64_t closed = rate_.load(std::memory_order_relaxed);
+  if (closed > 0) return closed;
+  // No window has closed yet in this burst (a fast download can end inside the first quarter
+  // second): estimate from the bytes of the open window.
+  const int64_t elapsed = last - windowStartNanos_.load(std::memory_order_relaxed);
+  const int64_t bytes = lifetimeBytes_.load(std::memory_order_relaxed) - windowStartBytes_.load(std::memory_order_relaxed);
+  constexpr int64_t kMinimumNanos = 1'000'000;
+  return elapsed >= kMinimumNanos && bytes > 0 ? bytes * 1'000'000'000 / elapsed : 0;
 }
 
 void DownloadManager::Enqueue(const std::shared_ptr<Download>& download) {
@@ -194,8 +202,10 @@ void DownloadManager::SampleRate(int64_t newBytes) {
   int64_t start = windowStartNanos_.load(std::memory_order_relaxed);
   if (start == 0 || now - start > kRateIdleNanos) {
     // First bytes after a pause: open a new window that starts with them.
-    if (windowStartNanos_.compare_exchange_strong(start, now))
+    if (windowStartNanos_.compare_exchange_strong(start, now)) {
       windowStartBytes_.store(bytes - newBytes, std::memory_order_relaxed);
+      rate_.store(0, std::memory_order_relaxed);  // the last burst's rate says nothing about this one
+    }
     return;
   }
   if (now - start < kRateWindowNanos) return;
