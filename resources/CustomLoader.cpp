@@ -28,17 +28,18 @@ std::string CustomLoader::LoadByNameWithoutExtension(const std::string& assetPat
 }
 
 void CustomLoader::Initialize() {
-  // The hook outlives the component: once it is gone, the filters it had here still apply.
+  // The hook outlives the component: once it is gone, the filters it last had still apply.
   engine::ObjectRef<CustomLoader> self(this);
+  *lastFilters_ = filters;
   switch (loadMode) {
     case LoadMode::LoadByName:
-      versioning::AssetAliases::AddHook([self, kept = filters](const std::string& path) {
-        return self ? self->LoadByName(path) : FilteredFileName(kept, path);
+      versioning::AssetAliases::AddHook([self, last = lastFilters_](const std::string& path) {
+        return self ? self->LoadByName(path) : FilteredFileName(*last, path);
       });
       break;
     case LoadMode::LoadByNameWithoutExtension:
-      versioning::AssetAliases::AddHook([self, kept = filters](const std::string& path) {
-        return self ? self->LoadByNameWithoutExtension(path) : WithoutExtension(FilteredFileName(kept, path));
+      versioning::AssetAliases::AddHook([self, last = lastFilters_](const std::string& path) {
+        return self ? self->LoadByNameWithoutExtension(path) : WithoutExtension(FilteredFileName(*last, path));
       });
       break;
     case LoadMode::LoadByRelativePath:
@@ -59,6 +60,8 @@ void CustomLoader::OnDisable() {
   versioning::SpriteAtlasRequests::atlasRequested().Unsubscribe(atlasSubscription_);
   atlasSubscription_ = 0;
 }
+
+void CustomLoader::OnDestroyed() { *lastFilters_ = filters; }
 
 void CustomLoader::RequestAtlas(const std::string& tag,
                                 std::function<void(std::shared_ptr<engine::SpriteAtlas>)> callback) {

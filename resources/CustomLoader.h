@@ -42,6 +42,7 @@ class CustomLoader : public engine::Component {
   void OnCreate() override { Initialize(); }
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroyed() override;
 
  private:
   std::string LoadByName(const std::string& assetPath) const;
@@ -52,4 +53,6 @@ class CustomLoader : public engine::Component {
   static std::string WithoutExtension(const std::string& fileName);
 
   int atlasSubscription_ = 0;
+  // The filters the hooks use once this component is gone: its last ones.
+  std::shared_ptr<std::vector<std::string>> lastFilters_ = std::make_shared<std::vector<std::string>>();
 };
