@@ -1,0 +1,295 @@
+// Main's resource-address request against a real development server on 127.0.0.1, with the launch
+// scene on a manual clock.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "launch/LaunchFixture.h"
+#include "tools/devserver/DevServer.h"
+
+using testing_support::LaunchFixture;
+using Vesper::Main;
+using State = Main::State;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr const char* kVersionPath = "/version/get";
+
+// Web requests complete on the web worker thread: keep stepping frames (advancing the clock by `dt`
+// each, with a short real pause in between) until `done` holds or `limit` of real time passed.
+bool StepUntil(LaunchFixture& f, const std::function<bool()>& done, double dt = 0,
+               std::chrono::milliseconds limit = 5000ms) {
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    f.Frame(dt);
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
+
+// Keeps stepping frames without moving the clock for `span` of real time, so that a request sent in
+// that time would reach the server.
+void StepFor(LaunchFixture& f, std::chrono::milliseconds span) {
+  StepUntil(f, [] { return false; }, 0, span);
+}
+
+
+// States of the server's ends of the TCP connections to 127.0.0.1:`port`, from the kernel's table:
+// "01" established, "08" close-wait (the client has closed its end). The listening socket is left out.
+std::vector<std::string> ServerConnectionStates(int port) {
+  char local[32];
+  std::snprintf(local, sizeof local, "0100007F:%04X", port);
+  std::vector<std::string> states;
+  std::ifstream table("/proc/net/tcp");
+  std::string line;
+  std::getline(table, line);  // header
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot, localAddress, remoteAddress, state;
+    fields >> slot >> localAddress >> remoteAddress >> state;
+    if (localAddress == local && state != "0A") states.push_back(state);
+  }
+  return states;
+}
+
+std::string DownloadURL() { return versioning::VersionManager::Current().downloadURL(); }
+
+class ResourceAddressTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(server.Start()) << server.LastError(); }
+
+  // The package's build settings pointed at this test's configuration server.
+  nlohmann::json Settings(nlohmann::json overrides = nlohmann::json::object()) {
+    overrides["serverUrl"] = server.BaseUrl();
+    return overrides;
+  }
+
+  // Loads the launch scene and runs the first frame (start-up, and the request goes out) without
+  // moving the clock. The request cannot complete within that frame.
+  void Start(LaunchFixture& f) {
+    f.LoadLaunchScene();
+    f.Frame(0);
+    firstRequestRecord = f.records.size();
+  }
+
+  // Error lines logged since start-up: the request's own (start-up may report unrelated problems,
+  // such as SDKs missing on a desktop).
+  std::vector<std::string> ErrorLines(const LaunchFixture& f) const {
+    std::vector<std::string> lines;
+    for (size_t i = firstRequestRecord; i < f.records.size(); ++i)
+      if (f.records[i].first == engine::LogType::Error) lines.push_back(f.records[i].second);
+    return lines;
+  }
+
+  // Launches and steps until the routine moved on to the resource update.
+  void LaunchUntilAnswered(LaunchFixture& f) {
+    Start(f);
+    ASSERT_TRUE(StepUntil(f, [&] { return f.main().state() == State::UpdateResourceFromNet; }))
+        << "no usable answer; errors: " << testing::PrintToString(ErrorLines(f));
+  }
+
+  devserver::DevServer server;
+  size_t firstRequestRecord = 0;
+};
+
+TEST_F(ResourceAddressTest, PostsTheAppVersionAndChannelAsAFormInThatOrder) {
+  for (const char* channel : {"Official", "TapTap"}) {
+    server.ClearRequests();
+    LaunchFixture f(Settings({{"AppChannel", channel}}));
+    LaunchUntilAnswered(f);
+    auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u) << channel;
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].path, kVersionPath);
+    EXPECT_EQ(requests[0].body, "app_version=" + f.engine->app().version + "&channel=" + channel);
+    EXPECT_EQ(f.engine->app().version, "1.2.3");
+  }
+}
+
+TEST_F(ResourceAddressTest, TheAnswerSetsTheVersionAndTheContentAddressByChannel) {
+  const std::string cdn = "http://127.0.0.1:1/cdn/";
+  struct Case {
+    const char* channel;
+    nlohmann::json answer;
+    std::string contentUrl;
+  } cases[] = {
+      {"Official", {{"ver", "3"}, {"url", cdn}}, cdn},
+      {"iOS", {{"ver", "3"}, {"url", cdn}}, cdn},
+      {"Corvid", {{"ver", "3"}, {"url", cdn}}, cdn},
+      {"TapTap", {{"ver", "3"}, {"url", cdn}}, cdn + "TapTap/"},
+      {"Official", {{"ver", "3"}}, ""},
+      {"TapTap", {{"ver", "3"}}, "TapTap/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.channel) + " " + c.answer.dump());
+    server.SetVersionAnswer(c.answer);
+    LaunchFixture f(Settings({{"AppChannel", c.channel}}));
+    versioning::VersionManager::Current().set_downloadURL("unset");
+    LaunchUntilAnswered(f);
+    EXPECT_EQ(f.main().ResVersion, "3");
+    EXPECT_EQ(DownloadURL(), c.contentUrl);
+    EXPECT_EQ(f.main().subState(), Main::SubState::Enter);
+    EXPECT_TRUE(ErrorLines(f).empty()) << testing::PrintToString(ErrorLines(f));
+  }
+}
+
+TEST_F(ResourceAddressTest, AnUnknownChannelLogsTheAnswerAndUsesTheDevelopmentContentServer) {
+  server.SetVersionAnswer({{"ver", "8"}, {"url", "http://127.0.0.1:1/cdn/"}});
+  LaunchFixture f(Settings({{"AppChannel", 9}, {"devContentUrl", "http://127.0.0.1:2/dev/"}}));
+  LaunchUntilAnswered(f);
+  EXPECT_EQ(server.Requests().at(0).body, "app_version=1.2.3&channel=9");
+  EXPECT_TRUE(f.Logged(engine::LogType::Log, "ver=8, url=http://127.0.0.1:1/cdn/"));
+  EXPECT_EQ(f.main().ResVersion, "8");
+  EXPECT_EQ(DownloadURL(), "http://127.0.0.1:2/dev/");
+}
+
+TEST_F(ResourceAddressTest, A503IsLoggedOnceAndRetriedATenthOfASecondOfGameTimeLater) {
+  devserver::Fault unavailable;
+  unavailable.status = 503;
+  unavailable.times = 1;
+  server.AddFault(kVersionPath, unavailable);
+  LaunchFixture f(Settings());
+  Start(f);
+
+  // The clock stands still until the routine has seen the 503.
+  ASSERT_TRUE(StepUntil(f, [&] { return !ErrorLines(f).empty(); }));
+  const double failedAt = f.engine->time().time();
+  EXPECT_EQ(ErrorLines(f), std::vector<std::string>{"HTTP 503"});
+  EXPECT_EQ(server.RequestCount(kVersionPath), 1u);
+  EXPECT_EQ(f.main().state(), State::GetResAddr);
+  EXPECT_FLOAT_EQ(f.view().targetPercent(), 0.1f);
+  EXPECT_EQ(f.view().tipText(), f.engine->localisation().Get("GetResourceAddress"));
+
+  // The wait is in scaled game time: at time scale 2, 2.5 ms of clock time are 5 ms of game time.
+  f.engine->time().set_timeScale(2);
+  // 0.095 s later: still waiting, nothing sent.
+  for (int i = 0; i < 19; ++i) f.Frame(0.0025);
+  StepFor(f, 150ms);
+  EXPECT_NEAR(f.engine->time().time() - failedAt, 0.095, 1e-9);
+  EXPECT_EQ(server.RequestCount(kVersionPath), 1u);
+  EXPECT_EQ(f.main().state(), State::GetResAddr);
+  EXPECT_FLOAT_EQ(f.view().targetPercent(), 0.1f);
+
+  // By 0.105 s the new request went out; it succeeds.
+  f.Frames(2, 0.0025);
+  ASSERT_TRUE(StepUntil(f, [&] { return f.main().state() == State::UpdateResourceFromNet; }));
+  EXPECT_NEAR(f.engine->time().time() - failedAt, 0.105, 1e-9);
+  EXPECT_EQ(server.RequestCount(kVersionPath), 2u);
+  EXPECT_EQ(ErrorLines(f), std::vector<std::string>{"HTTP 503"});
+  EXPECT_EQ(f.main().ResVersion, "1");
+  EXPECT_EQ(DownloadURL(), server.ContentUrl());
+}
+
+TEST_F(ResourceAddressTest, UnusableAnswersAreLoggedAndRetriedUntilOneIsUsable) {
+  auto replaced = [](std::string body) {
+    devserver::Fault fault;
+    fault.body = std::move(body);
+    fault.times = 1;
+    return fault;
+  };
+  devserver::Fault dropped;
+  dropped.dropAfterBytes = 4;
+  dropped.times = 1;
+  struct Case {
+    const char* name;
+    devserver::Fault fault;
+    std::function<bool(const std::string&)> expectedLine;
+  } cases[] = {
+      {"white space only", replaced(" \r\n\t \n"), [](const std::string& l) { return l.empty(); }},
+      {"invalid JSON", replaced("{\"ver\": \"3\", "),
+       [](const std::string& l) { return l.find("not valid JSON") != std::string::npos; }},
+      {"not an object", replaced("[\"3\"]"),
+       [](const std::string& l) { return l.find("not a JSON object") != std::string::npos; }},
+      {"ver not a string", replaced(R"({"ver": 3, "url": "x/"})"),
+       [](const std::string& l) { return l.find("no string \"ver\"") != std::string::npos; }},
+      {"url not a string", replaced(R"({"ver": "3", "url": 5})"),
+       [](const std::string& l) { return l.find("\"url\" that is not a string") != std::string::npos; }},
+      {"connection dropped", dropped, [](const std::string& l) { return !l.empty(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.ClearFaults();
+    server.ClearRequests();
+    server.AddFault(kVersionPath, c.fault);
+    LaunchFixture f(Settings());
+    Start(f);
+    ASSERT_TRUE(StepUntil(f, [&] { return !ErrorLines(f).empty(); }));
+    EXPECT_EQ(f.main().state(), State::GetResAddr);
+    EXPECT_EQ(f.main().ResVersion, "");
+    // Retried on scaled game time, without limit: the second answer is the normal one.
+    ASSERT_TRUE(StepUntil(f, [&] { return f.main().state() == State::UpdateResourceFromNet; }, 0.02));
+    auto errors = ErrorLines(f);
+    ASSERT_EQ(errors.size(), 1u) << testing::PrintToString(errors);
+    EXPECT_TRUE(c.expectedLine(errors[0])) << errors[0];
+    EXPECT_EQ(server.RequestCount(kVersionPath), 2u);
+    EXPECT_EQ(f.main().ResVersion, "1");
+  }
+}
+
+TEST_F(ResourceAddressTest, AnUnreachableServerIsRetriedWithoutEnd) {
+  devserver::DevServer gone;
+  ASSERT_TRUE(gone.Start());
+  std::string address = gone.BaseUrl();
+  gone.Stop();
+  LaunchFixture f(nlohmann::json{{"serverUrl", address}});
+  Start(f);
+  ASSERT_TRUE(StepUntil(f, [&] { return ErrorLines(f).size() >= 3; }, 0.02));
+  for (const auto& line : ErrorLines(f)) EXPECT_FALSE(line.empty());
+  EXPECT_EQ(f.main().state(), State::GetResAddr);
+  EXPECT_FLOAT_EQ(f.view().targetPercent(), 0.1f);
+  EXPECT_EQ(f.view().tipText(), f.engine->localisation().Get("GetResourceAddress"));
+}
+
+TEST_F(ResourceAddressTest, OfflineModeMakesNoRequest) {
+  LaunchFixture f(Settings({{"offline", true}}));
+  f.LoadLaunchScene();
+  f.Frame();
+  EXPECT_EQ(f.main().state(), State::UpdateResourceFromNet);
+  StepUntil(f, [] { return false; }, 0.05, 300ms);
+  EXPECT_EQ(server.TotalRequestCount(), 0u);
+  EXPECT_EQ(f.main().ResVersion, "");
+}
+
+TEST_F(ResourceAddressTest, DestroyingMainMidRequestReleasesTheRequest) {
+  devserver::Fault slow;
+  slow.delay = 3000ms;
+  server.AddFault(kVersionPath, slow);
+  LaunchFixture f(Settings());
+  Start(f);
+  ASSERT_TRUE(StepUntil(f, [&] { return server.RequestCount(kVersionPath) == 1; }));
+  f.Frames(3);
+  ASSERT_EQ(f.main().state(), State::GetResAddr);
+  EXPECT_EQ(ServerConnectionStates(server.Port()), std::vector<std::string>{"01"});
+  const size_t routines = f.engine->routines().count();
+
+  f.engine->Destroy(f.main().sceneObject());
+  f.Frame();
+  // The routine is gone with Main, and its request with it: the client end of the connection is
+  // closed while the server still holds its answer back.
+  EXPECT_EQ(f.engine->routines().count(), routines - 1);
+  EXPECT_EQ(f.engine->scenes().FindComponent<Main>(true), nullptr);
+  auto deadline = std::chrono::steady_clock::now() + 2s;
+  while (ServerConnectionStates(server.Port()) != std::vector<std::string>{"08"} &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(5ms);
+  EXPECT_EQ(ServerConnectionStates(server.Port()), std::vector<std::string>{"08"});
+  // Nothing completes later either (shutting down Main may report unrelated SDK problems first).
+  firstRequestRecord = f.records.size();
+  server.Stop();  // ends the delayed answer on the server side
+  StepFor(f, 100ms);
+  EXPECT_TRUE(ErrorLines(f).empty()) << testing::PrintToString(ErrorLines(f));
+  EXPECT_EQ(server.RequestCount(kVersionPath), 1u);
+}
+
+}  // namespace
