@@ -13,8 +13,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/AppScreen.h"
 #include "app/AppSettings.h"
 #include "app/ProgressLine.h"
+#include "dotnet/MonoRuntime.h"
 #include "engine/core/Engine.h"
 #include "jni/DesktopJvm.h"
 #include "jni/JavaRuntime.h"
@@ -101,8 +103,6 @@ int RunVesper(const AppOptions& options) {
   }
   if (options.offline) settings["offline"] = true;
   if (!options.serverUrl.empty()) settings["serverUrl"] = options.serverUrl;
-  if (!options.headless)
-    std::fprintf(stderr, "vesper: this build has no window yet; running headless\n");
 
   engine::AppInfo app = engine::AppInfo::UnderDataRoot(dataDir, packageDir, VESPER_APP_VERSION);
   // The app owns the version manager (the scene's Updater drives it); it outlives the engine's scenes.
@@ -110,15 +110,25 @@ int RunVesper(const AppOptions& options) {
   engine::Engine engine(std::make_unique<engine::SteadyClock>(), app);
   engine.settings() = settings;
   QuietConsole(engine.log());
+  // The window (unless --headless or no display) sizes the screen before the launch scene lays out.
+  AppScreen screen(engine, !options.headless, stderr);
   if (!engine.localisation().LoadFile(packageDir / settings.value("localisation", "Localisation/zh-CN.json"), &error))
     engine::log::Error("Localisation: " + error);
   if (!Vesper::Logger::clock().SetCultureName(settings.value("logCulture", "invariant")))
     engine::log::Warning("Unknown logCulture \"" + settings.value("logCulture", "") + "\"; using invariant");
 
-  // The desktop JVM that stands in for the Android layer starts on first use, from the "java" settings.
+  // The desktop JVM that stands in for the Android layer starts on first use, from the "java" settings,
+  // and always after the .NET runtime (the order in which both runtimes' null checks work).
   try {
-    javabridge::JavaRuntime::ConfigureDesktop(
-        javabridge::DesktopJvmOptions::FromSettings(settings.value("java", nlohmann::json::object())));
+    auto jvm = javabridge::DesktopJvmOptions::FromSettings(settings.value("java", nlohmann::json::object()));
+    jvm.beforeStart = [] {
+      std::string why;
+      if (dotnet::MonoRuntime::EnsureStarted(&why))
+        engine::log::Info("The .NET runtime is up; starting the JVM");
+      else
+        engine::log::Error(why);
+    };
+    javabridge::JavaRuntime::ConfigureDesktop(std::move(jvm));
   } catch (const std::exception& e) {
     engine::log::Error(std::string("Settings: java: ") + e.what());
   }
@@ -136,8 +146,8 @@ int RunVesper(const AppOptions& options) {
   if (Vesper::LoadingView::Instance)
     Vesper::LoadingView::Instance->changed().Subscribe(
         [&progress](float percent, const std::string& tip) { progress.Show(percent, tip); });
-  // Without a screen the update dialogs are answered by --answer, else on the terminal, else cancelled
-  // (an unattended run must not wait for nobody). Answers come at the start of the next frame.
+  // The update dialogs are answered by --answer, else in the window, else on the terminal, else
+  // cancelled (an unattended run must not wait for nobody). Answers come at the start of the next frame.
   std::vector<std::function<void()>> deferred;
   engine.preFrameHooks().Subscribe([&deferred] {
     auto due = std::move(deferred);
@@ -149,6 +159,8 @@ int RunVesper(const AppOptions& options) {
   std::optional<versioning::TerminalPresenter> asking;
   if (options.answer) {
     answering.emplace(versions.dialogs(), *options.answer, std::cout, defer);
+  } else if (screen.PresentDialogs(versions.dialogs())) {
+    // answered with the window's buttons
   } else if (isatty(STDIN_FILENO)) {
     asking.emplace(versions.dialogs(), std::cin, std::cout, defer);
   } else {

@@ -1,0 +1,37 @@
+#pragma once
+#include <cstdio>
+#include <memory>
+
+#include "app/ImmediateDialogPresenter.h"
+
+namespace engine {
+class Engine;
+class ImmediateGui;
+class DisplayWindow;
+}  // namespace engine
+
+namespace vesper_app {
+
+// The app's screen. The immediate-mode GUI always runs (GUI components work headless too); with a
+// window wanted and a display there, the window shows the canvas UI and the GUI and puts the update
+// dialogs on screen. Make it after the engine and before the launch scene loads (the window sizes the
+// engine's screen, which the scene's layout reads on creation); it goes before the engine.
+class AppScreen {
+ public:
+  // With `wantWindow`, opens the window; when that fails, writes one line saying why to `notices`.
+  AppScreen(engine::Engine& engine, bool wantWindow, std::FILE* notices);
+  ~AppScreen();
+
+  bool windowed() const { return window_ != nullptr; }
+  engine::ImmediateGui& gui() { return *gui_; }
+  // In window mode, shows `dialogs` on screen and returns true; headless it returns false and the
+  // caller answers them another way. `dialogs` must outlive this screen.
+  bool PresentDialogs(versioning::Dialogs& dialogs);
+
+ private:
+  std::unique_ptr<engine::ImmediateGui> gui_;
+  std::unique_ptr<engine::DisplayWindow> window_;
+  std::unique_ptr<ImmediateDialogPresenter> dialogs_;
+};
+
+}  // namespace vesper_app

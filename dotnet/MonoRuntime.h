@@ -1,0 +1,18 @@
+#pragma once
+#include <string>
+
+typedef struct _MonoDomain MonoDomain;
+
+namespace dotnet {
+
+// The process's embedded .NET runtime (Mono). It starts once and lives until the process ends (Mono
+// cannot be started again after a shutdown). It must come up before the JVM: both catch null
+// dereferences through fault signals, and only the order runtime-then-JVM lets both work.
+class MonoRuntime {
+ public:
+  // Starts the runtime if it is not running; returns its root domain, or null (with `error`) on failure.
+  static MonoDomain* EnsureStarted(std::string* error = nullptr);
+  static bool IsRunning();
+};
+
+}  // namespace dotnet
