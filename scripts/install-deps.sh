@@ -7,7 +7,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcurl4-openssl-dev libcpp-httplib-dev nlohmann-json3-dev libssl-dev
   libmono-2.0-dev mono-mcs mono-runtime
-  libsdl2-dev libimgui-dev libstb-dev
+  libsdl2-dev libimgui-dev libstb-dev fonts-wqy-microhei
   openjdk-17-jdk-headless
 )
 

@@ -1,0 +1,29 @@
+#pragma once
+
+struct ImDrawData;
+struct ImFontAtlas;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace engine {
+
+// Paints the immediate-mode GUI's draw lists with an SDL renderer: one textured triangle batch per
+// draw command, clipped to the command's rectangle. The font atlas is kept as an SDL texture.
+class GuiDrawDataRenderer {
+ public:
+  // Announces vertex offsets to the current GUI context (large meshes with 16-bit indices).
+  explicit GuiDrawDataRenderer(SDL_Renderer* renderer);
+  ~GuiDrawDataRenderer();
+  GuiDrawDataRenderer(const GuiDrawDataRenderer&) = delete;
+  GuiDrawDataRenderer& operator=(const GuiDrawDataRenderer&) = delete;
+
+  // (Re)creates the font texture from the atlas and gives the atlas its id; false on failure.
+  bool UploadFonts(ImFontAtlas& atlas);
+  void Render(const ImDrawData& data);
+
+ private:
+  SDL_Renderer* renderer_;
+  SDL_Texture* fontTexture_ = nullptr;
+};
+
+}  // namespace engine
