@@ -209,7 +209,16 @@ void DisplayWindow::PaintCanvas() {
   CanvasRenderer::Paint(primitives, *ImGui::GetBackgroundDrawList(), *font);
 }
 
+void DisplayWindow::Announce() {
+  // After the first frame, so that a log capture installed at start-up records it.
+  announced_ = true;
+  const std::string font = gui_.fonts().cjkLoaded() ? gui_.fonts().cjkFile().string() : "built-in (no CJK)";
+  log::Info("Window: " + std::to_string(engine_.screen().width) + "x" + std::to_string(engine_.screen().height) +
+            " on " + SDL_GetCurrentVideoDriver() + ", renderer " + rendererName() + ", font " + font);
+}
+
 void DisplayWindow::Present() {
+  if (!announced_) Announce();
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   if (const ImDrawData* data = gui_.drawData()) guiRenderer_->Render(*data);

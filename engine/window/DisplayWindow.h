@@ -43,6 +43,7 @@ class DisplayWindow {
   void SyncScreenSize();
   void PaintCanvas();
   void Present();
+  void Announce();
 
   Engine& engine_;
   ImmediateGui& gui_;
@@ -51,6 +52,7 @@ class DisplayWindow {
   std::unique_ptr<GuiDrawDataRenderer> guiRenderer_;
   CanvasRenderer canvas_;
   float mouseScaleX_ = 1, mouseScaleY_ = 1;  // window points to renderer pixels
+  bool announced_ = false;
   int preFrame_ = 0, postFrame_ = 0, frameBegun_ = 0, fontsBuilt_ = 0;
 };
 
