@@ -1,0 +1,237 @@
+// The vesper program end to end: launched against a running vesper-devserver program, its command
+// line, and the log file of an offline run.
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app/ChildProcess.h"
+
+namespace fs = std::filesystem;
+using app_test::ChildProcess;
+
+namespace {
+
+const std::string kVesper = std::string(VESPER_BUILD_DIR) + "/bin/vesper";
+const std::string kDevServer = std::string(VESPER_BUILD_DIR) + "/bin/vesper-devserver";
+const fs::path kPackage = VESPER_PACKAGE_DIR;
+
+// A loopback port with nothing listening on it.
+int ClosedLoopbackPort() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  close(fd);
+  return ntohs(address.sin_port);
+}
+
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& file, const std::string& text) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Every log file of the run under `root`.
+std::vector<fs::path> LogFiles(const fs::path& root) {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec))
+    if (it->is_regular_file() && it->path().filename().string().ends_with("_Log.txt")) files.push_back(it->path());
+  return files;
+}
+
+class AppEndToEndTest : public ::testing::Test {
+ protected:
+  AppEndToEndTest() {
+    static int counter = 0;
+    folder = fs::path(VESPER_BUILD_DIR) / "test-tmp" /
+             ("app-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+  }
+  ~AppEndToEndTest() override {
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+  }
+
+  std::unique_ptr<ChildProcess> Start(const std::string& program, const std::vector<std::string>& arguments) {
+    return std::make_unique<ChildProcess>(program, arguments, closedPort);
+  }
+
+  // vesper-devserver on a free port with a content folder and `config`; returns its base URL.
+  std::string StartDevServer(const nlohmann::json& config) {
+    fs::create_directories(folder / "content/Android");
+    WriteFile(folder / "devserver.json", config.dump());
+    devserver = Start(kDevServer, {"--content", (folder / "content").string(), "--port", "0", "--config",
+                                   (folder / "devserver.json").string()});
+    std::string address = devserver->ReadLine();
+    EXPECT_EQ(address.rfind("http://127.0.0.1:", 0), 0u) << address << devserver->err;
+    return address;
+  }
+
+  // The package's settings file with `changes` merged in, written to the test folder.
+  fs::path SettingsFile(const nlohmann::json& changes) {
+    std::ifstream in(kPackage / "settings.json");
+    nlohmann::json settings = nlohmann::json::parse(in);
+    settings.merge_patch(changes);
+    fs::path file = folder / "settings.json";
+    WriteFile(file, settings.dump(2));
+    return file;
+  }
+
+  fs::path folder;
+  int closedPort = ClosedLoopbackPort();
+  std::unique_ptr<ChildProcess> devserver;
+};
+
+// The content server holds the version list back, so the update run is still checking when the
+// frame budget ends.
+nlohmann::json SlowContentServer(const std::string& contentPath) {
+  return {{"version", {{"ver", "7"}, {"url", "{base_url}/"}}},
+          {"faults",
+           {{{"path", "/version/get"}, {"status", 503}, {"times", 1}},
+            {{"path", contentPath + "*"}, {"delay_ms", 10000}}}}};
+}
+
+TEST_F(AppEndToEndTest, ReachesTheResourceUpdateWithTheConfiguredServerAndLogsIt) {
+  std::string address = StartDevServer(SlowContentServer("/TapTap/Android/"));
+  fs::path settings = SettingsFile(
+      {{"AppChannel", "TapTap"}, {"baseUrlType", "Develop"}, {"baseUrls", {{"Develop", address}}}});
+  fs::path data = folder / "data";
+
+  auto app = Start(kVesper, {"--headless", "--config", settings.string(), "--data-dir", data.string(),
+                             "--package-dir", kPackage.string(), "--frames", "60"});
+  ASSERT_EQ(app->Wait(), 0) << app->err;
+  EXPECT_TRUE(Contains(app->out, "vesper: stopped after 60 frames in launch state UpdateResourceFromNet")) << app->out;
+
+  auto logs = LogFiles(data);
+  ASSERT_EQ(logs.size(), 1u);
+  EXPECT_EQ(logs[0].parent_path(), data / "appdata/Vesper/Log");
+  std::string log = ReadFile(logs[0]);
+  size_t failed = log.find(" [Error][] : HTTP 503\n");
+  size_t updating = log.find(" [Log][] : Initialize: Success\n");
+  ASSERT_NE(failed, std::string::npos) << log;
+  ASSERT_NE(updating, std::string::npos) << log;
+  EXPECT_LT(failed, updating);
+  EXPECT_TRUE(Contains(log, " [Log][] : OfflineMode: False\n")) << log;
+
+  // One failed and one answered request; the update asked the TapTap content address.
+  ASSERT_EQ(devserver->Stop(), 0);
+  auto lines = Lines(devserver->out);
+  ASSERT_GE(lines.size(), 4u) << devserver->out;
+  EXPECT_EQ(lines[1], "POST /version/get 503 0");
+  EXPECT_EQ(lines[2].rfind("POST /version/get 200 ", 0), 0u) << lines[2];
+  EXPECT_EQ(lines[3].rfind("GET /TapTap/Android/versions.json ", 0), 0u) << lines[3];
+}
+
+TEST_F(AppEndToEndTest, ServerOptionOverridesTheBaseUrlOfTheSettings) {
+  std::string address = StartDevServer(SlowContentServer("/Android/"));
+  fs::path data = folder / "data";
+  auto app = Start(kVesper, {"--headless", "--data-dir", data.string(), "--package-dir", kPackage.string(),
+                             "--server", address, "--frames", "45"});
+  ASSERT_EQ(app->Wait(), 0) << app->err;
+  EXPECT_TRUE(Contains(app->out, "in launch state UpdateResourceFromNet")) << app->out;
+  ASSERT_EQ(devserver->Stop(), 0);
+  auto lines = Lines(devserver->out);
+  ASSERT_GE(lines.size(), 3u) << devserver->out;
+  EXPECT_EQ(lines[2].rfind("POST /version/get 200 ", 0), 0u) << lines[2];
+}
+
+TEST_F(AppEndToEndTest, HelpPrintsTheUsage) {
+  auto app = Start(kVesper, {"--help"});
+  ASSERT_EQ(app->Wait(), 0);
+  EXPECT_EQ(app->out.rfind("usage: vesper", 0), 0u) << app->out;
+  for (const char* option : {"--headless", "--frames N", "--data-dir DIR", "--package-dir DIR", "--config FILE",
+                             "--offline", "--server URL", "--answer confirm|cancel"})
+    EXPECT_TRUE(Contains(app->out, option)) << option;
+  EXPECT_EQ(app->err, "");
+}
+
+TEST_F(AppEndToEndTest, ABadCommandLineExitsWithStatus2AndSaysWhy) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;
+  } cases[] = {
+      {{"--headless", "--bogus"}, "vesper: unknown option --bogus"},
+      {{"--frames", "ten"}, "vesper: --frames takes a whole number of frames, not \"ten\""},
+      {{"--frames", "-3"}, "vesper: --frames takes a whole number of frames, not \"-3\""},
+      {{"--answer", "maybe"}, "vesper: --answer takes confirm or cancel, not \"maybe\""},
+      {{"--headless", "--config"}, "vesper: --config needs a value"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    auto app = Start(kVesper, c.arguments);
+    EXPECT_EQ(app->Wait(), 2);
+    EXPECT_EQ(app->err.rfind(c.message + "\n", 0), 0u) << app->err;
+    EXPECT_TRUE(Contains(app->err, "usage: vesper")) << app->err;
+    EXPECT_EQ(app->out, "");
+  }
+}
+
+TEST_F(AppEndToEndTest, AMissingOrBrokenSettingsFileExitsWithStatus2) {
+  WriteFile(folder / "broken.json", "{\"AppChannel\": ");
+  WriteFile(folder / "list.json", "[1, 2]");
+  struct Case {
+    fs::path file;
+    std::string message;
+  } cases[] = {
+      {folder / "missing.json", "vesper: cannot read the settings file " + (folder / "missing.json").string()},
+      {folder / "broken.json", "vesper: the settings file " + (folder / "broken.json").string() +
+                                   " is not a JSON object"},
+      {folder / "list.json", "vesper: the settings file " + (folder / "list.json").string() + " is not a JSON object"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.string());
+    fs::path data = folder / "data";
+    auto app = Start(kVesper, {"--headless", "--config", c.file.string(), "--data-dir", data.string(), "--frames", "5"});
+    EXPECT_EQ(app->Wait(), 2);
+    EXPECT_EQ(app->err, c.message + "\n");
+    EXPECT_FALSE(fs::exists(data));  // nothing started, nothing written
+  }
+}
+
+TEST_F(AppEndToEndTest, AnOfflineRunLeavesOneLogFileInTheLineFormat) {
+  fs::path data = folder / "data";
+  auto app = Start(kVesper, {"--headless", "--offline", "--frames", "5", "--data-dir", data.string()});
+  ASSERT_EQ(app->Wait(), 0) << app->err;
+  EXPECT_TRUE(Contains(app->out, "vesper: stopped after 5 frames in launch state ")) << app->out;
+
+  auto logs = LogFiles(data);
+  ASSERT_EQ(logs.size(), 1u);
+  EXPECT_EQ(logs[0].parent_path(), data / "appdata/Vesper/Log");
+  auto lines = Lines(ReadFile(logs[0]));
+  ASSERT_FALSE(lines.empty());
+  const std::regex format(R"(\d{2}/\d{2}/\d{4} \d{2}:\d{2}:\d{2} \[(Log|Warning|Error|Exception|Assert)\]\[.*?\] : .*)");
+  for (const auto& line : lines) EXPECT_TRUE(std::regex_match(line, format)) << line;
+  EXPECT_TRUE(Contains(lines[0], "[Log][] : Vesper ")) << lines[0];
+  EXPECT_TRUE(Contains(lines[0], "data folder " + data.string())) << lines[0];
+}
+
+}  // namespace
