@@ -59,6 +59,12 @@ ImGuiIO& ImmediateGui::io() const {
   return ImGui::GetIO();
 }
 
+ImDrawData* ImmediateGui::drawData() const {
+  if (frameOpen_ || !rendered_) return nullptr;
+  MakeCurrent();
+  return ImGui::GetDrawData();
+}
+
 ImFont* ImmediateGui::font() const {
   ImFontAtlas& atlas = *io().Fonts;
   return atlas.Fonts.empty() ? nullptr : atlas.Fonts[0];

@@ -16,7 +16,7 @@ class Engine;
 // it, so that components may draw GUI windows in OnImmediateGui. The frame begins at the start of the
 // pass (display size from the engine's screen, time from the engine clock, queued input applied) and
 // ends after it, producing draw data for a window to paint. Without a window the draw data is simply
-// dropped: headless runs and tests use the GUI the same way.
+// dropped: headless runs and tests use the GUI the same way. Destroy it before the engine.
 class ImmediateGui {
  public:
   explicit ImmediateGui(Engine& engine, GuiFontOptions fonts = {});
@@ -29,7 +29,7 @@ class ImmediateGui {
   ImGuiIO& io() const;
   bool frameOpen() const { return frameOpen_; }
   // The last finished frame's draw data (valid until the next frame begins), or null.
-  ImDrawData* drawData() const { return frameOpen_ || !rendered_ ? nullptr : ImGui::GetDrawData(); }
+  ImDrawData* drawData() const;
   ImFont* font() const;
   GuiFonts& fonts() { return fonts_; }
   long long framesRendered() const { return framesRendered_; }
