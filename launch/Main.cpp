@@ -39,6 +39,16 @@ void ReadEnum(const nlohmann::json& settings, const char* key, E& out) {
   engine::FieldValue<E>::Read(*it, ctx, out);
 }
 
+// A string setting; one of another type is reported and leaves `out` as it was.
+void ReadString(const nlohmann::json& settings, const char* key, std::string& out) {
+  auto it = settings.find(key);
+  if (it == settings.end()) return;
+  if (it->is_string())
+    out = it->get<std::string>();
+  else
+    engine::log::Error(std::string("Settings: ") + key + " is not a string");
+}
+
 }  // namespace
 
 void Main::Describe(engine::ComponentTypeBuilder<Main>& type) {
@@ -80,8 +90,8 @@ void Main::ApplyBuildSettings(const nlohmann::json& settings) {
   if (auto it = settings.find("baseUrls"); it != settings.end() && it->is_object())
     for (auto& [name, url] : it->items())
       if (url.is_string()) baseUrls_[name] = url.get<std::string>();
-  baseUrlOverride_ = settings.value("serverUrl", std::string());
-  devContentUrl_ = settings.value("devContentUrl", std::string());
+  ReadString(settings, "serverUrl", baseUrlOverride_);
+  ReadString(settings, "devContentUrl", devContentUrl_);
 }
 
 std::string Main::BaseURL() const {

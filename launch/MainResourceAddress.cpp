@@ -20,25 +20,35 @@ std::string Trim(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
+// The answer as quoted in an error line: retries log it ten times a second, so a long body (a web
+// page instead of the answer) is cut after a few hundred bytes, at a character boundary.
+std::string Quote(const std::string& text) {
+  constexpr size_t kMaxQuoted = 200;
+  if (text.size() <= kMaxQuoted) return text;
+  size_t cut = kMaxQuoted;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // UTF-8 continuation
+  return text.substr(0, cut) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
 // "ver" must be a string; "url" may be missing (it reads as empty) but not of another type.
 bool ParseResourceAddr(const std::string& text, Main::ResourceAddr& out, std::string& problem) {
   auto doc = nlohmann::json::parse(text, nullptr, false);
   if (doc.is_discarded()) {
-    problem = "resource address answer is not valid JSON: " + text;
+    problem = "resource address answer is not valid JSON: " + Quote(text);
     return false;
   }
   if (!doc.is_object()) {
-    problem = "resource address answer is not a JSON object: " + text;
+    problem = "resource address answer is not a JSON object: " + Quote(text);
     return false;
   }
   auto ver = doc.find("ver");
   if (ver == doc.end() || !ver->is_string()) {
-    problem = "resource address answer has no string \"ver\": " + text;
+    problem = "resource address answer has no string \"ver\": " + Quote(text);
     return false;
   }
   auto url = doc.find("url");
   if (url != doc.end() && !url->is_string()) {
-    problem = "resource address answer has a \"url\" that is not a string: " + text;
+    problem = "resource address answer has a \"url\" that is not a string: " + Quote(text);
     return false;
   }
   out.ver = ver->get<std::string>();

@@ -216,6 +216,9 @@ TEST_F(ResourceAddressTest, UnusableAnswersAreLoggedAndRetriedUntilOneIsUsable) 
       {"url not a string", replaced(R"({"ver": "3", "url": 5})"),
        [](const std::string& l) { return l.find("\"url\" that is not a string") != std::string::npos; }},
       {"connection dropped", dropped, [](const std::string& l) { return !l.empty(); }},
+      // A web page instead of the answer is quoted in part only: it is logged ten times a second.
+      {"long page", replaced("<html>" + std::string(100000, 'x')),
+       [](const std::string& l) { return l.find("not valid JSON: <html>xxx") != std::string::npos && l.size() < 400; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -249,6 +252,20 @@ TEST_F(ResourceAddressTest, AnUnreachableServerIsRetriedWithoutEnd) {
   EXPECT_EQ(f.main().state(), State::GetResAddr);
   EXPECT_FLOAT_EQ(f.view().targetPercent(), 0.1f);
   EXPECT_EQ(f.view().tipText(), f.engine->localisation().Get("GetResourceAddress"));
+}
+
+TEST_F(ResourceAddressTest, ASettingOfTheWrongTypeIsReportedAndTheLaunchGoesOn) {
+  for (const char* setting : {"serverUrl", "devContentUrl"}) {
+    SCOPED_TRACE(setting);
+    nlohmann::json settings = {{"baseUrlType", "Develop"}, {"baseUrls", {{"Develop", server.BaseUrl()}}}};
+    settings[setting] = 9000;
+    LaunchFixture f(settings);
+    f.LoadLaunchScene();
+    f.Frame(0);
+    EXPECT_TRUE(f.Logged(engine::LogType::Error, std::string("Settings: ") + setting + " is not a string")) << setting;
+    ASSERT_TRUE(StepUntil(f, [&] { return f.main().state() == State::UpdateResourceFromNet; }));
+    EXPECT_EQ(DownloadURL(), server.ContentUrl());
+  }
 }
 
 TEST_F(ResourceAddressTest, OfflineModeMakesNoRequest) {
