@@ -1,9 +1,9 @@
 #include "engine/gui/GuiFonts.h"
 
+#include <imgui_internal.h>
+
 #include <fstream>
 #include <iterator>
-
-#include <imgui_internal.h>
 
 #include "engine/core/EngineLog.h"
 
@@ -42,8 +42,8 @@ bool GuiFonts::AddCjkFont(ImFontAtlas& atlas, ImFontConfig config) {
   ranges_.clear();
   builder.BuildRanges(&ranges_);
   config.FontDataOwnedByAtlas = false;
-  return atlas.AddFontFromMemoryTTF(cjkBytes_.data(), static_cast<int>(cjkBytes_.size()), options_.pixelSize,
-                                    &config, ranges_.Data) != nullptr;
+  return atlas.AddFontFromMemoryTTF(cjkBytes_.data(), static_cast<int>(cjkBytes_.size()), options_.pixelSize, &config,
+                                    ranges_.Data) != nullptr;
 }
 
 void GuiFonts::Build(ImFontAtlas& atlas) {

@@ -1,10 +1,10 @@
 #pragma once
+#include <imgui.h>
+
 #include <filesystem>
 #include <set>
 #include <string_view>
 #include <vector>
-
-#include <imgui.h>
 
 namespace engine {
 

@@ -1,9 +1,9 @@
 #include "engine/gui/GuiInput.h"
 
+#include <imgui.h>
+
 #include <array>
 #include <cfloat>
-
-#include <imgui.h>
 
 namespace engine {
 namespace {
@@ -84,17 +84,28 @@ void GuiInput::ApplyTo(ImGuiIO& io) {
 
 void GuiInput::MapKeys(ImGuiIO& io) {
   const std::pair<ImGuiKey_, GuiKey> map[] = {
-      {ImGuiKey_Tab, GuiKey::Tab},           {ImGuiKey_LeftArrow, GuiKey::LeftArrow},
-      {ImGuiKey_RightArrow, GuiKey::RightArrow}, {ImGuiKey_UpArrow, GuiKey::UpArrow},
-      {ImGuiKey_DownArrow, GuiKey::DownArrow}, {ImGuiKey_PageUp, GuiKey::PageUp},
-      {ImGuiKey_PageDown, GuiKey::PageDown}, {ImGuiKey_Home, GuiKey::Home},
-      {ImGuiKey_End, GuiKey::End},           {ImGuiKey_Insert, GuiKey::Insert},
-      {ImGuiKey_Delete, GuiKey::Delete},     {ImGuiKey_Backspace, GuiKey::Backspace},
-      {ImGuiKey_Space, GuiKey::Space},       {ImGuiKey_Enter, GuiKey::Enter},
-      {ImGuiKey_Escape, GuiKey::Escape},     {ImGuiKey_KeyPadEnter, GuiKey::KeypadEnter},
-      {ImGuiKey_A, GuiKey::A},               {ImGuiKey_C, GuiKey::C},
-      {ImGuiKey_V, GuiKey::V},               {ImGuiKey_X, GuiKey::X},
-      {ImGuiKey_Y, GuiKey::Y},               {ImGuiKey_Z, GuiKey::Z},
+      {ImGuiKey_Tab, GuiKey::Tab},
+      {ImGuiKey_LeftArrow, GuiKey::LeftArrow},
+      {ImGuiKey_RightArrow, GuiKey::RightArrow},
+      {ImGuiKey_UpArrow, GuiKey::UpArrow},
+      {ImGuiKey_DownArrow, GuiKey::DownArrow},
+      {ImGuiKey_PageUp, GuiKey::PageUp},
+      {ImGuiKey_PageDown, GuiKey::PageDown},
+      {ImGuiKey_Home, GuiKey::Home},
+      {ImGuiKey_End, GuiKey::End},
+      {ImGuiKey_Insert, GuiKey::Insert},
+      {ImGuiKey_Delete, GuiKey::Delete},
+      {ImGuiKey_Backspace, GuiKey::Backspace},
+      {ImGuiKey_Space, GuiKey::Space},
+      {ImGuiKey_Enter, GuiKey::Enter},
+      {ImGuiKey_Escape, GuiKey::Escape},
+      {ImGuiKey_KeyPadEnter, GuiKey::KeypadEnter},
+      {ImGuiKey_A, GuiKey::A},
+      {ImGuiKey_C, GuiKey::C},
+      {ImGuiKey_V, GuiKey::V},
+      {ImGuiKey_X, GuiKey::X},
+      {ImGuiKey_Y, GuiKey::Y},
+      {ImGuiKey_Z, GuiKey::Z},
   };
   for (const auto& [named, ours] : map) io.KeyMap[named] = Index(ours);
 }

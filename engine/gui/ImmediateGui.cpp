@@ -1,11 +1,11 @@
 #include "engine/gui/ImmediateGui.h"
 
+#include <imgui_internal.h>
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
-
-#include <imgui_internal.h>
 
 #include "engine/core/Engine.h"
 
@@ -83,7 +83,8 @@ void ImmediateGui::BeginFrame() {
     fontsBuilt_.Invoke(*io.Fonts);
   }
   const Screen& screen = engine_.screen();
-  io.DisplaySize = ImVec2(static_cast<float>(std::max(screen.width, 0)), static_cast<float>(std::max(screen.height, 0)));
+  io.DisplaySize =
+      ImVec2(static_cast<float>(std::max(screen.width, 0)), static_cast<float>(std::max(screen.height, 0)));
   io.DeltaTime = std::max(engine_.time().unscaledDeltaTime(), kMinDeltaTime);
   input_.ApplyTo(io);
   ImGui::NewFrame();

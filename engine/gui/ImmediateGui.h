@@ -1,8 +1,8 @@
 #pragma once
+#include <imgui.h>
+
 #include <memory>
 #include <string_view>
-
-#include <imgui.h>
 
 #include "engine/core/Event.h"
 #include "engine/gui/GuiFonts.h"

@@ -1,9 +1,9 @@
 #include "engine/window/CanvasRenderer.h"
 
+#include <imgui.h>
+
 #include <algorithm>
 #include <cfloat>
-
-#include <imgui.h>
 
 #include "engine/core/Scene.h"
 #include "engine/core/Scenes.h"

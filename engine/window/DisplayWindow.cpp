@@ -1,10 +1,10 @@
 #include "engine/window/DisplayWindow.h"
 
-#include <cstdlib>
-#include <optional>
-
 #include <SDL.h>
 #include <imgui.h>
+
+#include <cstdlib>
+#include <optional>
 
 #include "engine/core/Engine.h"
 #include "engine/gui/ImmediateGui.h"
@@ -20,33 +20,64 @@ bool HasEnv(const char* name) {
 
 std::optional<GuiKey> ToGuiKey(SDL_Keycode key) {
   switch (key) {
-    case SDLK_TAB: return GuiKey::Tab;
-    case SDLK_LEFT: return GuiKey::LeftArrow;
-    case SDLK_RIGHT: return GuiKey::RightArrow;
-    case SDLK_UP: return GuiKey::UpArrow;
-    case SDLK_DOWN: return GuiKey::DownArrow;
-    case SDLK_PAGEUP: return GuiKey::PageUp;
-    case SDLK_PAGEDOWN: return GuiKey::PageDown;
-    case SDLK_HOME: return GuiKey::Home;
-    case SDLK_END: return GuiKey::End;
-    case SDLK_INSERT: return GuiKey::Insert;
-    case SDLK_DELETE: return GuiKey::Delete;
-    case SDLK_BACKSPACE: return GuiKey::Backspace;
-    case SDLK_SPACE: return GuiKey::Space;
-    case SDLK_RETURN: return GuiKey::Enter;
-    case SDLK_ESCAPE: return GuiKey::Escape;
-    case SDLK_KP_ENTER: return GuiKey::KeypadEnter;
-    case SDLK_a: return GuiKey::A;
-    case SDLK_c: return GuiKey::C;
-    case SDLK_v: return GuiKey::V;
-    case SDLK_x: return GuiKey::X;
-    case SDLK_y: return GuiKey::Y;
-    case SDLK_z: return GuiKey::Z;
-    case SDLK_LCTRL: case SDLK_RCTRL: return GuiKey::Ctrl;
-    case SDLK_LSHIFT: case SDLK_RSHIFT: return GuiKey::Shift;
-    case SDLK_LALT: case SDLK_RALT: return GuiKey::Alt;
-    case SDLK_LGUI: case SDLK_RGUI: return GuiKey::Super;
-    default: break;
+    case SDLK_TAB:
+      return GuiKey::Tab;
+    case SDLK_LEFT:
+      return GuiKey::LeftArrow;
+    case SDLK_RIGHT:
+      return GuiKey::RightArrow;
+    case SDLK_UP:
+      return GuiKey::UpArrow;
+    case SDLK_DOWN:
+      return GuiKey::DownArrow;
+    case SDLK_PAGEUP:
+      return GuiKey::PageUp;
+    case SDLK_PAGEDOWN:
+      return GuiKey::PageDown;
+    case SDLK_HOME:
+      return GuiKey::Home;
+    case SDLK_END:
+      return GuiKey::End;
+    case SDLK_INSERT:
+      return GuiKey::Insert;
+    case SDLK_DELETE:
+      return GuiKey::Delete;
+    case SDLK_BACKSPACE:
+      return GuiKey::Backspace;
+    case SDLK_SPACE:
+      return GuiKey::Space;
+    case SDLK_RETURN:
+      return GuiKey::Enter;
+    case SDLK_ESCAPE:
+      return GuiKey::Escape;
+    case SDLK_KP_ENTER:
+      return GuiKey::KeypadEnter;
+    case SDLK_a:
+      return GuiKey::A;
+    case SDLK_c:
+      return GuiKey::C;
+    case SDLK_v:
+      return GuiKey::V;
+    case SDLK_x:
+      return GuiKey::X;
+    case SDLK_y:
+      return GuiKey::Y;
+    case SDLK_z:
+      return GuiKey::Z;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+      return GuiKey::Ctrl;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+      return GuiKey::Shift;
+    case SDLK_LALT:
+    case SDLK_RALT:
+      return GuiKey::Alt;
+    case SDLK_LGUI:
+    case SDLK_RGUI:
+      return GuiKey::Super;
+    default:
+      break;
   }
   if (key >= SDLK_F1 && key <= SDLK_F12) return static_cast<GuiKey>(static_cast<int>(GuiKey::F1) + (key - SDLK_F1));
   return std::nullopt;
@@ -54,12 +85,18 @@ std::optional<GuiKey> ToGuiKey(SDL_Keycode key) {
 
 std::optional<int> ToGuiButton(Uint8 button) {
   switch (button) {
-    case SDL_BUTTON_LEFT: return 0;
-    case SDL_BUTTON_RIGHT: return 1;
-    case SDL_BUTTON_MIDDLE: return 2;
-    case SDL_BUTTON_X1: return 3;
-    case SDL_BUTTON_X2: return 4;
-    default: return std::nullopt;
+    case SDL_BUTTON_LEFT:
+      return 0;
+    case SDL_BUTTON_RIGHT:
+      return 1;
+    case SDL_BUTTON_MIDDLE:
+      return 2;
+    case SDL_BUTTON_X1:
+      return 3;
+    case SDL_BUTTON_X2:
+      return 4;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -71,8 +108,10 @@ std::unique_ptr<DisplayWindow> DisplayWindow::Open(Engine& engine, ImmediateGui&
     if (whyNot) *whyNot = std::move(reason);
     return nullptr;
   };
-  if (!HasEnv("DISPLAY") && !HasEnv("WAYLAND_DISPLAY")) return fail("no display: $DISPLAY and $WAYLAND_DISPLAY are unset");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("SDL cannot open the display: ") + SDL_GetError());
+  if (!HasEnv("DISPLAY") && !HasEnv("WAYLAND_DISPLAY"))
+    return fail("no display: $DISPLAY and $WAYLAND_DISPLAY are unset");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    return fail(std::string("SDL cannot open the display: ") + SDL_GetError());
   // When the display cannot be reached SDL falls back to drivers that show nothing; only a user who
   // asks for one of them (SDL_VIDEODRIVER) gets it.
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -134,7 +173,8 @@ void DisplayWindow::SyncScreenSize() {
   mouseScaleX_ = pointsW > 0 ? static_cast<float>(pixelsW) / pointsW : 1;
   mouseScaleY_ = pointsH > 0 ? static_cast<float>(pixelsH) / pointsH : 1;
   Screen& screen = engine_.screen();
-  if (pixelsW > 0 && pixelsH > 0 && (screen.width != pixelsW || screen.height != pixelsH)) screen.Resize(pixelsW, pixelsH);
+  if (pixelsW > 0 && pixelsH > 0 && (screen.width != pixelsW || screen.height != pixelsH))
+    screen.Resize(pixelsW, pixelsH);
 }
 
 void DisplayWindow::PumpEvents() {
@@ -150,9 +190,15 @@ void DisplayWindow::Handle(const SDL_Event& event) {
       break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: engine_.Quit(0); break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED: SyncScreenSize(); break;
-        case SDL_WINDOWEVENT_LEAVE: input.MouseLeft(); break;
+        case SDL_WINDOWEVENT_CLOSE:
+          engine_.Quit(0);
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          SyncScreenSize();
+          break;
+        case SDL_WINDOWEVENT_LEAVE:
+          input.MouseLeft();
+          break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_FOCUS_LOST: {
           bool focused = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
@@ -160,9 +206,14 @@ void DisplayWindow::Handle(const SDL_Event& event) {
           engine_.SetAppFocused(focused);
           break;
         }
-        case SDL_WINDOWEVENT_MINIMIZED: engine_.SetAppPaused(true); break;
-        case SDL_WINDOWEVENT_RESTORED: engine_.SetAppPaused(false); break;
-        default: break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+          engine_.SetAppPaused(true);
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+          engine_.SetAppPaused(false);
+          break;
+        default:
+          break;
       }
       break;
     case SDL_MOUSEMOTION:

@@ -1,10 +1,10 @@
 #include "engine/window/GuiDrawDataRenderer.h"
 
-#include <cstddef>
-#include <string>
-
 #include <SDL.h>
 #include <imgui.h>
+
+#include <cstddef>
+#include <string>
 
 #include "engine/core/EngineLog.h"
 

@@ -1,8 +1,8 @@
-#include <optional>
-#include <vector>
-
 #include <gtest/gtest.h>
 #include <imgui.h>
+
+#include <optional>
+#include <vector>
 
 #include "app/ImmediateDialogPresenter.h"
 #include "gui/GuiFixture.h"

@@ -15,9 +15,8 @@ struct GuiFixture : EngineFixture {
   std::vector<std::pair<engine::LogType, std::string>> records;
 
   explicit GuiFixture(engine::GuiFontOptions fonts = LatinOnly()) {
-    engine->log().Subscribe([this](const std::string& m, const std::string&, engine::LogType t) {
-      records.emplace_back(t, m);
-    });
+    engine->log().Subscribe(
+        [this](const std::string& m, const std::string&, engine::LogType t) { records.emplace_back(t, m); });
     gui = std::make_unique<engine::ImmediateGui>(*engine, std::move(fonts));
   }
   ~GuiFixture() { gui.reset(); }

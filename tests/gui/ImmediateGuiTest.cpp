@@ -1,9 +1,9 @@
+#include <gtest/gtest.h>
+#include <imgui.h>
+
 #include <filesystem>
 #include <stdexcept>
 #include <string>
-
-#include <gtest/gtest.h>
-#include <imgui.h>
 
 #include "gui/GuiFixture.h"
 
