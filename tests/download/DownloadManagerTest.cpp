@@ -9,6 +9,7 @@
 #include "download/RangeIgnoringServer.h"
 #include "tools/devserver/DevServer.h"
 #include "versioning/download/DownloadManager.h"
+#include "versioning/download/DownloadTransfer.h"
 #include "versioning/format/ContentHash.h"
 
 namespace fs = std::filesystem;
@@ -357,6 +358,25 @@ TEST_F(DownloadManagerTest, AFastDownloadStillShowsATransferRate) {
   ASSERT_TRUE(WaitDone(*download));
   EXPECT_EQ(download->status(), DownloadStatus::Success);
   EXPECT_GT(manager.speed(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DownloadManagerTest, OnlyFullWebAddressesAreFetched) {
+  // An unset content address leaves "Android/..." behind; it must not be taken for a host name.
+  DownloadManager manager;
+  for (const char* url : {"Android/versions.json", "ftp://127.0.0.1/x", "file:///etc/hostname", ""}) {
+    DownloadInfo info;
+    info.url = url;
+    info.savePath = (dir_ / "dl" / "x.bin").string();
+    auto download = manager.DownloadAsync(info);
+    ASSERT_TRUE(WaitDone(*download)) << url;
+    EXPECT_EQ(download->status(), DownloadStatus::Failed) << url;
+    EXPECT_NE(download->error().find("not an http or https address"), std::string::npos) << download->error();
+  }
+  EXPECT_TRUE(versioning::DownloadTransfer::IsWebAddress("HTTPS://example.test/a"));
 }
 
 }  // namespace

@@ -59,6 +59,16 @@ struct DownloadTransfer::Attempt {
   char curlError[CURL_ERROR_SIZE] = {0};
 };
 
+bool DownloadTransfer::IsWebAddress(const std::string& url) {
+  auto startsWith = [&](std::string_view scheme) {
+    if (url.size() <= scheme.size()) return false;
+    for (size_t i = 0; i < scheme.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
+    return true;
+  };
+  return startsWith("http://") || startsWith("https://");
+}
+
 DownloadTransfer::DownloadTransfer(DownloadManager& manager)
     : manager_(manager), curl_(curl_easy_init()) {}
 
@@ -68,6 +78,9 @@ DownloadTransfer::Result DownloadTransfer::Run(Download& download) {
   const DownloadInfo& info = download.info();
   if (!curl_) return Failure("cannot create an HTTP handle", false);
   if (info.savePath.empty()) return Failure("no save path for " + info.url, false);
+  // curl would take a scheme-less address such as "Android/versions.json" (an unset content address)
+  // for a host name and go looking for it: only full http and https addresses are fetched.
+  if (!IsWebAddress(info.url)) return Failure("not an http or https address: \"" + info.url + "\"", false);
 
   const fs::path savePath(info.savePath);
   std::error_code ec;

@@ -17,6 +17,8 @@ class DownloadManager;
 // alive from one file to the next) and runs one download at a time into savePath + ".tmp".
 class DownloadTransfer {
  public:
+  // Whether `url` is a full http:// or https:// address.
+  static bool IsWebAddress(const std::string& url);
   struct Result {
     bool ran = true;  // false when the download was not run at all
     bool succeeded = false;
