@@ -48,12 +48,18 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
                arg == "--answer") {
       auto v = value();
       if (!v) return std::nullopt;
-      if (arg == "--data-dir") options.dataDir = *v;
-      else if (arg == "--package-dir") options.packageDir = *v;
-      else if (arg == "--config") options.configFile = *v;
-      else if (arg == "--server") options.serverUrl = *v;
-      else if (*v == "confirm") options.answer = true;
-      else if (*v == "cancel") options.answer = false;
+      if (arg == "--data-dir")
+        options.dataDir = *v;
+      else if (arg == "--package-dir")
+        options.packageDir = *v;
+      else if (arg == "--config")
+        options.configFile = *v;
+      else if (arg == "--server")
+        options.serverUrl = *v;
+      else if (*v == "confirm")
+        options.answer = true;
+      else if (*v == "cancel")
+        options.answer = false;
       else {
         error = "--answer takes confirm or cancel, not \"" + *v + "\"";
         return std::nullopt;

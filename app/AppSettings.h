@@ -1,7 +1,6 @@
 #pragma once
 #include <nlohmann/json_fwd.hpp>
 
-
 class Updater;
 
 namespace vesper_app {

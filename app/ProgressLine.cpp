@@ -1,7 +1,8 @@
 #include "app/ProgressLine.h"
 
-#include <algorithm>
 #include <unistd.h>
+
+#include <algorithm>
 
 namespace vesper_app {
 

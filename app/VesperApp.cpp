@@ -1,17 +1,17 @@
 #include "app/VesperApp.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <optional>
-#include <unistd.h>
-#include <vector>
 #include <memory>
-#include <thread>
-
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <thread>
+#include <vector>
 
 #include "app/AppScreen.h"
 #include "app/AppSettings.h"
@@ -79,7 +79,8 @@ class FramePacer {
   void Wait(int targetFrameRate) {
     auto now = std::chrono::steady_clock::now();
     if (targetFrameRate <= 0) targetFrameRate = 60;
-    auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / targetFrameRate));
+    auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(1.0 / targetFrameRate));
     next_ = std::max(next_ + period, now);
     std::this_thread::sleep_until(next_);
   }

@@ -2,9 +2,8 @@
 
 #include <dlfcn.h>
 
-#include <stdexcept>
-
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "jni/JavaException.h"
 
@@ -76,7 +75,8 @@ DesktopJvmOptions DesktopJvmOptions::FromSettings(const nlohmann::json& java) {
 }
 
 std::vector<std::string> DesktopJvmArguments(const DesktopJvmOptions& options) {
-  std::vector<std::string> arguments = {"-Xrs", "-XX:-UsePerfData", "-Djava.class.path=" + JoinClassPath(options.classPath)};
+  std::vector<std::string> arguments = {"-Xrs", "-XX:-UsePerfData",
+                                        "-Djava.class.path=" + JoinClassPath(options.classPath)};
   arguments.insert(arguments.end(), options.extraOptions.begin(), options.extraOptions.end());
   return arguments;
 }
@@ -100,7 +100,8 @@ JavaVM* StartDesktopJvm(const DesktopJvmOptions& options) {
   init.ignoreUnrecognized = JNI_FALSE;
   JavaVM* vm = nullptr;
   JNIEnv* env = nullptr;
-  const jint result = Symbol<CreateJavaVmFunction>(library, "JNI_CreateJavaVM")(&vm, reinterpret_cast<void**>(&env), &init);
+  const jint result =
+      Symbol<CreateJavaVmFunction>(library, "JNI_CreateJavaVM")(&vm, reinterpret_cast<void**>(&env), &init);
   if (result != JNI_OK) throw JniError("the Java VM could not be created (JNI error " + std::to_string(result) + ")");
   return vm;
 }

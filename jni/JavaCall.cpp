@@ -67,8 +67,9 @@ double MethodCall::ReturnDouble(const jvalue* args) const {
 }
 
 std::optional<std::string> MethodCall::ReturnString(const jvalue* args) const {
-  LocalRef<jstring> result(env, static_cast<jstring>(isStatic ? env->CallStaticObjectMethodA(static_cast<jclass>(receiver), method, args)
-                                                               : env->CallObjectMethodA(receiver, method, args)));
+  LocalRef<jstring> result(
+      env, static_cast<jstring>(isStatic ? env->CallStaticObjectMethodA(static_cast<jclass>(receiver), method, args)
+                                         : env->CallObjectMethodA(receiver, method, args)));
   ThrowIfJavaException(env);
   return FromJavaString(env, result.Get());
 }

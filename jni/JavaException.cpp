@@ -36,7 +36,9 @@ std::optional<std::string> CallStringGetter(JNIEnv* env, jobject target, const c
 }  // namespace
 
 JavaException::JavaException(std::string javaClass, std::optional<std::string> message)
-    : std::runtime_error(Describe(javaClass, message)), javaClass_(std::move(javaClass)), message_(std::move(message)) {}
+    : std::runtime_error(Describe(javaClass, message)),
+      javaClass_(std::move(javaClass)),
+      message_(std::move(message)) {}
 
 void ThrowIfJavaException(JNIEnv* env) {
   if (!env->ExceptionCheck()) return;

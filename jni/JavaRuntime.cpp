@@ -48,7 +48,8 @@ JNIEnv* AttachCurrentThread(JavaVM* vm) {
 #else
   const jint result = vm->AttachCurrentThread(reinterpret_cast<void**>(&env), &args);
 #endif
-  if (result != JNI_OK) throw JniError("cannot attach this thread to the Java VM (JNI error " + std::to_string(result) + ")");
+  if (result != JNI_OK)
+    throw JniError("cannot attach this thread to the Java VM (JNI error " + std::to_string(result) + ")");
   thread_local ThreadAttachment attachment(vm);
   return env;
 }

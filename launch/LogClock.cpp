@@ -33,10 +33,14 @@ std::string LogClock::Format(std::chrono::system_clock::time_point t) const {
 }
 
 bool LogClock::SetCultureName(const std::string& name) {
-  if (name == "invariant" || name.empty()) culture_ = LogCulture::Invariant;
-  else if (name == "en-US") culture_ = LogCulture::EnUS;
-  else if (name == "zh-CN") culture_ = LogCulture::ZhCN;
-  else return false;
+  if (name == "invariant" || name.empty())
+    culture_ = LogCulture::Invariant;
+  else if (name == "en-US")
+    culture_ = LogCulture::EnUS;
+  else if (name == "zh-CN")
+    culture_ = LogCulture::ZhCN;
+  else
+    return false;
   return true;
 }
 

@@ -8,7 +8,8 @@
 namespace Vesper {
 namespace {
 std::string FileSafe(std::string text) {
-  std::replace_if(text.begin(), text.end(), [](char c) { return c == ' ' || c == '/' || c == ':'; }, '_');
+  std::replace_if(
+      text.begin(), text.end(), [](char c) { return c == ' ' || c == '/' || c == ':'; }, '_');
   return text;
 }
 }  // namespace
@@ -72,11 +73,15 @@ void Logger::LogStart() {
 bool Logger::ShouldWrite(engine::LogType type) const {
   int level = logFilter < 0 ? 2 : logFilter;
   switch (type) {
-    case engine::LogType::Log: return level == 1;
-    case engine::LogType::Warning: return level <= 2;
+    case engine::LogType::Log:
+      return level == 1;
+    case engine::LogType::Warning:
+      return level <= 2;
     case engine::LogType::Error:
-    case engine::LogType::Exception: return true;
-    case engine::LogType::Assert: return false;
+    case engine::LogType::Exception:
+      return true;
+    case engine::LogType::Assert:
+      return false;
   }
   return false;
 }
@@ -84,8 +89,8 @@ bool Logger::ShouldWrite(engine::LogType type) const {
 void Logger::LogCallback(const std::string& condition, const std::string& stackTrace, engine::LogType type) {
   if (logFilter == 0 || !FileWriter) return;
   if (ShouldWrite(type)) {
-    std::string line = clock().Now() + " [" + std::string(engine::LogTypeName(type)) + "][" + stackTrace + "] : " +
-                       condition + "\n";
+    std::string line =
+        clock().Now() + " [" + std::string(engine::LogTypeName(type)) + "][" + stackTrace + "] : " + condition + "\n";
     std::fwrite(line.data(), 1, line.size(), FileWriter);
     std::fflush(FileWriter);
     return;

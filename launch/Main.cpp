@@ -1,9 +1,8 @@
 #include "launch/Main.h"
 
 #include <cstdint>
-#include <random>
-
 #include <nlohmann/json.hpp>
+#include <random>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
@@ -68,14 +67,22 @@ std::string Main::ChannelName(ChannelType channel) {
 
 std::string_view Main::StateName(State state) {
   switch (state) {
-    case State::GetResAddr: return "GetResAddr";
-    case State::UpdateResourceFromNet: return "UpdateResourceFromNet";
-    case State::CheckExtractResource: return "CheckExtractResource";
-    case State::InitHotFix: return "InitHotFix";
-    case State::InitConfig: return "InitConfig";
-    case State::InitHall: return "InitHall";
-    case State::StartGame: return "StartGame";
-    case State::None: return "None";
+    case State::GetResAddr:
+      return "GetResAddr";
+    case State::UpdateResourceFromNet:
+      return "UpdateResourceFromNet";
+    case State::CheckExtractResource:
+      return "CheckExtractResource";
+    case State::InitHotFix:
+      return "InitHotFix";
+    case State::InitConfig:
+      return "InitConfig";
+    case State::InitHall:
+      return "InitHall";
+    case State::StartGame:
+      return "StartGame";
+    case State::None:
+      return "None";
   }
   return "?";
 }
@@ -99,10 +106,17 @@ std::string Main::BaseURL() const {
   // Unsigned comparison: negative values count as "any other value" too.
   const char* name = "Other";
   switch (static_cast<std::uint32_t>(baseUrlType)) {
-    case 0: name = "Develop"; break;
-    case 1: name = "Product"; break;
-    case 2: name = "Kov"; break;
-    default: break;
+    case 0:
+      name = "Develop";
+      break;
+    case 1:
+      name = "Product";
+      break;
+    case 2:
+      name = "Kov";
+      break;
+    default:
+      break;
   }
   auto it = baseUrls_.find(name);
   return it == baseUrls_.end() ? std::string() : it->second;
@@ -140,8 +154,7 @@ void Main::JumpToState(State state) {
 }
 
 void Main::SetBarAndTip(float bar, std::string_view tipKey) {
-  if (LoadingView::Instance)
-    LoadingView::Instance->SetData(bar, engine::Engine::Current().localisation().Get(tipKey));
+  if (LoadingView::Instance) LoadingView::Instance->SetData(bar, engine::Engine::Current().localisation().Get(tipKey));
 }
 
 void Main::SetLoadingProgress(float percent) {
@@ -168,8 +181,13 @@ void Main::EnterState() {
       SetBarAndTip(0.2f, "DownloadResource");
       if (Updater* u = _updater.get()) {
         u->set_listener(LoadingView::Instance);
-        u->StartUpdate([self = engine::ObjectRef<Main>(this)] { if (self) self->OnUpdateComplete(); },
-                       [] { if (LoadingView::Instance) LoadingView::Instance->UpdateVersion(); });
+        u->StartUpdate(
+            [self = engine::ObjectRef<Main>(this)] {
+              if (self) self->OnUpdateComplete();
+            },
+            [] {
+              if (LoadingView::Instance) LoadingView::Instance->UpdateVersion();
+            });
       } else {
         engine::log::Error("Main: the scene sets no Updater; the launch cannot update its resources");
       }

@@ -21,7 +21,8 @@ class AndroidMessageDelivery {
   static void Install(engine::Engine& engine);
 
   // Delivers one message now.
-  static void Deliver(engine::Scenes& scenes, std::string_view target, std::string_view method, const std::string& argument);
+  static void Deliver(engine::Scenes& scenes, std::string_view target, std::string_view method,
+                      const std::string& argument);
   // Delivers every message waiting in the Java inbox, oldest first.
   static void DeliverPending(engine::Scenes& scenes);
 };

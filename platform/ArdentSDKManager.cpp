@@ -49,7 +49,9 @@ void ArdentSDKManager::setCustomEvent(const Text& eventID, const Text& eventVal,
   ArdentJavaClass.Call("setCustomEvent", eventID, eventVal, customID, customVal, value);
 }
 
-void ArdentSDKManager::gameLevel(std::int32_t isSuccess, const Text& level) { ArdentJavaClass.Call("gameLevel", isSuccess, level); }
+void ArdentSDKManager::gameLevel(std::int32_t isSuccess, const Text& level) {
+  ArdentJavaClass.Call("gameLevel", isSuccess, level);
+}
 
 void ArdentSDKManager::gameTask(const Text& taskName, const Text& taskType) {
   ArdentJavaClass.Call("gameTask", taskName, taskType);

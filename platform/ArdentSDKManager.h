@@ -27,7 +27,8 @@ class ArdentSDKManager : public Singleton<ArdentSDKManager> {
   void Init() override;
   void Dispose() override {}
 
-  void onLogin(const Text& userName, const Text& userType, const Text& userid, std::int32_t uselevel, const Text& userviplev);
+  void onLogin(const Text& userName, const Text& userType, const Text& userid, std::int32_t uselevel,
+               const Text& userviplev);
   void onLogout();
   void onRegister(const Text& userName, const Text& userType);
   void createRole(const Text& userName, const Text& areaName, const Text& userRoleId);
@@ -37,7 +38,8 @@ class ArdentSDKManager : public Singleton<ArdentSDKManager> {
   void onConsumeCurrency(const Text& type, double num);
   void onRecharge(double payPrice, double currencyNum, const Text& orderId, const Text& rechargeType);
   void updateUserInfo(const Text& username, const Text& usertype, std::int32_t uselevel, const Text& userviplev);
-  void setCustomEvent(const Text& eventID, const Text& eventVal, const Text& customID, const Text& customVal, const Text& value);
+  void setCustomEvent(const Text& eventID, const Text& eventVal, const Text& customID, const Text& customVal,
+                      const Text& value);
   void gameLevel(std::int32_t isSuccess, const Text& level);
   void gameTask(const Text& taskName, const Text& taskType);
   void gameStart();

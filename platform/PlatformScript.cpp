@@ -1,7 +1,6 @@
 #include "platform/PlatformScript.h"
 
 #include <limits>
-
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -10,12 +9,14 @@ using Json = nlohmann::json;
 
 const Json& Member(const Json& message, const char* key) {
   const auto found = message.find(key);
-  if (found == message.end()) throw PlatformScript::MessageError(std::string("platform message: missing key \"") + key + "\"");
+  if (found == message.end())
+    throw PlatformScript::MessageError(std::string("platform message: missing key \"") + key + "\"");
   return *found;
 }
 
 bool FitsInt32(const Json& value) {
-  if (value.is_number_unsigned()) return value.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<std::int32_t>::max());
+  if (value.is_number_unsigned())
+    return value.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<std::int32_t>::max());
   if (!value.is_number_integer()) return false;  // fractions, exponents, strings, null, booleans
   const std::int64_t number = value.get<std::int64_t>();
   return number >= std::numeric_limits<std::int32_t>::min() && number <= std::numeric_limits<std::int32_t>::max();
@@ -24,7 +25,8 @@ bool FitsInt32(const Json& value) {
 std::int32_t IntMember(const Json& message, const char* key) {
   const Json& value = Member(message, key);
   if (!FitsInt32(value)) {
-    throw PlatformScript::MessageError(std::string("platform message: \"") + key + "\" is not a 32-bit integer: " + value.dump());
+    throw PlatformScript::MessageError(std::string("platform message: \"") + key +
+                                       "\" is not a 32-bit integer: " + value.dump());
   }
   return static_cast<std::int32_t>(value.get<std::int64_t>());
 }
@@ -32,7 +34,8 @@ std::int32_t IntMember(const Json& message, const char* key) {
 std::string StringMember(const Json& message, const char* key) {
   const Json& value = Member(message, key);
   if (!value.is_string()) {
-    throw PlatformScript::MessageError(std::string("platform message: \"") + key + "\" is not a string: " + value.dump());
+    throw PlatformScript::MessageError(std::string("platform message: \"") + key +
+                                       "\" is not a string: " + value.dump());
   }
   return value.get<std::string>();
 }

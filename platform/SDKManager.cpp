@@ -1,7 +1,6 @@
 #include "platform/SDKManager.h"
 
 #include <exception>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
@@ -41,7 +40,8 @@ void SDKManager::Init(Main::ChannelType appChannel) {
     CreatePlatformObject();
     AppChannel = appChannel;
   }
-  Attempt("creating the main activity object", [&] { mainJavaClass = javabridge::JavaClass::Find(kMainActivityClass).NewObject(); });
+  Attempt("creating the main activity object",
+          [&] { mainJavaClass = javabridge::JavaClass::Find(kMainActivityClass).NewObject(); });
 }
 
 void SDKManager::CreatePlatformObject() {
@@ -67,10 +67,12 @@ void SDKManager::InitSharing() {
   engine::SceneObject* updater = engine::Engine::Current().scenes().FindObject("Updater");
   sharingComponent = updater != nullptr ? updater->GetComponent<sdk::SharingComponent>() : nullptr;
   if (!sharingComponent) {
-    engine::log::Error("SDKManager: the scene object \"Updater\" with the sharing component is missing; sharing stays off");
+    engine::log::Error(
+        "SDKManager: the scene object \"Updater\" with the sharing component is missing; sharing stays off");
     return;
   }
-  sharingComponent->shareResultHandler = [this](int reqID, sdk::ShareResponseState state, int type, const nlohmann::json& result) {
+  sharingComponent->shareResultHandler = [this](int reqID, sdk::ShareResponseState state, int type,
+                                                const nlohmann::json& result) {
     OnShareResultHandler(reqID, state, type, result);
   };
 }
@@ -92,18 +94,21 @@ void SDKManager::InitStoreLogin() {
                                       ? settings["storeLogin"].value("clientId", nlohmann::json())
                                       : nlohmann::json();
   if (!clientId.is_string() || !sdk::StoreLogin::Shared().Init(clientId.get<std::string>())) {
-    engine::log::Error("SDKManager: the setting storeLogin.clientId holds no valid client id; the store login stays off");
+    engine::log::Error(
+        "SDKManager: the setting storeLogin.clientId holds no valid client id; the store login stays off");
   }
 }
 
-void SDKManager::OnShareResultHandler(int reqID, sdk::ShareResponseState state, int type, const nlohmann::json& result) {
+void SDKManager::OnShareResultHandler(int reqID, sdk::ShareResponseState state, int type,
+                                      const nlohmann::json& result) {
   switch (state) {
     case sdk::ShareResponseState::Success:
       engine::log::Info("share successfully - share result :");
       engine::log::Info(result.dump());
       break;
     case sdk::ShareResponseState::Fail:
-      engine::log::Info("fail! throwable stack = " + ResultText(result, "stack") + "; error msg = " + ResultText(result, "msg"));
+      engine::log::Info("fail! throwable stack = " + ResultText(result, "stack") +
+                        "; error msg = " + ResultText(result, "msg"));
       break;
     case sdk::ShareResponseState::Cancel:
       engine::log::Info("cancel !");
@@ -137,7 +142,8 @@ void SDKManager::SendShellMessageToPlatform(std::int32_t iMsgId, std::int32_t iP
   if (!mainJavaClass.IsSet()) return;
   Attempt("sending message " + std::to_string(iMsgId) + " to the main activity", [&] {
     javabridge::JavaClass::Find(kMainActivityClass)
-        .CallStatic(kShellMessageMethod, iMsgId, iParam1, iParam2, iParam3, iParam4, strParam1, strParam2, strParam3, strParam4);
+        .CallStatic(kShellMessageMethod, iMsgId, iParam1, iParam2, iParam3, iParam4, strParam1, strParam2, strParam3,
+                    strParam4);
   });
 }
 

@@ -2,11 +2,10 @@
 
 #include <array>
 #include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/EngineObject.h"
 #include "engine/core/SceneObject.h"
@@ -36,12 +35,18 @@ class SDKManager : public Singleton<SDKManager> {
   static constexpr std::string_view kStoragePermission = "android.permission.READ_EXTERNAL_STORAGE";
   // Requested by ShowPrivacyPolicy, in this order.
   static constexpr std::array<std::string_view, 12> kPolicyPermissions = {
-      "android.permission.READ_PHONE_STATE",     "android.permission.INTERNET",
-      "android.permission.ACCESS_NETWORK_STATE", "android.permission.ACCESS_WIFI_STATE",
-      "android.permission.READ_LOGS",            "android.permission.ACCESS_FINE_LOCATION",
-      "android.permission.SYSTEM_ALERT_WINDOW",  "android.permission.RECEIVE_SMS",
-      "android.permission.CHANGE_NETWORK_STATE", "android.permission.GET_TASKS",
-      "android.permission.READ_EXTERNAL_STORAGE", "android.permission.WRITE_EXTERNAL_STORAGE",
+      "android.permission.READ_PHONE_STATE",
+      "android.permission.INTERNET",
+      "android.permission.ACCESS_NETWORK_STATE",
+      "android.permission.ACCESS_WIFI_STATE",
+      "android.permission.READ_LOGS",
+      "android.permission.ACCESS_FINE_LOCATION",
+      "android.permission.SYSTEM_ALERT_WINDOW",
+      "android.permission.RECEIVE_SMS",
+      "android.permission.CHANGE_NETWORK_STATE",
+      "android.permission.GET_TASKS",
+      "android.permission.READ_EXTERNAL_STORAGE",
+      "android.permission.WRITE_EXTERNAL_STORAGE",
   };
 
   engine::ObjectRef<PlatformScript> m_PlatformScript;
@@ -60,8 +65,8 @@ class SDKManager : public Singleton<SDKManager> {
   // One numbered message to the main activity (int x5, String x4; an unset text passes as null).
   // Nothing is sent before Init.
   void SendShellMessageToPlatform(std::int32_t iMsgId, std::int32_t iParam1, std::int32_t iParam2, std::int32_t iParam3,
-                                  std::int32_t iParam4, const Text& strParam1, const Text& strParam2, const Text& strParam3,
-                                  const Text& strParam4);
+                                  std::int32_t iParam4, const Text& strParam1, const Text& strParam2,
+                                  const Text& strParam3, const Text& strParam4);
   // Disposes the publisher SDK wrapper.
   void Dispose() override;
 

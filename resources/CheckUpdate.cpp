@@ -37,8 +37,8 @@ std::string FailureOf(const std::shared_ptr<versioning::Download>& download) {
 CheckUpdate::CheckUpdate(versioning::VersionManager& versions, std::string url, std::string hash)
     : url(std::move(url)), hash(std::move(hash)), versions_(versions) {}
 
-std::shared_ptr<CheckUpdate> CheckUpdate::CheckUpdateAsync(versioning::VersionManager& versions,
-                                                           const std::string& url, const std::string& hash) {
+std::shared_ptr<CheckUpdate> CheckUpdate::CheckUpdateAsync(versioning::VersionManager& versions, const std::string& url,
+                                                           const std::string& hash) {
   auto check = std::make_shared<CheckUpdate>(versions, url, hash);
   versions.StartOperation(check);
   return check;

@@ -25,8 +25,7 @@ class CheckUpdate : public versioning::Operation {
 
   // The version manager's check-for-update call: creates the check and starts it.
   static std::shared_ptr<CheckUpdate> CheckUpdateAsync(versioning::VersionManager& versions,
-                                                       const std::string& url = {},
-                                                       const std::string& hash = {});
+                                                       const std::string& url = {}, const std::string& hash = {});
 
   std::string url;   // address of the list; empty: the download address of "versions.json"
   std::string hash;  // expected hash of the list; empty: not checked

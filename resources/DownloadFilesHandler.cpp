@@ -47,9 +47,8 @@ void DownloadFilesHandler::Update(versioning::DownloadFiles& downloadFiles) {
   }
   for (const auto& download : downloaded_) sum += download->downloadedBytes();
   downloadFiles.downloadedBytes = sum;
-  downloadFiles.SetProgress(downloadFiles.totalSize > 0
-                                ? static_cast<float>(sum) / static_cast<float>(downloadFiles.totalSize)
-                                : 0.0f);
+  downloadFiles.SetProgress(
+      downloadFiles.totalSize > 0 ? static_cast<float>(sum) / static_cast<float>(downloadFiles.totalSize) : 0.0f);
   if (downloadFiles.updated) downloadFiles.updated(downloadFiles);
 }
 

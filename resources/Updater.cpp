@@ -1,7 +1,6 @@
 #include "resources/Updater.h"
 
 #include <algorithm>
-
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -30,9 +29,15 @@ const char* TrueFalse(bool value) { return value ? "True" : "False"; }
 
 void WriteToEngineLog(VersionManager::LogLevel level, const std::string& message) {
   switch (level) {
-    case VersionManager::LogLevel::Info: engine::log::Info(message); break;
-    case VersionManager::LogLevel::Warning: engine::log::Warning(message); break;
-    case VersionManager::LogLevel::Error: engine::log::Error(message); break;
+    case VersionManager::LogLevel::Info:
+      engine::log::Info(message);
+      break;
+    case VersionManager::LogLevel::Warning:
+      engine::log::Warning(message);
+      break;
+    case VersionManager::LogLevel::Error:
+      engine::log::Error(message);
+      break;
   }
 }
 
@@ -286,21 +291,21 @@ void Updater::ShowProgress(const std::shared_ptr<versioning::Download>& download
 
 void Updater::ShowProgress(std::function<float()> sceneLoadProgress, std::function<bool()> sceneLoadDone) {
   engine::ObjectRef<Updater> self(this);
-  Versions().asyncTasks().Add([self, sceneLoadProgress = std::move(sceneLoadProgress),
-                               sceneLoadDone = std::move(sceneLoadDone)] {
-    Updater* updater = self.get();
-    if (!updater) return true;
-    if (updater->Versions().downloads().isDownloading()) {
-      updater->ReportDownloadTotals();
-    } else {
-      const float progress = sceneLoadProgress ? sceneLoadProgress() : 0.0f;
-      char text[96];
-      std::snprintf(text, sizeof text, "%.2f", static_cast<double>(progress) * 100.0);
-      updater->OnMessage(std::string("加载游戏场景，不消耗流量... ") + text + "%");
-      updater->OnProgress(progress);
-    }
-    return !sceneLoadDone || sceneLoadDone();
-  });
+  Versions().asyncTasks().Add(
+      [self, sceneLoadProgress = std::move(sceneLoadProgress), sceneLoadDone = std::move(sceneLoadDone)] {
+        Updater* updater = self.get();
+        if (!updater) return true;
+        if (updater->Versions().downloads().isDownloading()) {
+          updater->ReportDownloadTotals();
+        } else {
+          const float progress = sceneLoadProgress ? sceneLoadProgress() : 0.0f;
+          char text[96];
+          std::snprintf(text, sizeof text, "%.2f", static_cast<double>(progress) * 100.0);
+          updater->OnMessage(std::string("加载游戏场景，不消耗流量... ") + text + "%");
+          updater->OnProgress(progress);
+        }
+        return !sceneLoadDone || sceneLoadDone();
+      });
 }
 
 std::string Updater::DownloadText(int64_t received, int64_t expected, int64_t bytesPerSecond) {

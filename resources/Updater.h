@@ -3,14 +3,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 #include "resources/IUpdater.h"
 #include "versioning/download/Download.h"
-#include <nlohmann/json_fwd.hpp>
-
 #include "versioning/manager/VerifyMode.h"
 #include "versioning/manager/VersionSettings.h"
 #include "versioning/ops/DownloadFiles.h"
@@ -18,7 +17,7 @@
 namespace engine {
 class Engine;
 struct AppInfo;
-}
+}  // namespace engine
 namespace versioning {
 class VersionManager;
 }

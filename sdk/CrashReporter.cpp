@@ -27,11 +27,16 @@ std::string DescribeCurrentException() {
 
 std::string_view CrashLogLevelName(CrashLogLevel level) {
   switch (level) {
-    case CrashLogLevel::Verbose: return "Verbose";
-    case CrashLogLevel::Debug: return "Debug";
-    case CrashLogLevel::Info: return "Info";
-    case CrashLogLevel::Warning: return "Warning";
-    case CrashLogLevel::Error: return "Error";
+    case CrashLogLevel::Verbose:
+      return "Verbose";
+    case CrashLogLevel::Debug:
+      return "Debug";
+    case CrashLogLevel::Info:
+      return "Info";
+    case CrashLogLevel::Warning:
+      return "Warning";
+    case CrashLogLevel::Error:
+      return "Error";
   }
   return "Info";
 }
@@ -39,7 +44,8 @@ std::string_view CrashLogLevelName(CrashLogLevel level) {
 std::string CrashReport::ToText() const {
   std::string text = "reason: " + reason + "\n";
   for (const auto& [key, value] : extras) text += "extra " + key + ": " + value + "\n";
-  for (const CrashLogRecord& record : log) text += std::string(CrashLogLevelName(record.level)) + ": " + record.message + "\n";
+  for (const CrashLogRecord& record : log)
+    text += std::string(CrashLogLevelName(record.level)) + ": " + record.message + "\n";
   return text;
 }
 

@@ -2,7 +2,8 @@
 
 namespace sdk {
 
-void SharingComponent::ReportShareResult(int reqID, ShareResponseState state, int platform, const nlohmann::json& result) {
+void SharingComponent::ReportShareResult(int reqID, ShareResponseState state, int platform,
+                                         const nlohmann::json& result) {
   if (shareResultHandler) shareResultHandler(reqID, state, platform, result);
 }
 

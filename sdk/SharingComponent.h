@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Component.h"
@@ -16,7 +15,8 @@ enum class ShareResponseState { Begin = 0, Success = 1, Fail = 2, Cancel = 3, Be
 class SharingComponent : public engine::Component {
  public:
   // (request id, response state, target platform, result table)
-  using ShareResultHandler = std::function<void(int reqID, ShareResponseState state, int platform, const nlohmann::json& result)>;
+  using ShareResultHandler =
+      std::function<void(int reqID, ShareResponseState state, int platform, const nlohmann::json& result)>;
 
   ShareResultHandler shareResultHandler;
 

@@ -16,7 +16,7 @@ struct DateTime {
   std::int64_t ticks = 0;
 
   static constexpr std::int64_t kTicksPerSecond = 10'000'000;
-  static constexpr std::int64_t kMaxTicks = 3'155'378'975'999'999'999;  // 9999-12-31 23:59:59.9999999
+  static constexpr std::int64_t kMaxTicks = 3'155'378'975'999'999'999;      // 9999-12-31 23:59:59.9999999
   static constexpr std::int64_t kUnixEpochTicks = 621'355'968'000'000'000;  // 1970-01-01 00:00:00
 
   // Empty when `ticks` lies outside the representable range.

@@ -109,9 +109,9 @@ float InOutBounce(float t) {
 
 // Indexed by the enumeration's values.
 constexpr std::array<float (*)(float), 31> kCurves = {
-    Linear,   InBack,    InBounce,   InCirc,   InCubic,  InElastic,    InExpo,    InQuad,
-    InQuart,  InQuint,   InSine,     OutBack,  OutBounce, OutCirc,     OutCubic,  OutElastic,
-    OutExpo,  OutQuad,   OutQuart,   OutQuint, OutSine,  InOutBack,    InOutBounce, InOutCirc,
+    Linear,     InBack,       InBounce,  InCirc,    InCubic,    InElastic,  InExpo,      InQuad,
+    InQuart,    InQuint,      InSine,    OutBack,   OutBounce,  OutCirc,    OutCubic,    OutElastic,
+    OutExpo,    OutQuad,      OutQuart,  OutQuint,  OutSine,    InOutBack,  InOutBounce, InOutCirc,
     InOutCubic, InOutElastic, InOutExpo, InOutQuad, InOutQuart, InOutQuint, InOutSine,
 };
 

@@ -57,8 +57,8 @@ class Easing {
   static engine::Vector3 GetFirstDerivativeQuadratic(engine::Vector3 p0, engine::Vector3 p1, engine::Vector3 p2,
                                                      float t);
   // Cubic Bezier point; t is clamped to [0, 1].
-  static engine::Vector3 GetPointCubic(engine::Vector3 p0, engine::Vector3 p1, engine::Vector3 p2,
-                                       engine::Vector3 p3, float t);
+  static engine::Vector3 GetPointCubic(engine::Vector3 p0, engine::Vector3 p1, engine::Vector3 p2, engine::Vector3 p3,
+                                       float t);
   // Cubic Bezier tangent; t is clamped to [0, 1].
   static engine::Vector3 GetFirstDerivativeCubic(engine::Vector3 p0, engine::Vector3 p1, engine::Vector3 p2,
                                                  engine::Vector3 p3, float t);

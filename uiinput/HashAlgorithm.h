@@ -1,7 +1,7 @@
 #pragma once
-#include <string>
-
 #include <openssl/types.h>
+
+#include <string>
 
 namespace Vesper {
 

@@ -1,10 +1,10 @@
 #include "uiinput/UtilsClass.h"
 
+#include <openssl/evp.h>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
-
-#include <openssl/evp.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"

@@ -76,7 +76,8 @@ std::shared_ptr<Asset> AssetBundle::Cached(const std::string& path, AssetType re
 }
 
 bool AssetBundle::NeedsPixels(const std::string& path, AssetType resolved) const {
-  if (resolved == AssetType::Texture || resolved == AssetType::Sprite) return Cached(path, AssetType::Texture) == nullptr;
+  if (resolved == AssetType::Texture || resolved == AssetType::Sprite)
+    return Cached(path, AssetType::Texture) == nullptr;
   return resolved == AssetType::SpriteAtlas;
 }
 
@@ -89,8 +90,10 @@ std::shared_ptr<Asset> AssetBundle::LoadAsset(std::string_view path, AssetType t
     asset = Cached(entry->path, resolved);
     if (!asset) {
       auto decoded = DecodeEntry(*reader_, *entry, resolved, NeedsPixels(entry->path, resolved));
-      if (decoded) asset = Adopt(entry->path, std::move(*decoded), problem);
-      else problem = decoded.error();
+      if (decoded)
+        asset = Adopt(entry->path, std::move(*decoded), problem);
+      else
+        problem = decoded.error();
     }
   }
   if (error) *error = asset ? std::string() : problem;

@@ -19,11 +19,16 @@ constexpr std::array<std::pair<AssetType, std::string_view>, 7> kNames{{
 AssetType NaturalType(versioning::EntryType entryType) {
   using versioning::EntryType;
   switch (entryType) {
-    case EntryType::Texture: return AssetType::Texture;
-    case EntryType::SpriteAtlas: return AssetType::SpriteAtlas;
-    case EntryType::SceneObjectTemplate: return AssetType::SceneObjectTemplate;
-    case EntryType::Scene: return AssetType::Scene;
-    case EntryType::RawBytes: break;
+    case EntryType::Texture:
+      return AssetType::Texture;
+    case EntryType::SpriteAtlas:
+      return AssetType::SpriteAtlas;
+    case EntryType::SceneObjectTemplate:
+      return AssetType::SceneObjectTemplate;
+    case EntryType::Scene:
+      return AssetType::Scene;
+    case EntryType::RawBytes:
+      break;
   }
   return AssetType::RawBytes;  // also entry types newer than this reader
 }

@@ -1,10 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/assets/AssetType.h"
 #include "engine/assets/SpriteAtlas.h"
@@ -17,18 +16,17 @@ namespace engine {
 // What reading and decoding one entry gives, before it becomes an engine object. Made on a
 // worker thread or the main thread; holds no engine objects.
 struct DecodedEntry {
-  AssetType type = AssetType::Any;     // the kind of object to make
-  std::vector<std::uint8_t> bytes;     // raw bytes
+  AssetType type = AssetType::Any;      // the kind of object to make
+  std::vector<std::uint8_t> bytes;      // raw bytes
   std::optional<TexturePixels> pixels;  // texture, sprite, or the atlas texture
-  nlohmann::json document;             // template or scene
+  nlohmann::json document;              // template or scene
   SpriteAtlasLayout atlas;
 };
 
 // Reads `entry` and decodes it for `type` (already resolved with ResolveLoadType). Texture
 // pixels are decoded only when `decodePixels` is set (a texture already loaded is reused).
 versioning::Expected<DecodedEntry> DecodeEntry(const versioning::BundleReader& reader,
-                                               const versioning::BundleEntry& entry, AssetType type,
-                                               bool decodePixels);
+                                               const versioning::BundleEntry& entry, AssetType type, bool decodePixels);
 
 // The object name of an entry: its file name without the last extension.
 std::string AssetNameOf(const std::string& path);

@@ -1,9 +1,8 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/assets/Asset.h"
 
@@ -24,7 +23,8 @@ class SceneObjectTemplate : public Asset {
   // Creates the template's objects under `parent` (or at the top of `scene`) with the current
   // engine's component types. Null when the template is destroyed or malformed; problems met
   // on the way are appended to `problems` when given.
-  SceneObject* Instantiate(Scene& scene, SceneObject* parent = nullptr, std::vector<std::string>* problems = nullptr) const;
+  SceneObject* Instantiate(Scene& scene, SceneObject* parent = nullptr,
+                           std::vector<std::string>* problems = nullptr) const;
 
  protected:
   void ReleaseContent() override { document_ = nullptr; }

@@ -15,7 +15,9 @@ class Sprite : public Asset {
  public:
   Sprite(std::string name, std::string path, std::shared_ptr<Texture> texture, Rect rect, Vector2 pivot)
       : Asset(std::move(name), std::move(path), AssetType::Sprite),
-        texture_(std::move(texture)), rect_(rect), pivot_(pivot) {}
+        texture_(std::move(texture)),
+        rect_(rect),
+        pivot_(pivot) {}
 
   // Empty after Destroy.
   const std::shared_ptr<Texture>& texture() const { return texture_; }

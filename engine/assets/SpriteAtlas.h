@@ -1,11 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "engine/assets/Sprite.h"
 #include "engine/assets/Texture.h"
@@ -48,7 +47,8 @@ class SpriteAtlas : public Asset {
 
   SpriteAtlas(std::string name, std::string path, std::string tag, std::shared_ptr<Texture> texture)
       : Asset(std::move(name), std::move(path), AssetType::SpriteAtlas),
-        tag_(std::move(tag)), texture_(std::move(texture)) {}
+        tag_(std::move(tag)),
+        texture_(std::move(texture)) {}
 
  protected:
   // The sprites are the atlas's own and go with it; the texture belongs to the bundle.

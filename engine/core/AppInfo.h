@@ -10,7 +10,7 @@ struct AppInfo {
   std::string version = "1.0.0";
   bool isMobilePlatform = false;
   bool isWebPlayer = false;
-  std::string platformFolder = "Android";  // folder name of this platform's content on the server
+  std::string platformFolder = "Android";    // folder name of this platform's content on the server
   std::filesystem::path persistentDataPath;  // survives app updates
   std::filesystem::path temporaryCachePath;  // may be cleared by the system
   std::filesystem::path packagePath;         // the app package: scenes, localisation, built-in content

@@ -55,7 +55,9 @@ void Component::RunTearDown() {
   MarkDestroyed();
 }
 
-RoutineId Component::StartRoutine(Routine routine) { return Engine::Current().routines().Start(*this, std::move(routine)); }
+RoutineId Component::StartRoutine(Routine routine) {
+  return Engine::Current().routines().Start(*this, std::move(routine));
+}
 void Component::StopRoutine(RoutineId id) { Engine::Current().routines().Stop(id); }
 void Component::StopAllRoutines() { Engine::Current().routines().StopAll(*this); }
 

@@ -43,16 +43,16 @@ class Component : public EngineObject {
   bool IsInvoking(std::string_view name) const;
 
   // Lifecycle moments, called by the engine on the main thread.
-  virtual void OnCreate() {}                 // once, when first active in the hierarchy
-  virtual void OnEnable() {}                 // each time it becomes active and enabled
-  virtual void OnBeforeFirstFrame() {}       // once, before its first per-frame call
-  virtual void OnFrame() {}                  // every frame
-  virtual void OnLateFrame() {}              // every frame, after every OnFrame and routine
-  virtual void OnImmediateGui() {}           // the immediate-mode GUI pass
-  virtual void OnAppPause(bool paused) {}    // the app went to or came back from the background
+  virtual void OnCreate() {}               // once, when first active in the hierarchy
+  virtual void OnEnable() {}               // each time it becomes active and enabled
+  virtual void OnBeforeFirstFrame() {}     // once, before its first per-frame call
+  virtual void OnFrame() {}                // every frame
+  virtual void OnLateFrame() {}            // every frame, after every OnFrame and routine
+  virtual void OnImmediateGui() {}         // the immediate-mode GUI pass
+  virtual void OnAppPause(bool paused) {}  // the app went to or came back from the background
   virtual void OnAppFocus(bool focused) {}
-  virtual void OnDisable() {}                // each time it stops being active and enabled
-  virtual void OnDestroyed() {}              // once, at the end of the frame it was destroyed in
+  virtual void OnDisable() {}    // each time it stops being active and enabled
+  virtual void OnDestroyed() {}  // once, at the end of the frame it was destroyed in
 
   // Engine internals.
   void Bind(SceneObject& owner) { owner_ = &owner; }

@@ -3,10 +3,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Component.h"
 #include "engine/core/FieldValue.h"
@@ -30,15 +29,16 @@ class ComponentTypeBuilder {
 
   // A field read from the scene file into a data member (private members work from T::Describe).
   template <class F, class Base>
-    requires std::derived_from<T, Base>
-  ComponentTypeBuilder& Field(std::string name, F Base::*member) {
+  requires std::derived_from<T, Base> ComponentTypeBuilder& Field(std::string name, F Base::*member) {
     type_.fields[std::move(name)] = [member](Component& c, const nlohmann::json& value, const FieldContext& ctx) {
       FieldValue<F>::Read(value, ctx, static_cast<Base&>(static_cast<T&>(c)).*member);
     };
     return *this;
   }
-  ComponentTypeBuilder& Setter(std::string name, std::function<void(T&, const nlohmann::json&, const FieldContext&)> set) {
-    type_.fields[std::move(name)] = [set = std::move(set)](Component& c, const nlohmann::json& v, const FieldContext& ctx) {
+  ComponentTypeBuilder& Setter(std::string name,
+                               std::function<void(T&, const nlohmann::json&, const FieldContext&)> set) {
+    type_.fields[std::move(name)] = [set = std::move(set)](Component& c, const nlohmann::json& v,
+                                                           const FieldContext& ctx) {
       set(static_cast<T&>(c), v, ctx);
     };
     return *this;

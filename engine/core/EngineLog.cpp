@@ -9,7 +9,7 @@ namespace engine {
 namespace {
 // A listener that logs from inside its own callback must not recurse without end.
 constexpr int kMaxNesting = 8;
-}
+}  // namespace
 
 EngineLog::EngineLog() : defaultHandler_(StderrHandler()) {}
 

@@ -43,8 +43,8 @@ class ObjectRef {
     if (object) life_ = object->LifeToken();
   }
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  ObjectRef(const ObjectRef<U>& other) : ObjectRef(static_cast<T*>(other.get())) {}
+  requires std::is_convertible_v<U*, T*> ObjectRef(const ObjectRef<U>& other)
+      : ObjectRef(static_cast<T*>(other.get())) {}
 
   T* get() const { return alive() ? ptr_ : nullptr; }
   T* operator->() const { return get(); }

@@ -1,11 +1,10 @@
 #pragma once
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Color.h"
 #include "engine/core/EngineObject.h"
@@ -46,25 +45,32 @@ struct FieldValue;
 template <>
 struct FieldValue<bool> {
   static void Read(const nlohmann::json& v, const FieldContext& ctx, bool& out) {
-    if (v.is_boolean()) out = v.get<bool>();
-    else if (v.is_number_integer()) out = v.get<int>() != 0;
-    else ctx.Problem("expected a boolean");
+    if (v.is_boolean())
+      out = v.get<bool>();
+    else if (v.is_number_integer())
+      out = v.get<int>() != 0;
+    else
+      ctx.Problem("expected a boolean");
   }
 };
 
 template <class N>
 struct FieldValue<N, std::enable_if_t<std::is_arithmetic_v<N> && !std::is_same_v<N, bool>>> {
   static void Read(const nlohmann::json& v, const FieldContext& ctx, N& out) {
-    if (v.is_number()) out = v.get<N>();
-    else ctx.Problem("expected a number");
+    if (v.is_number())
+      out = v.get<N>();
+    else
+      ctx.Problem("expected a number");
   }
 };
 
 template <>
 struct FieldValue<std::string> {
   static void Read(const nlohmann::json& v, const FieldContext& ctx, std::string& out) {
-    if (v.is_string()) out = v.get<std::string>();
-    else ctx.Problem("expected a string");
+    if (v.is_string())
+      out = v.get<std::string>();
+    else
+      ctx.Problem("expected a string");
   }
 };
 
@@ -93,8 +99,10 @@ struct FieldValue<E, std::enable_if_t<std::is_enum_v<E>>> {
 template <>
 struct FieldValue<Vector2> {
   static void Read(const nlohmann::json& v, const FieldContext& ctx, Vector2& out) {
-    if (v.is_array() && v.size() == 2) out = {v[0].get<float>(), v[1].get<float>()};
-    else ctx.Problem("expected [x, y]");
+    if (v.is_array() && v.size() == 2)
+      out = {v[0].get<float>(), v[1].get<float>()};
+    else
+      ctx.Problem("expected [x, y]");
   }
 };
 
@@ -103,7 +111,8 @@ struct FieldValue<Vector3> {
   static void Read(const nlohmann::json& v, const FieldContext& ctx, Vector3& out) {
     if (v.is_array() && (v.size() == 2 || v.size() == 3))
       out = {v[0].get<float>(), v[1].get<float>(), v.size() == 3 ? v[2].get<float>() : 0.0f};
-    else ctx.Problem("expected [x, y, z]");
+    else
+      ctx.Problem("expected [x, y, z]");
   }
 };
 
@@ -112,7 +121,8 @@ struct FieldValue<Color> {
   static void Read(const nlohmann::json& v, const FieldContext& ctx, Color& out) {
     if (v.is_array() && (v.size() == 3 || v.size() == 4))
       out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() == 4 ? v[3].get<float>() : 1.0f};
-    else ctx.Problem("expected [r, g, b, a]");
+    else
+      ctx.Problem("expected [r, g, b, a]");
   }
 };
 

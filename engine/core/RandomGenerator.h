@@ -7,7 +7,10 @@ namespace engine {
 // The engine's random numbers; seeded once at start-up by the app.
 class RandomGenerator {
  public:
-  void InitState(std::int32_t seed) { engine_.seed(static_cast<std::uint32_t>(seed)); seed_ = seed; }
+  void InitState(std::int32_t seed) {
+    engine_.seed(static_cast<std::uint32_t>(seed));
+    seed_ = seed;
+  }
   std::int32_t seed() const { return seed_; }
   // In [0, 1].
   float Value() { return std::uniform_real_distribution<float>(0.0f, 1.0f)(engine_); }

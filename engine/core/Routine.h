@@ -31,11 +31,10 @@ class Routine {
     void unhandled_exception() { error = std::current_exception(); }
 
     template <class W>
-    W&& await_transform(W&& w)
-      requires requires { w.await_ready(); }
-    {
-      return std::forward<W>(w);
+    W&& await_transform(W&& w) requires requires {
+      w.await_ready();
     }
+    { return std::forward<W>(w); }
     template <Awaitable Op>
     auto await_transform(const Op& op);
     template <Awaitable Op>

@@ -76,7 +76,8 @@ SceneObject& SceneLoader::Build(const nlohmann::json& node, Scene& scene, SceneO
     Component& component = object.AttachComponent(type->create(), false);
     component.set_enabled(c.value("enabled", true));
     auto fields = c.find("fields");
-    if (fields != c.end() && fields->is_object()) pending.push_back({&component, type, &*fields, name + "." + typeName});
+    if (fields != c.end() && fields->is_object())
+      pending.push_back({&component, type, &*fields, name + "." + typeName});
   }
   for (const auto& child : listOf("children")) Build(child, scene, &object, pending, problems);
   return object;

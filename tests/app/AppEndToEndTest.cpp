@@ -1,18 +1,17 @@
 // The vesper program end to end: launched against a running vesper-devserver program, its command
 // line, and the log file of an offline run.
 
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "app/ChildProcess.h"
 
@@ -122,12 +121,12 @@ nlohmann::json SlowContentServer(const std::string& contentPath) {
 
 TEST_F(AppEndToEndTest, ReachesTheResourceUpdateWithTheConfiguredServerAndLogsIt) {
   std::string address = StartDevServer(SlowContentServer("/TapTap/Android/"));
-  fs::path settings = SettingsFile(
-      {{"AppChannel", "TapTap"}, {"baseUrlType", "Develop"}, {"baseUrls", {{"Develop", address}}}});
+  fs::path settings =
+      SettingsFile({{"AppChannel", "TapTap"}, {"baseUrlType", "Develop"}, {"baseUrls", {{"Develop", address}}}});
   fs::path data = folder / "data";
 
-  auto app = Start(kVesper, {"--headless", "--config", settings.string(), "--data-dir", data.string(),
-                             "--package-dir", kPackage.string(), "--frames", "60"});
+  auto app = Start(kVesper, {"--headless", "--config", settings.string(), "--data-dir", data.string(), "--package-dir",
+                             kPackage.string(), "--frames", "60"});
   ASSERT_EQ(app->Wait(), 0) << app->err;
   EXPECT_TRUE(Contains(app->out, "vesper: stopped after 60 frames in launch state UpdateResourceFromNet")) << app->out;
 
@@ -154,8 +153,8 @@ TEST_F(AppEndToEndTest, ReachesTheResourceUpdateWithTheConfiguredServerAndLogsIt
 TEST_F(AppEndToEndTest, ServerOptionOverridesTheBaseUrlOfTheSettings) {
   std::string address = StartDevServer(SlowContentServer("/Android/"));
   fs::path data = folder / "data";
-  auto app = Start(kVesper, {"--headless", "--data-dir", data.string(), "--package-dir", kPackage.string(),
-                             "--server", address, "--frames", "45"});
+  auto app = Start(kVesper, {"--headless", "--data-dir", data.string(), "--package-dir", kPackage.string(), "--server",
+                             address, "--frames", "45"});
   ASSERT_EQ(app->Wait(), 0) << app->err;
   EXPECT_TRUE(Contains(app->out, "in launch state UpdateResourceFromNet")) << app->out;
   ASSERT_EQ(devserver->Stop(), 0);
@@ -203,14 +202,15 @@ TEST_F(AppEndToEndTest, AMissingOrBrokenSettingsFileExitsWithStatus2) {
     std::string message;
   } cases[] = {
       {folder / "missing.json", "vesper: cannot read the settings file " + (folder / "missing.json").string()},
-      {folder / "broken.json", "vesper: the settings file " + (folder / "broken.json").string() +
-                                   " is not a JSON object"},
+      {folder / "broken.json",
+       "vesper: the settings file " + (folder / "broken.json").string() + " is not a JSON object"},
       {folder / "list.json", "vesper: the settings file " + (folder / "list.json").string() + " is not a JSON object"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file.string());
     fs::path data = folder / "data";
-    auto app = Start(kVesper, {"--headless", "--config", c.file.string(), "--data-dir", data.string(), "--frames", "5"});
+    auto app =
+        Start(kVesper, {"--headless", "--config", c.file.string(), "--data-dir", data.string(), "--frames", "5"});
     EXPECT_EQ(app->Wait(), 2);
     EXPECT_EQ(app->err, c.message + "\n");
     EXPECT_FALSE(fs::exists(data));  // nothing started, nothing written
@@ -228,7 +228,8 @@ TEST_F(AppEndToEndTest, AnOfflineRunLeavesOneLogFileInTheLineFormat) {
   EXPECT_EQ(logs[0].parent_path(), data / "appdata/Vesper/Log");
   auto lines = Lines(ReadFile(logs[0]));
   ASSERT_FALSE(lines.empty());
-  const std::regex format(R"(\d{2}/\d{2}/\d{4} \d{2}:\d{2}:\d{2} \[(Log|Warning|Error|Exception|Assert)\]\[.*?\] : .*)");
+  const std::regex format(
+      R"(\d{2}/\d{2}/\d{4} \d{2}:\d{2}:\d{2} \[(Log|Warning|Error|Exception|Assert)\]\[.*?\] : .*)");
   for (const auto& line : lines) EXPECT_TRUE(std::regex_match(line, format)) << line;
   EXPECT_TRUE(Contains(lines[0], "[Log][] : Vesper ")) << lines[0];
   EXPECT_TRUE(Contains(lines[0], "data folder " + data.string())) << lines[0];

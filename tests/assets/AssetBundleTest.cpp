@@ -37,8 +37,7 @@ class AssetBundleTest : public ::testing::Test {
     Add(writer, "Assets/Res/Atlas/ui.spriteatlas", EntryType::SpriteAtlas, BytesOf(kAtlas));
     Add(writer, "Assets/Res/Prefabs/Card.prefab", EntryType::SceneObjectTemplate,
         BytesOf(R"({"name": "Card", "root": {"name": "Card", "children": [{"name": "Face"}]}})"));
-    Add(writer, "Assets/Res/Scenes/Hall.scene", EntryType::Scene,
-        BytesOf(R"({"objects": [{"name": "HallRoot"}]})"));
+    Add(writer, "Assets/Res/Scenes/Hall.scene", EntryType::Scene, BytesOf(R"({"objects": [{"name": "HallRoot"}]})"));
     ASSERT_TRUE(writer.Write(file_));
   }
 

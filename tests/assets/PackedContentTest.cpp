@@ -22,7 +22,8 @@ TEST(PackedContent, EveryManifestAssetLoadsFromItsBundle) {
   put("Assets/AssetPackage/HotFixDll/HotFix.dll.bytes", text("MZ hot-fix"));
   put("Assets/Res/Atlas/ui.png", EncodePng(4, 4, 0x11223344));
   put("Assets/Res/Atlas/ui.spriteatlas",
-      text(R"({"texture": "Assets/Res/Atlas/ui.png", "sprites": [{"name": "a", "x": 0, "y": 0, "width": 2, "height": 2}]})"));
+      text(
+          R"({"texture": "Assets/Res/Atlas/ui.png", "sprites": [{"name": "a", "x": 0, "y": 0, "width": 2, "height": 2}]})"));
   put("Assets/Res/Prefabs/Card.prefab", text(R"({"name": "Card", "root": {"name": "Card"}})"));
   ASSERT_TRUE(versioning::WriteFileAtomically(dir / "builds.json", std::string_view(R"({
     "settings": {"bundleOffset": 8},

@@ -1,10 +1,9 @@
 #include "TestImages.h"
 
+#include <stb_image_write.h>
 #include <unistd.h>
 
 #include <atomic>
-
-#include <stb_image_write.h>
 
 namespace {
 void Append(void* context, void* data, int size) {

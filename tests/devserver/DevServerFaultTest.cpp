@@ -1,11 +1,10 @@
 // Faults injected per path: status, delay, dropped connection, replaced body, limited uses.
 
+#include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <chrono>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "devserver/TestFolder.h"
 #include "tools/devserver/DevServer.h"
@@ -16,105 +15,105 @@ namespace {
 using namespace std::chrono_literals;
 
 class DevServerFaultTest : public testing::Test {
-protected:
-    void SetUp() override {
-        data_ = TestFolder::PatternBytes(200000);
-        folder_.Write("content/Android/a.bundle", data_);
-        DevServerSettings settings;
-        settings.contentDir = folder_ / "content";
-        server_ = std::make_unique<DevServer>(settings);
-        ASSERT_TRUE(server_->Start()) << server_->LastError();
-    }
+ protected:
+  void SetUp() override {
+    data_ = TestFolder::PatternBytes(200000);
+    folder_.Write("content/Android/a.bundle", data_);
+    DevServerSettings settings;
+    settings.contentDir = folder_ / "content";
+    server_ = std::make_unique<DevServer>(settings);
+    ASSERT_TRUE(server_->Start()) << server_->LastError();
+  }
 
-    httplib::Result Get(const std::string& path) {
-        httplib::Client client("127.0.0.1", server_->Port());
-        return client.Get(path);
-    }
+  httplib::Result Get(const std::string& path) {
+    httplib::Client client("127.0.0.1", server_->Port());
+    return client.Get(path);
+  }
 
-    TestFolder folder_{"devserver"};
-    std::string data_;
-    std::unique_ptr<DevServer> server_;
+  TestFolder folder_{"devserver"};
+  std::string data_;
+  std::unique_ptr<DevServer> server_;
 };
 
 TEST_F(DevServerFaultTest, LimitedFaultsApplyInOrderThenTheNormalAnswer) {
-    Fault unavailable;
-    unavailable.status = 503;
-    unavailable.times = 1;
-    Fault broken;
-    broken.status = 500;
-    broken.times = 2;
-    server_->AddFault("/Android/a.bundle", unavailable);
-    server_->AddFault("/Android/a.bundle", broken);
+  Fault unavailable;
+  unavailable.status = 503;
+  unavailable.times = 1;
+  Fault broken;
+  broken.status = 500;
+  broken.times = 2;
+  server_->AddFault("/Android/a.bundle", unavailable);
+  server_->AddFault("/Android/a.bundle", broken);
 
-    std::vector<int> statuses;
-    for (int i = 0; i < 5; ++i) {
-        auto got = Get("/Android/a.bundle");
-        ASSERT_TRUE(got);
-        statuses.push_back(got->status);
-    }
-    EXPECT_EQ(statuses, (std::vector<int>{503, 500, 500, 200, 200}));
-    EXPECT_EQ(server_->RequestCount("/Android/a.bundle"), 5u);
+  std::vector<int> statuses;
+  for (int i = 0; i < 5; ++i) {
+    auto got = Get("/Android/a.bundle");
+    ASSERT_TRUE(got);
+    statuses.push_back(got->status);
+  }
+  EXPECT_EQ(statuses, (std::vector<int>{503, 500, 500, 200, 200}));
+  EXPECT_EQ(server_->RequestCount("/Android/a.bundle"), 5u);
 }
 
 TEST_F(DevServerFaultTest, ReplacesTheBodyAndStatus) {
-    Fault fault;
-    fault.status = 202;
-    fault.body = "{\"ver\":\"2\"}";
-    fault.contentType = "application/json";
-    server_->AddFault("/version/get", fault);
-    httplib::Client client("127.0.0.1", server_->Port());
-    auto got = client.Post("/version/get", "", "application/x-www-form-urlencoded");  // no form needed
-    ASSERT_TRUE(got);
-    EXPECT_EQ(got->status, 202);
-    EXPECT_EQ(got->body, "{\"ver\":\"2\"}");
-    EXPECT_EQ(got->get_header_value("Content-Type"), "application/json");
+  Fault fault;
+  fault.status = 202;
+  fault.body = "{\"ver\":\"2\"}";
+  fault.contentType = "application/json";
+  server_->AddFault("/version/get", fault);
+  httplib::Client client("127.0.0.1", server_->Port());
+  auto got = client.Post("/version/get", "", "application/x-www-form-urlencoded");  // no form needed
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->status, 202);
+  EXPECT_EQ(got->body, "{\"ver\":\"2\"}");
+  EXPECT_EQ(got->get_header_value("Content-Type"), "application/json");
 }
 
 TEST_F(DevServerFaultTest, DropsTheConnectionAfterNBytes) {
-    Fault fault;
-    fault.dropAfterBytes = 70000;
-    server_->AddFault("/Android/*", fault);
+  Fault fault;
+  fault.dropAfterBytes = 70000;
+  server_->AddFault("/Android/*", fault);
 
-    httplib::Client client("127.0.0.1", server_->Port());
-    std::string received;
-    auto got = client.Get("/Android/a.bundle", [&](const char* data, size_t length) {
-        received.append(data, length);
-        return true;
-    });
-    EXPECT_FALSE(got);  // the body ended early
-    EXPECT_EQ(received, data_.substr(0, 70000));
-    ASSERT_EQ(server_->Requests().size(), 1u);
-    EXPECT_EQ(server_->Requests()[0].bytes, 70000u);
+  httplib::Client client("127.0.0.1", server_->Port());
+  std::string received;
+  auto got = client.Get("/Android/a.bundle", [&](const char* data, size_t length) {
+    received.append(data, length);
+    return true;
+  });
+  EXPECT_FALSE(got);  // the body ended early
+  EXPECT_EQ(received, data_.substr(0, 70000));
+  ASSERT_EQ(server_->Requests().size(), 1u);
+  EXPECT_EQ(server_->Requests()[0].bytes, 70000u);
 
-    server_->ClearFaults();
-    auto whole = Get("/Android/a.bundle");
-    ASSERT_TRUE(whole);
-    EXPECT_EQ(whole->body, data_);
+  server_->ClearFaults();
+  auto whole = Get("/Android/a.bundle");
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(whole->body, data_);
 }
 
 TEST_F(DevServerFaultTest, DelaysTheAnswer) {
-    Fault fault;
-    fault.delay = 150ms;
-    server_->AddFault("/Android/a.bundle", fault);
-    const auto start = std::chrono::steady_clock::now();
-    auto got = Get("/Android/a.bundle");
-    ASSERT_TRUE(got);
-    EXPECT_EQ(got->status, 200);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, 150ms);
+  Fault fault;
+  fault.delay = 150ms;
+  server_->AddFault("/Android/a.bundle", fault);
+  const auto start = std::chrono::steady_clock::now();
+  auto got = Get("/Android/a.bundle");
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->status, 200);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 150ms);
 }
 
 TEST_F(DevServerFaultTest, StopCutsShortADelayedAnswer) {
-    Fault fault;
-    fault.delay = 60s;
-    server_->AddFault("/slow", fault);
-    std::thread client([this] { Get("/slow"); });
-    while (server_->RequestCount("/slow") == 0) std::this_thread::sleep_for(1ms);
+  Fault fault;
+  fault.delay = 60s;
+  server_->AddFault("/slow", fault);
+  std::thread client([this] { Get("/slow"); });
+  while (server_->RequestCount("/slow") == 0) std::this_thread::sleep_for(1ms);
 
-    const auto start = std::chrono::steady_clock::now();
-    server_->Stop();
-    client.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);  // not the injected minute
-    EXPECT_FALSE(server_->IsRunning());
+  const auto start = std::chrono::steady_clock::now();
+  server_->Stop();
+  client.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);  // not the injected minute
+  EXPECT_FALSE(server_->IsRunning());
 }
 
 }  // namespace

@@ -180,8 +180,10 @@ TEST_F(DownloadManagerTest, ServerIgnoringTheRangeRestartsTheFile) {
   DownloadManager manager;
   const std::string bytes = RandomBytes(200'000, 7);
   plainServer.Put("norange.bin", bytes);
-  DownloadInfo info{.hash = Sha256(bytes), .savePath = (dir_ / "dl" / "norange.bin").string(),
-                    .size = 200'000, .url = plainServer.Url("norange.bin")};
+  DownloadInfo info{.hash = Sha256(bytes),
+                    .savePath = (dir_ / "dl" / "norange.bin").string(),
+                    .size = 200'000,
+                    .url = plainServer.Url("norange.bin")};
   // A partial file from an earlier run.
   fs::create_directories(fs::path(info.savePath).parent_path());
   std::ofstream(info.savePath + ".tmp", std::ios::binary) << bytes.substr(0, 50'000);
@@ -198,8 +200,7 @@ struct ServerErrorCase {
   size_t expectedRequests;
 };
 
-class ServerErrorTest : public DownloadManagerTest,
-                        public ::testing::WithParamInterface<ServerErrorCase> {};
+class ServerErrorTest : public DownloadManagerTest, public ::testing::WithParamInterface<ServerErrorCase> {};
 
 TEST_P(ServerErrorTest, AnErrorAnswerFailsWithoutWritingTheBody) {
   DownloadManager manager(DownloadSettings{.maxRetries = 2});
@@ -289,8 +290,7 @@ TEST_P(MismatchTest, AFileThatDoesNotMatchItsDescriptionIsRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Descriptions, MismatchTest,
-                         ::testing::Values(MismatchCase{"hash", 0, true},
-                                           MismatchCase{"shorterThanServed", -10, false},
+                         ::testing::Values(MismatchCase{"hash", 0, true}, MismatchCase{"shorterThanServed", -10, false},
                                            MismatchCase{"longerThanServed", 10, false}),
                          [](const auto& info) { return std::string(info.param.label); });
 

@@ -45,9 +45,7 @@ class RangeIgnoringServer {
     thread_.join();
   }
 
-  std::string Url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + "/" + path;
-  }
+  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + "/" + path; }
   void Put(const std::string& path, std::string bytes) {
     std::lock_guard lock(mutex_);
     files_["/" + path] = std::move(bytes);

@@ -105,7 +105,7 @@ TEST_F(EngineCoreTest, RoutinesWaitFramesAndScaledSeconds) {
   engine->time().set_timeScale(0.5f);
   Frame(0.05);  // only 0.025 scaled: 0.125 < 0.15
   EXPECT_EQ(at.size(), 1u);
-  Frame(0.1);   // scaled time 0.175 >= 0.15
+  Frame(0.1);  // scaled time 0.175 >= 0.15
   ASSERT_EQ(at.size(), 2u);
   EXPECT_EQ(steps, 2);
 }
@@ -243,7 +243,10 @@ struct Holder : Component {
   bool sawOtherAtCreate = false;
   void OnCreate() override { sawOtherAtCreate = static_cast<bool>(other); }
   static void Describe(ComponentTypeBuilder<Holder>& b) {
-    b.Field("other", &Holder::other).Field("target", &Holder::target).Field("count", &Holder::count).Field("label", &Holder::label);
+    b.Field("other", &Holder::other)
+        .Field("target", &Holder::target)
+        .Field("count", &Holder::count)
+        .Field("label", &Holder::label);
   }
 };
 
@@ -287,8 +290,9 @@ TEST_F(EngineCoreTest, TemplatesInstantiateUnderAParent) {
 
 TEST_F(EngineCoreTest, LogListenersSeeEveryRecordAndCanUnsubscribe) {
   std::vector<std::string> seen;
-  int id = engine->log().Subscribe(
-      [&](const std::string& m, const std::string&, LogType t) { seen.push_back(std::string(LogTypeName(t)) + " " + m); });
+  int id = engine->log().Subscribe([&](const std::string& m, const std::string&, LogType t) {
+    seen.push_back(std::string(LogTypeName(t)) + " " + m);
+  });
   log::Info("a");
   log::Warning("b");
   log::Assert(false, "c");

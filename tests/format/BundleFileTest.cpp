@@ -109,10 +109,18 @@ TEST(BundleFile, RefusesDamagedFilesAndWrongOffsets) {
       {"wrong offset", [](auto&) {}, 0},
       {"offset past the end", [](auto&) {}, 1 << 20},
       {"bad magic", [](auto& f) { Overwrite(f, 8, BytesOf("XXXX")); }, 8},
-      {"newer format version", [](auto& f) { Overwrite(f, 12, {2, 0, 0, 0}); }, 8},
+      {"newer format version",
+       [](auto& f) {
+         Overwrite(f, 12, {2, 0, 0, 0});
+       },
+       8},
       {"truncated data", [&](auto& f) { std::filesystem::resize_file(f, good.size() - 1); }, 8},
       {"truncated table", [](auto& f) { std::filesystem::resize_file(f, 8 + 24 + 5); }, 8},
-      {"entry count beyond table", [](auto& f) { Overwrite(f, 8 + 12, {0xff, 0xff, 0, 0}); }, 8},
+      {"entry count beyond table",
+       [](auto& f) {
+         Overwrite(f, 8 + 12, {0xff, 0xff, 0, 0});
+       },
+       8},
       {"table size beyond file", [](auto& f) { PutU64At(f, 8 + 16, 1ull << 40); }, 8},
       {"entry offset beyond file", [&](auto& f) { PutU64At(f, entryOffsetField, 1ull << 40); }, 8},
       {"entry size overflowing", [&](auto& f) { PutU64At(f, entryOffsetField + 8, ~0ull); }, 8},
@@ -146,12 +154,18 @@ TEST(BundleFile, CopiesLargeFileEntriesIntact) {
 
 TEST(BundleFormat, TypeFollowsTheExtension) {
   const std::pair<const char*, EntryType> cases[] = {
-      {"a/Login.png", EntryType::Texture},          {"a/photo.JPG", EntryType::Texture},
-      {"a/b.jpeg", EntryType::Texture},             {"a/ui.spriteatlas", EntryType::SpriteAtlas},
-      {"a/ui.atlas.json", EntryType::SpriteAtlas},  {"a/Card.prefab", EntryType::SceneObjectTemplate},
-      {"a/Card.template.json", EntryType::SceneObjectTemplate}, {"a/Hall.scene", EntryType::Scene},
-      {"a/Hall.scene.json", EntryType::Scene},      {"a/HotFix.dll.bytes", EntryType::RawBytes},
-      {"a/config.json", EntryType::RawBytes},       {"a/noext", EntryType::RawBytes},
+      {"a/Login.png", EntryType::Texture},
+      {"a/photo.JPG", EntryType::Texture},
+      {"a/b.jpeg", EntryType::Texture},
+      {"a/ui.spriteatlas", EntryType::SpriteAtlas},
+      {"a/ui.atlas.json", EntryType::SpriteAtlas},
+      {"a/Card.prefab", EntryType::SceneObjectTemplate},
+      {"a/Card.template.json", EntryType::SceneObjectTemplate},
+      {"a/Hall.scene", EntryType::Scene},
+      {"a/Hall.scene.json", EntryType::Scene},
+      {"a/HotFix.dll.bytes", EntryType::RawBytes},
+      {"a/config.json", EntryType::RawBytes},
+      {"a/noext", EntryType::RawBytes},
   };
   for (const auto& [path, type] : cases) EXPECT_EQ(EntryTypeForPath(path), type) << path;
   for (auto type : {EntryType::RawBytes, EntryType::Texture, EntryType::SpriteAtlas, EntryType::SceneObjectTemplate,

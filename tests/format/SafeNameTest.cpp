@@ -12,9 +12,8 @@ TEST(SafeName, AcceptsRelativeNamesInsideTheFolder) {
 TEST(SafeName, RejectsNamesThatCouldLeaveTheFolder) {
   const std::string withNul("a\0b", 3);
   for (std::string name : {std::string(""), std::string(".."), std::string("../x"), std::string("a/../../x"),
-                           std::string("a/.."), std::string("/etc/passwd"), std::string("a\\b"),
-                           std::string("..\\x"), std::string("a//b"), std::string("a/"), std::string("./a"),
-                           std::string("."), withNul}) {
+                           std::string("a/.."), std::string("/etc/passwd"), std::string("a\\b"), std::string("..\\x"),
+                           std::string("a//b"), std::string("a/"), std::string("./a"), std::string("."), withNul}) {
     EXPECT_FALSE(IsSafeName(name)) << name;
     EXPECT_FALSE(UnsafeNameReason(name).empty()) << name;
   }

@@ -75,9 +75,8 @@ TEST(VersionList, RejectsMalformedOrUnsafeLists) {
       {"malformed hash", entry("base.json", "zz")},
       {"negative size", entry("base.json", "", "-4")},
       {"unsafe packed name", R"({"timestamp":1,"data":[],"streamingAssets":[{"name":"../x","offset":0}]})"},
-      {"build listed twice",
-       R"({"timestamp":1,"data":[{"name":"b","file":"1","size":1,"hash":")" + h +
-           R"("},{"name":"b","file":"2","size":1,"hash":")" + h + R"("}]})"},
+      {"build listed twice", R"({"timestamp":1,"data":[{"name":"b","file":"1","size":1,"hash":")" + h +
+                                 R"("},{"name":"b","file":"2","size":1,"hash":")" + h + R"("}]})"},
   };
   for (const auto& [what, text] : cases) {
     auto list = ParseVersionList(text);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,13 +59,20 @@ TEST(JavaBridge, ArgumentsArriveWithTheirJavaKinds) {
   const std::string text = "lvl-3";
   const std::optional<std::string> unset;
   const Case cases[] = {
-      {*probe.CallStatic<std::optional<std::string>>("kinds", 7, 2.5, true, text), R"(int 7, double 2.5, boolean true, String "lvl-3")"},
-      {*probe.CallStatic<std::optional<std::string>>("kinds", -1, 0.0, false, "literal"), R"(int -1, double 0.0, boolean false, String "literal")"},
-      {*probe.CallStatic<std::optional<std::string>>("kinds", 0, 1e300, false, std::string_view("view")), R"(int 0, double 1.0E300, boolean false, String "view")"},
-      {*probe.CallStatic<std::optional<std::string>>("kinds", 0, 0.0, false, unset), "int 0, double 0.0, boolean false, null"},
-      {*probe.CallStatic<std::optional<std::string>>("kinds", 0, 0.0, false, std::nullopt), "int 0, double 0.0, boolean false, null"},
-      {*probe.CallStatic<std::optional<std::string>>("kinds", 0, 0.0, false, static_cast<const char*>(nullptr)), "int 0, double 0.0, boolean false, null"},
-      {*probe.CallStatic<std::optional<std::string>>("kinds", 0, 0.0, false, ""), R"(int 0, double 0.0, boolean false, String "")"},
+      {*probe.CallStatic<std::optional<std::string>>("kinds", 7, 2.5, true, text),
+       R"(int 7, double 2.5, boolean true, String "lvl-3")"},
+      {*probe.CallStatic<std::optional<std::string>>("kinds", -1, 0.0, false, "literal"),
+       R"(int -1, double 0.0, boolean false, String "literal")"},
+      {*probe.CallStatic<std::optional<std::string>>("kinds", 0, 1e300, false, std::string_view("view")),
+       R"(int 0, double 1.0E300, boolean false, String "view")"},
+      {*probe.CallStatic<std::optional<std::string>>("kinds", 0, 0.0, false, unset),
+       "int 0, double 0.0, boolean false, null"},
+      {*probe.CallStatic<std::optional<std::string>>("kinds", 0, 0.0, false, std::nullopt),
+       "int 0, double 0.0, boolean false, null"},
+      {*probe.CallStatic<std::optional<std::string>>("kinds", 0, 0.0, false, static_cast<const char*>(nullptr)),
+       "int 0, double 0.0, boolean false, null"},
+      {*probe.CallStatic<std::optional<std::string>>("kinds", 0, 0.0, false, ""),
+       R"(int 0, double 0.0, boolean false, String "")"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.arrived, c.expected);
 }
@@ -97,11 +103,11 @@ TEST(JavaBridge, MalformedUtf8BecomesReplacementCharacters) {
     std::u16string utf16;
   };
   const Case cases[] = {
-      {"\xFF", u"\uFFFD"},             // never a UTF-8 byte
-      {"a\xC3", u"a\uFFFD"},           // truncated sequence
-      {"\xC0\xAF", u"\uFFFD\uFFFD"},   // overlong '/'
+      {"\xFF", u"\uFFFD"},                      // never a UTF-8 byte
+      {"a\xC3", u"a\uFFFD"},                    // truncated sequence
+      {"\xC0\xAF", u"\uFFFD\uFFFD"},            // overlong '/'
       {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // an encoded surrogate
-      {"\xE2\x82\xAC", u"\u20AC"},     // well formed
+      {"\xE2\x82\xAC", u"\u20AC"},              // well formed
   };
   for (const Case& c : cases) EXPECT_EQ(Utf8ToUtf16(c.utf8), c.utf16) << c.utf8;
   EXPECT_EQ(Utf16ToUtf8(u"\xD800x"), "\xEF\xBF\xBDx");  // lone surrogate from Java
@@ -189,7 +195,8 @@ TEST(JavaBridge, LocalReferencesAreReleasedAfterEveryCall) {
   const JavaClass probe = Probe();
   const std::string big(1 << 20, 'x');
   for (int i = 0; i < 100; ++i) ASSERT_EQ(probe.CallStatic<std::int32_t>("utf16Length", big), 1 << 20);
-  for (int i = 0; i < 100; ++i) ASSERT_EQ(probe.CallStatic<std::optional<std::string>>("echo", big)->size(), big.size());
+  for (int i = 0; i < 100; ++i)
+    ASSERT_EQ(probe.CallStatic<std::optional<std::string>>("echo", big)->size(), big.size());
   std::thread worker([&] {
     for (int i = 0; i < 100; ++i) ASSERT_EQ(probe.CallStatic<std::int32_t>("utf16Length", big), 1 << 20);
   });
@@ -231,9 +238,12 @@ TEST(JavaBridge, SettingsOverrideTheDesktopVmDefaults) {
       nlohmann::json::parse(R"({"home":"/opt/jdk","classPath":["a.jar","classes"],"options":["-Xmx32m"]})"));
   EXPECT_EQ(set.javaHome, "/opt/jdk");
   EXPECT_EQ(set.classPath, (std::vector<std::string>{"a.jar", "classes"}));
-  EXPECT_EQ(DesktopJvmArguments(set), (std::vector<std::string>{"-Xrs", "-XX:-UsePerfData", "-Djava.class.path=a.jar:classes", "-Xmx32m"}));
-  EXPECT_EQ(DesktopJvmOptions::FromSettings(nlohmann::json::parse(R"({"home":"/opt/jdk"})")).classPath, defaults.classPath);
-  EXPECT_THROW(DesktopJvmOptions::FromSettings(nlohmann::json::parse(R"({"classPath":"a.jar"})")), std::invalid_argument);
+  EXPECT_EQ(DesktopJvmArguments(set),
+            (std::vector<std::string>{"-Xrs", "-XX:-UsePerfData", "-Djava.class.path=a.jar:classes", "-Xmx32m"}));
+  EXPECT_EQ(DesktopJvmOptions::FromSettings(nlohmann::json::parse(R"({"home":"/opt/jdk"})")).classPath,
+            defaults.classPath);
+  EXPECT_THROW(DesktopJvmOptions::FromSettings(nlohmann::json::parse(R"({"classPath":"a.jar"})")),
+               std::invalid_argument);
   EXPECT_THROW(DesktopJvmOptions::FromSettings(nlohmann::json::parse(R"({"home":17})")), std::invalid_argument);
 }
 

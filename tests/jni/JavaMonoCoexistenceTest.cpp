@@ -22,7 +22,8 @@ class DotNetNullChecks {
     mono_config_parse(nullptr);
     domain_ = mono_jit_init_version("vesper-coexistence", "v4.0.30319");
     MonoAssembly* assembly = mono_domain_assembly_open(domain_, VESPER_NULL_CHECKS_ASSEMBLY);
-    MonoClass* type = assembly ? mono_class_from_name(mono_assembly_get_image(assembly), "Vesper.Tests", "NullChecks") : nullptr;
+    MonoClass* type =
+        assembly ? mono_class_from_name(mono_assembly_get_image(assembly), "Vesper.Tests", "NullChecks") : nullptr;
     loop_ = type ? mono_class_get_method_from_name(type, "CatchNullReferences", 1) : nullptr;
   }
 
@@ -42,7 +43,8 @@ class DotNetNullChecks {
 };
 
 std::int32_t JavaCatchNullPointers(std::int32_t rounds) {
-  return javabridge::JavaClass::Find("com.Larkspur.Fenwick.NullChecks").CallStatic<std::int32_t>("catchNullPointers", rounds);
+  return javabridge::JavaClass::Find("com.Larkspur.Fenwick.NullChecks")
+      .CallStatic<std::int32_t>("catchNullPointers", rounds);
 }
 
 TEST(JavaMonoCoexistence, BothRuntimesCatchNullDereferencesBeforeAndAfterEachOther) {

@@ -2,10 +2,9 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/EngineFixture.h"
 #include "launch/LaunchComponents.h"
@@ -34,9 +33,8 @@ struct LaunchFixture : EngineFixture {
     std::ifstream in(std::filesystem::path(VESPER_PACKAGE_DIR) / "settings.json");
     engine->settings() = nlohmann::json::parse(in);
     engine->settings().merge_patch(settingsOverrides);
-    engine->log().Subscribe([this](const std::string& m, const std::string&, engine::LogType t) {
-      records.emplace_back(t, m);
-    });
+    engine->log().Subscribe(
+        [this](const std::string& m, const std::string&, engine::LogType t) { records.emplace_back(t, m); });
     versioning::VersionSettings vs;
     vs.packageDir = dataDir / "package-content";
     vs.downloadDir = dataDir / "persistent/DLC";

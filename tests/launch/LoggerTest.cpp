@@ -10,8 +10,9 @@ using Vesper::Logger;
 namespace {
 
 struct FixedWallClock : Vesper::WallClock {
-  std::chrono::system_clock::time_point now = std::chrono::sys_days{std::chrono::year{2026} / 12 / 22} + std::chrono::hours{23} +
-                                              std::chrono::minutes{5} + std::chrono::seconds{9};
+  std::chrono::system_clock::time_point now = std::chrono::sys_days{std::chrono::year{2026} / 12 / 22} +
+                                              std::chrono::hours{23} + std::chrono::minutes{5} +
+                                              std::chrono::seconds{9};
   std::chrono::system_clock::time_point Now() const override { return now; }
 };
 
@@ -122,7 +123,8 @@ TEST(LoggerTest, ASecondStartInTheSameSecondWritesOverTheFirstFromTheBeginning) 
     f.Start();
     Logger::LogError("first run, a long line");
     file = *Logger::FilePath();
-    std::filesystem::copy_file(file, f.dataDir.parent_path() / "keep-log", std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(file, f.dataDir.parent_path() / "keep-log",
+                               std::filesystem::copy_options::overwrite_existing);
   }
   LoggerFixture g;
   std::filesystem::create_directories(file.parent_path());

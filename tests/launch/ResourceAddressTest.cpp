@@ -1,6 +1,8 @@
 // Main's resource-address request against a real development server on 127.0.0.1, with the launch
 // scene on a manual clock.
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -10,8 +12,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "launch/LaunchFixture.h"
 #include "tools/devserver/DevServer.h"
@@ -41,9 +41,9 @@ bool StepUntil(LaunchFixture& f, const std::function<bool()>& done, double dt = 
 // Keeps stepping frames without moving the clock for `span` of real time, so that a request sent in
 // that time would reach the server.
 void StepFor(LaunchFixture& f, std::chrono::milliseconds span) {
-  StepUntil(f, [] { return false; }, 0, span);
+  StepUntil(
+      f, [] { return false; }, 0, span);
 }
-
 
 // States of the server's ends of the TCP connections to 127.0.0.1:`port`, from the kernel's table:
 // "01" established, "08" close-wait (the client has closed its end). The listening socket is left out.
@@ -231,7 +231,8 @@ TEST_F(ResourceAddressTest, UnusableAnswersAreLoggedAndRetriedUntilOneIsUsable) 
     EXPECT_EQ(f.main().state(), State::GetResAddr);
     EXPECT_EQ(f.main().ResVersion, "");
     // Retried on scaled game time, without limit: the second answer is the normal one.
-    ASSERT_TRUE(StepUntil(f, [&] { return f.main().state() == State::UpdateResourceFromNet; }, 0.02));
+    ASSERT_TRUE(StepUntil(
+        f, [&] { return f.main().state() == State::UpdateResourceFromNet; }, 0.02));
     auto errors = ErrorLines(f);
     ASSERT_EQ(errors.size(), 1u) << testing::PrintToString(errors);
     EXPECT_TRUE(c.expectedLine(errors[0])) << errors[0];
@@ -247,7 +248,8 @@ TEST_F(ResourceAddressTest, AnUnreachableServerIsRetriedWithoutEnd) {
   gone.Stop();
   LaunchFixture f(nlohmann::json{{"serverUrl", address}});
   Start(f);
-  ASSERT_TRUE(StepUntil(f, [&] { return ErrorLines(f).size() >= 3; }, 0.02));
+  ASSERT_TRUE(StepUntil(
+      f, [&] { return ErrorLines(f).size() >= 3; }, 0.02));
   for (const auto& line : ErrorLines(f)) EXPECT_FALSE(line.empty());
   EXPECT_EQ(f.main().state(), State::GetResAddr);
   EXPECT_FLOAT_EQ(f.view().targetPercent(), 0.1f);
@@ -273,7 +275,8 @@ TEST_F(ResourceAddressTest, OfflineModeMakesNoRequest) {
   f.LoadLaunchScene();
   f.Frame();
   EXPECT_EQ(f.main().state(), State::UpdateResourceFromNet);
-  StepUntil(f, [] { return false; }, 0.05, 300ms);
+  StepUntil(
+      f, [] { return false; }, 0.05, 300ms);
   EXPECT_EQ(server.TotalRequestCount(), 0u);
   EXPECT_EQ(f.main().ResVersion, "");
 }

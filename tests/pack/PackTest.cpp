@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-
 #include <nlohmann/json.hpp>
 
 #include "versioning/format/BundleReader.h"
@@ -34,7 +33,8 @@ class PackTest : public ::testing::Test {
  protected:
   void SetUp() override {
     static std::atomic<int> counter{0};
-    root_ = fs::path(VESPER_BUILD_DIR) / "test-tmp" / ("pack-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    root_ = fs::path(VESPER_BUILD_DIR) / "test-tmp" /
+            ("pack-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     fs::remove_all(root_);
     fs::create_directories(root_);
     MakeAssets(root_ / "assets");
@@ -61,7 +61,9 @@ class PackTest : public ::testing::Test {
   }
 
   void MakeAssets(const fs::path& dir) {
-    auto put = [&](const std::string& path, std::string_view text) { ASSERT_TRUE(WriteFileAtomically(dir / path, text)); };
+    auto put = [&](const std::string& path, std::string_view text) {
+      ASSERT_TRUE(WriteFileAtomically(dir / path, text));
+    };
     put("Assets/AssetPackage/HotFixDll/HotFix.dll.bytes", std::string("MZ\0\x01module bytes", 16));
     put("Assets/Res/Textures/UI/Login.png", "png-login");
     put("Assets/Res/Common/shared.png", "png-shared");
@@ -77,8 +79,8 @@ class PackTest : public ::testing::Test {
 
   PackRun Pack(const std::string& args) {
     const fs::path out = root_ / "stdout.txt", err = root_ / "stderr.txt";
-    const std::string command = std::string(VESPER_BUILD_DIR) + "/bin/vesper-pack " + args + " >" + out.string() +
-                                " 2>" + err.string();
+    const std::string command =
+        std::string(VESPER_BUILD_DIR) + "/bin/vesper-pack " + args + " >" + out.string() + " 2>" + err.string();
     PackRun run;
     const int status = std::system(command.c_str());
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -94,7 +96,8 @@ class PackTest : public ::testing::Test {
 
   std::map<std::string, Bytes> FilesOf(const fs::path& dir) {
     std::map<std::string, Bytes> files;
-    for (const auto& entry : fs::directory_iterator(dir)) files[entry.path().filename().string()] = *ReadFileBytes(entry.path());
+    for (const auto& entry : fs::directory_iterator(dir))
+      files[entry.path().filename().string()] = *ReadFileBytes(entry.path());
     return files;
   }
 
@@ -137,7 +140,8 @@ TEST_F(PackTest, SameInputGivesSameBytesExceptTheTimestamp) {
                 .exitCode,
             0);
 
-  auto one = FilesOf(root_ / "one/Android"), two = FilesOf(root_ / "two/Android"), three = FilesOf(root_ / "three/Android");
+  auto one = FilesOf(root_ / "one/Android"), two = FilesOf(root_ / "two/Android"),
+       three = FilesOf(root_ / "three/Android");
   EXPECT_EQ(one, three);
   ASSERT_EQ(one.size(), two.size());
   for (const auto& [name, bytes] : one) {
@@ -216,7 +220,7 @@ TEST_F(PackTest, ManifestsDescribeTheBundlesAndTheirDependencies) {
 TEST_F(PackTest, SignedListVerifiesAndTamperingIsDetected) {
   PackRun keygen = Pack("--gen-key " + (root_ / "pack.key").string());
   ASSERT_EQ(keygen.exitCode, 0) << keygen.err;
-  struct stat info{};
+  struct stat info {};
   ASSERT_EQ(::stat((root_ / "pack.key").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
   const std::string publicKey = ReadFileText(root_ / "pack.key.pub").value();
@@ -276,12 +280,13 @@ TEST_F(PackTest, BadInputFailsWithAClearMessage) {
     const char* message;
   };
   const Case cases[] = {
-      {"unknown bundle in a build", R"({"bundles":[{"name":"a","folders":["Assets"]}],"builds":[{"name":"b","bundles":["x"]}]})",
+      {"unknown bundle in a build",
+       R"({"bundles":[{"name":"a","folders":["Assets"]}],"builds":[{"name":"b","bundles":["x"]}]})",
        "unknown bundle \"x\""},
       {"folder outside the assets", R"({"bundles":[{"name":"a","folders":["../etc"]}]})", "inside the asset folder"},
       {"bad bundle name", R"({"bundles":[{"name":"a/b","folders":["Assets"]}]})", "bundle name"},
-      {"folder in two bundles",
-       R"({"bundles":[{"name":"a","folders":["Assets"]},{"name":"b","folders":["Assets"]}]})", "given to both"},
+      {"folder in two bundles", R"({"bundles":[{"name":"a","folders":["Assets"]},{"name":"b","folders":["Assets"]}]})",
+       "given to both"},
       {"empty bundle", R"({"bundles":[{"name":"a","folders":["Nothing/Here"]}]})", "holds no files"},
       {"atlas texture in another bundle",
        R"({"bundles":[{"name":"a","folders":["Assets/Res/Atlas/ui.spriteatlas"]},{"name":"b","folders":["Assets/Res/Atlas/ui.png"]}]})",

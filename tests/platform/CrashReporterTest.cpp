@@ -29,11 +29,13 @@ TEST_F(CrashReporterTest, AReportCarriesTheHandlersExtrasAndWhatItLoggedMeanwhil
   });
   const sdk::CrashReport report = reporter.BuildReport("test");
   EXPECT_EQ(report.extras, (std::map<std::string, std::string>{{"ManifestVersion", "1.0.7"}}));
-  EXPECT_EQ(report.ToText(), "reason: test\nextra ManifestVersion: 1.0.7\nInfo: table opened\nError: ManifestVersion=1.0.7\n");
+  EXPECT_EQ(report.ToText(),
+            "reason: test\nextra ManifestVersion: 1.0.7\nInfo: table opened\nError: ManifestVersion=1.0.7\n");
 }
 
 TEST_F(CrashReporterTest, AFailingExtrasHandlerStillGivesAReport) {
-  reporter.RegisterExtrasHandler([]() -> std::map<std::string, std::string> { throw std::runtime_error("no manifest"); });
+  reporter.RegisterExtrasHandler(
+      []() -> std::map<std::string, std::string> { throw std::runtime_error("no manifest"); });
   const sdk::CrashReport report = reporter.BuildReport("test");
   EXPECT_TRUE(report.extras.empty());
   ASSERT_EQ(report.log.size(), 1u);
@@ -41,7 +43,8 @@ TEST_F(CrashReporterTest, AFailingExtrasHandlerStillGivesAReport) {
 }
 
 TEST_F(CrashReporterTest, ItsLogKeepsOnlyTheMostRecentRecords) {
-  for (std::size_t i = 0; i < CrashReporter::kLogCapacity + 5; ++i) reporter.Log(CrashLogLevel::Debug, std::to_string(i));
+  for (std::size_t i = 0; i < CrashReporter::kLogCapacity + 5; ++i)
+    reporter.Log(CrashLogLevel::Debug, std::to_string(i));
   ASSERT_EQ(reporter.log().size(), CrashReporter::kLogCapacity);
   EXPECT_EQ(reporter.log().front().message, "5");
 }

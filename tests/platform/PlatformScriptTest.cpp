@@ -19,10 +19,13 @@ std::string Message(int id, const std::string& strings = R"("strParam1":"a","str
 }
 
 struct PlatformObjectFixture : testing_support::EngineFixture {
-  PlatformObjectFixture() : log(*engine), object(scene().CreateObject("PlatformObject")), script(object.AddComponent<PlatformScript>()) {
+  PlatformObjectFixture()
+      : log(*engine), object(scene().CreateObject("PlatformObject")), script(object.AddComponent<PlatformScript>()) {
     script.messageTaken = [this](const Msg& message) { taken.push_back(message); };
   }
-  void Send(const std::string& text) { Vesper::AndroidMessageDelivery::Deliver(engine->scenes(), "PlatformObject", "OnMessage", text); }
+  void Send(const std::string& text) {
+    Vesper::AndroidMessageDelivery::Deliver(engine->scenes(), "PlatformObject", "OnMessage", text);
+  }
 
   LogRecorder log;
   engine::SceneObject& object;
@@ -43,19 +46,24 @@ TEST(PlatformScript, RejectsMalformedMessagesNamingTheProblem) {
     std::string error;
   };
   const Case cases[] = {
-      {"Param instead of Pararm", R"({"iMsgId":1,"iParam1":0,"iParam2":0,"iParam3":0,"strParam1":"","strParam2":"","strParam3":""})",
+      {"Param instead of Pararm",
+       R"({"iMsgId":1,"iParam1":0,"iParam2":0,"iParam3":0,"strParam1":"","strParam2":"","strParam3":""})",
        R"(platform message: missing key "iPararm1")"},
       {"JSON null string", Message(1, R"("strParam1":"a","strParam2":null,"strParam3":"c")"),
        R"(platform message: "strParam2" is not a string: null)"},
-      {"fraction", R"({"iMsgId":1.5,"iPararm1":0,"iPararm2":0,"iPararm3":0,"strParam1":"","strParam2":"","strParam3":""})",
+      {"fraction",
+       R"({"iMsgId":1.5,"iPararm1":0,"iPararm2":0,"iPararm3":0,"strParam1":"","strParam2":"","strParam3":""})",
        R"(platform message: "iMsgId" is not a 32-bit integer: 1.5)"},
-      {"too big for 32 bits", R"({"iMsgId":1,"iPararm1":2147483648,"iPararm2":0,"iPararm3":0,"strParam1":"","strParam2":"","strParam3":""})",
+      {"too big for 32 bits",
+       R"({"iMsgId":1,"iPararm1":2147483648,"iPararm2":0,"iPararm3":0,"strParam1":"","strParam2":"","strParam3":""})",
        R"(platform message: "iPararm1" is not a 32-bit integer: 2147483648)"},
-      {"number as text", R"({"iMsgId":"1","iPararm1":0,"iPararm2":0,"iPararm3":0,"strParam1":"","strParam2":"","strParam3":""})",
+      {"number as text",
+       R"({"iMsgId":"1","iPararm1":0,"iPararm2":0,"iPararm3":0,"strParam1":"","strParam2":"","strParam3":""})",
        R"(platform message: "iMsgId" is not a 32-bit integer: "1")"},
       {"number for a string", Message(1, R"("strParam1":"a","strParam2":"b","strParam3":3)"),
        R"(platform message: "strParam3" is not a string: 3)"},
-      {"missing string", Message(1, R"("strParam1":"a","strParam2":"b")"), R"(platform message: missing key "strParam3")"},
+      {"missing string", Message(1, R"("strParam1":"a","strParam2":"b")"),
+       R"(platform message: missing key "strParam3")"},
       {"not JSON", "{iMsgId:1", "platform message: not valid JSON"},
       {"empty", "", "platform message: not valid JSON"},
       {"array", "[1,0,0,0]", "platform message: not a JSON object"},
@@ -78,8 +86,9 @@ TEST(PlatformScript, ARejectedMessageIsOneErrorRecordAndQueuesNothing) {
   EXPECT_EQ(f.script.pendingCount(), 2u);
   const auto errors = f.log.OfType(engine::LogType::Error);
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0].message,
-            R"(Android message for PlatformObject.OnMessage failed: platform message: "strParam2" is not a string: null)");
+  EXPECT_EQ(
+      errors[0].message,
+      R"(Android message for PlatformObject.OnMessage failed: platform message: "strParam2" is not a string: null)");
   f.Frame();
   ASSERT_EQ(f.taken.size(), 2u);
   EXPECT_EQ(f.taken[0].iMsgId, 1);

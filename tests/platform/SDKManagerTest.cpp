@@ -86,18 +86,22 @@ TEST(SDKManager, TheNumberedMessageReachesTheMainActivityOnlyAfterInit) {
   f.sdkManager->Init(Main::ChannelType::Official);
   TakeJavaCalls();
   f.sdkManager->SendShellMessageToPlatform(5, 1, 2, 3, 4, "a", std::nullopt, "another text", "");
-  EXPECT_EQ(TakeJavaCalls(),
-            R"(MainActivity.receiveShellMessage(int 5, int 1, int 2, int 3, int 4, String "a", null, String "another text", String ""))");
+  EXPECT_EQ(
+      TakeJavaCalls(),
+      R"(MainActivity.receiveShellMessage(int 5, int 1, int 2, int 3, int 4, String "a", null, String "another text", String ""))");
 }
 
 TEST(SDKManager, MessagesFromAndroidReachThePlatformScriptItCreated) {
   SDKManagerFixture f;
   f.sdkManager->Init(Main::ChannelType::Official);
   std::vector<int> taken;
-  f.sdkManager->m_PlatformScript->messageTaken = [&](const PlatformScript::PlatformMsg& m) { taken.push_back(m.iMsgId); };
+  f.sdkManager->m_PlatformScript->messageTaken = [&](const PlatformScript::PlatformMsg& m) {
+    taken.push_back(m.iMsgId);
+  };
   javabridge::JavaClass::Find("com.Larkspur.Fenwick.ShellMessages")
-      .CallStatic("send", "PlatformObject", "OnMessage",
-                  R"({"iMsgId":2,"iPararm1":0,"iPararm2":0,"iPararm3":0,"strParam1":"code","strParam2":"","strParam3":""})");
+      .CallStatic(
+          "send", "PlatformObject", "OnMessage",
+          R"({"iMsgId":2,"iPararm1":0,"iPararm2":0,"iPararm3":0,"strParam1":"code","strParam2":"","strParam3":""})");
   f.Frame();
   EXPECT_EQ(taken, std::vector<int>{2});
 }
@@ -174,7 +178,8 @@ TEST(SDKManager, AMissingOrInvalidStoreLoginClientIdIsAnErrorAndTheStoreLoginSta
     EXPECT_FALSE(sdk::StoreLogin::Shared().initialised());
     const auto errors = f.log.OfType(engine::LogType::Error);
     ASSERT_EQ(errors.size(), 1u) << clientId;
-    EXPECT_EQ(errors[0].message, "SDKManager: the setting storeLogin.clientId holds no valid client id; the store login stays off");
+    EXPECT_EQ(errors[0].message,
+              "SDKManager: the setting storeLogin.clientId holds no valid client id; the store login stays off");
   }
 }
 
@@ -194,9 +199,11 @@ TEST(SDKManager, ShareResultsAreLoggedByState) {
     std::vector<std::string> lines;
   };
   const Case cases[] = {
-      {sdk::ShareResponseState::Success, {{"url", "https://example.invalid/s/1"}},
+      {sdk::ShareResponseState::Success,
+       {{"url", "https://example.invalid/s/1"}},
        {"share successfully - share result :", R"({"url":"https://example.invalid/s/1"})"}},
-      {sdk::ShareResponseState::Fail, {{"stack", "at Share()"}, {"msg", "no network"}},
+      {sdk::ShareResponseState::Fail,
+       {{"stack", "at Share()"}, {"msg", "no network"}},
        {"fail! throwable stack = at Share(); error msg = no network"}},
       {sdk::ShareResponseState::Fail, nlohmann::json::object(), {"fail! throwable stack = ; error msg = "}},
       {sdk::ShareResponseState::Cancel, nlohmann::json::object(), {"cancel !"}},
@@ -215,7 +222,8 @@ TEST(SDKManager, ShareResultsAreLoggedByState) {
 
 TEST(SDKManager, ThePrivacyPolicyRequestsEachPermissionNotYetGrantedInOrder) {
   SDKManagerFixture f;
-  SetGrantedPermissions({"android.permission.INTERNET", "android.permission.READ_LOGS", "android.permission.GET_TASKS"});
+  SetGrantedPermissions(
+      {"android.permission.INTERNET", "android.permission.READ_LOGS", "android.permission.GET_TASKS"});
   f.sdkManager->ShowPrivacyPolicy();
   std::string requested;
   std::string calls = TakeJavaCalls() + "\n";

@@ -9,7 +9,7 @@ TEST(StoreLogin, AcceptsOnlyEighteenLettersAndDigitsAsClientId) {
     std::string id;
     bool valid;
   };
-  const Case cases[] = {{"abcdefghij12345678", true}, {"ABCDEFGHIJ12345678", true}, {"abcdefghij1234567", false},
+  const Case cases[] = {{"abcdefghij12345678", true},   {"ABCDEFGHIJ12345678", true},  {"abcdefghij1234567", false},
                         {"abcdefghij123456789", false}, {"abcdefghij1234567-", false}, {"", false}};
   for (const Case& c : cases) EXPECT_EQ(sdk::StoreLogin::IsValidClientId(c.id), c.valid) << c.id;
 

@@ -137,7 +137,8 @@ void Rewrite(const fs::path& file, const std::string& from, const std::string& t
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedListTest,
     ::testing::Values(
-        RefusedListCase{"tamperedList", [](const fs::path& list) { Rewrite(list, "\"timestamp\": 2000", "\"timestamp\": 2001"); },
+        RefusedListCase{"tamperedList",
+                        [](const fs::path& list) { Rewrite(list, "\"timestamp\": 2000", "\"timestamp\": 2001"); },
                         "signature"},
         RefusedListCase{"missingSignature", [](const fs::path& list) { fs::remove(list.string() + ".sig"); },
                         "signature"},

@@ -23,7 +23,8 @@ class DownloadFilesHandlerTest : public ::testing::Test, public testing_support:
   void TearDown() override { CleanUp(); }
 
   versioning::DownloadInfo ServeFile(const std::string& name, size_t length) {
-    std::ofstream(dir / "server" / name, std::ios::binary) << std::string(length, static_cast<char>('a' + name.size() % 26));
+    std::ofstream(dir / "server" / name, std::ios::binary)
+        << std::string(length, static_cast<char>('a' + name.size() % 26));
     versioning::DownloadInfo info;
     info.url = server->ContentUrl() + name;
     info.savePath = (dir / "persistent" / "DLC" / name).string();

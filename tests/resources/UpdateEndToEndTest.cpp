@@ -64,8 +64,8 @@ class UpdateEndToEndTest : public ::testing::Test, public testing_support::Updat
   void TearDown() override { CleanUp(); }
 
   void Pack(const std::string& option, const fs::path& value, const std::string& more = {}) {
-    const std::string command = std::string(VESPER_BUILD_DIR) + "/bin/vesper-pack " + option + " '" +
-                                value.string() + "'" + more + " >> '" + (dir / "pack.log").string() + "' 2>&1";
+    const std::string command = std::string(VESPER_BUILD_DIR) + "/bin/vesper-pack " + option + " '" + value.string() +
+                                "'" + more + " >> '" + (dir / "pack.log").string() + "' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << ReadWholeFile(dir / "pack.log");
   }
   void PackInto(const std::string& version, int64_t timestamp, const std::map<std::string, std::string>& files,
@@ -122,14 +122,16 @@ class UpdateEndToEndTest : public ::testing::Test, public testing_support::Updat
   }
   size_t Requests(const std::string& file) const { return server->RequestCount("/Android/" + file); }
   bool LogContains(const std::string& part) const {
-    return std::any_of(logLines.begin(), logLines.end(), [&](const auto& l) { return l.find(part) != std::string::npos; });
+    return std::any_of(logLines.begin(), logLines.end(),
+                       [&](const auto& l) { return l.find(part) != std::string::npos; });
   }
 
   void ExpectUpdated() {
     std::set<std::string> expected = ChangedFiles();
     expected.insert("versions.json");
     EXPECT_EQ(FilesIn(DownloadFolder()), expected);
-    EXPECT_TRUE(ReadWholeFile(DownloadFolder() / "versions.json") == ReadWholeFile(dir / "server" / "Android" / "versions.json"));
+    EXPECT_TRUE(ReadWholeFile(DownloadFolder() / "versions.json") ==
+                ReadWholeFile(dir / "server" / "Android" / "versions.json"));
     EXPECT_EQ(Versions().manifestsVersion(), "2.0.0");
   }
 
@@ -147,8 +149,7 @@ TEST_F(UpdateEndToEndTest, TheUpdateBringsTheDownloadFolderToTheServersVersion) 
   ASSERT_GE(messages.size(), 3u);
   EXPECT_EQ(messages.front(), "获取版本信息...");
   EXPECT_EQ(messages.back(), "更新完成");
-  for (size_t i = 1; i + 1 < messages.size(); ++i)
-    EXPECT_EQ(messages[i].rfind("加载中...", 0), 0u) << messages[i];
+  for (size_t i = 1; i + 1 < messages.size(); ++i) EXPECT_EQ(messages[i].rfind("加载中...", 0), 0u) << messages[i];
   EXPECT_EQ(listener.progress.back(), 1.0f);
   EXPECT_FALSE(LogContains("public key"));  // signed and checked
 
@@ -221,7 +222,8 @@ TEST_F(UpdateEndToEndTest, CancellingTheDownloadWarnsForEachFileAndQuitEndsTheAp
   std::shared_ptr<versioning::DownloadFiles> download;
   ASSERT_TRUE(RunUntil([&] {
     for (const auto& operation : Versions().operations().running())
-      if (auto files = std::dynamic_pointer_cast<versioning::DownloadFiles>(operation); files && files->files.size() == 2)
+      if (auto files = std::dynamic_pointer_cast<versioning::DownloadFiles>(operation);
+          files && files->files.size() == 2)
         download = files;
     return download && server->RequestCount("/Android/" + ui) && server->RequestCount("/Android/" + hotfix);
   }));

@@ -111,7 +111,6 @@ class UpdateFixture : public EngineFixture {
   size_t CountLog(const std::string& line) const {
     return static_cast<size_t>(std::count(logLines.begin(), logLines.end(), line));
   }
-
 };
 
 }  // namespace testing_support

@@ -1,9 +1,9 @@
-#include "uiinput/Easing.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "uiinput/Easing.h"
 
 namespace {
 

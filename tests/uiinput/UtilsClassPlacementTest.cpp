@@ -24,8 +24,9 @@ struct LogRecord {
 class UtilsClassPlacementTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fixture.engine->log().Subscribe(
-        [this](const std::string& message, const std::string&, LogType type) { logs.push_back({message, type}); });
+    fixture.engine->log().Subscribe([this](const std::string& message, const std::string&, LogType type) {
+      logs.push_back({message, type});
+    });
   }
 
   testing_support::EngineFixture fixture;

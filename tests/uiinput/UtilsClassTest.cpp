@@ -1,10 +1,10 @@
-#include "uiinput/UtilsClass.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
+
+#include "uiinput/UtilsClass.h"
 
 namespace {
 
@@ -76,27 +76,18 @@ TEST(UtilsClassTest, PointInPolygon) {
     Vector2 point;
     bool inside;
   } cases[] = {
-      {"square", kSquare, {5, 5}, true},
-      {"square", kSquare, {15, 5}, false},
-      {"square", kSquare, {-1, 5}, false},
-      {"square", kSquare, {10, 5}, true},   // on an edge
-      {"square", kSquare, {5, 0}, true},    // on an edge
-      {"square", kSquare, {0, 0}, true},    // a vertex
-      {"square", kSquare, {10, 10}, true},  // a vertex
-      {"square", kSquare, {5, -0.01f}, false},
-      {"L-shape", kLShape, {2, 5}, true},
-      {"L-shape", kLShape, {7, 7}, false},
-      {"L-shape", kLShape, {12, 5}, false},
-      {"L-shape", kLShape, {-1, 5}, false},
-      {"L-shape", kLShape, {7, 2}, true},
-      {"L-shape", kLShape, {2, 8}, true},
-      {"L-shape", kLShape, {7, 5}, true},  // on the inner edge
-      {"triangle", kTriangle, {2, 5}, true},
-      {"triangle", kTriangle, {12, 5}, false},
-      {"peak", kPeak, {0, 5}, false},
-      {"peak", kPeak, {5, 2}, true},
-      {"flat", kFlat, {30, 0}, false},
-      {"flat", kFlat, {-5, 0}, false},
+      {"square", kSquare, {5, 5}, true},       {"square", kSquare, {15, 5}, false},
+      {"square", kSquare, {-1, 5}, false},     {"square", kSquare, {10, 5}, true},  // on an edge
+      {"square", kSquare, {5, 0}, true},                                            // on an edge
+      {"square", kSquare, {0, 0}, true},                                            // a vertex
+      {"square", kSquare, {10, 10}, true},                                          // a vertex
+      {"square", kSquare, {5, -0.01f}, false}, {"L-shape", kLShape, {2, 5}, true},
+      {"L-shape", kLShape, {7, 7}, false},     {"L-shape", kLShape, {12, 5}, false},
+      {"L-shape", kLShape, {-1, 5}, false},    {"L-shape", kLShape, {7, 2}, true},
+      {"L-shape", kLShape, {2, 8}, true},      {"L-shape", kLShape, {7, 5}, true},  // on the inner edge
+      {"triangle", kTriangle, {2, 5}, true},   {"triangle", kTriangle, {12, 5}, false},
+      {"peak", kPeak, {0, 5}, false},          {"peak", kPeak, {5, 2}, true},
+      {"flat", kFlat, {30, 0}, false},         {"flat", kFlat, {-5, 0}, false},
       {"flat", kFlat, {5, 0}, true},  // on one of its (degenerate) edges
   };
   for (const Case& c : cases) {

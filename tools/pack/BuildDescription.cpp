@@ -1,8 +1,7 @@
 #include "tools/pack/BuildDescription.h"
 
-#include <set>
-
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "versioning/format/FileBytes.h"
 #include "versioning/format/SafeName.h"
@@ -85,8 +84,8 @@ PackSettings ReadSettings(const json& j) {
 bool IsValidPackName(std::string_view name) {
   if (name.empty() || name.front() == '.' || name.size() > 100) return false;
   for (char c : name) {
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                    c == '_' || c == '-';
+    const bool ok =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
     if (!ok) return false;
   }
   return true;
@@ -110,8 +109,10 @@ Expected<BuildDescription> ParseBuildDescription(std::string_view text) {
       BundleDescription bundle;
       bundle.name = String(b, "name", where, true);
       if (!IsValidPackName(bundle.name))
-        throw DescriptionError(where + ": bundle name \"" + bundle.name + "\" may hold only letters, digits, '.', '_', '-'");
-      if (!bundleNames.insert(bundle.name).second) throw DescriptionError("bundle \"" + bundle.name + "\" is defined twice");
+        throw DescriptionError(where + ": bundle name \"" + bundle.name +
+                               "\" may hold only letters, digits, '.', '_', '-'");
+      if (!bundleNames.insert(bundle.name).second)
+        throw DescriptionError("bundle \"" + bundle.name + "\" is defined twice");
       for (auto& folder : Strings(b, "folders", where)) bundle.folders.push_back(NormalisedFolder(folder, where));
       if (bundle.folders.empty()) throw DescriptionError(where + ": \"folders\" must name at least one folder");
       bundle.deps = Strings(b, "deps", where);
@@ -138,8 +139,10 @@ Expected<BuildDescription> ParseBuildDescription(std::string_view text) {
       BuildDescriptionEntry build;
       build.name = String(b, "name", where, true);
       if (!IsValidPackName(build.name))
-        throw DescriptionError(where + ": build name \"" + build.name + "\" may hold only letters, digits, '.', '_', '-'");
-      if (!buildNames.insert(build.name).second) throw DescriptionError("build \"" + build.name + "\" is defined twice");
+        throw DescriptionError(where + ": build name \"" + build.name +
+                               "\" may hold only letters, digits, '.', '_', '-'");
+      if (!buildNames.insert(build.name).second)
+        throw DescriptionError("build \"" + build.name + "\" is defined twice");
       build.version = String(b, "version", where, false);
       build.bundles = Strings(b, "bundles", where);
       if (build.bundles.empty()) throw DescriptionError(where + ": \"bundles\" must name at least one bundle");

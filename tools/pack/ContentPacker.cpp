@@ -4,9 +4,8 @@
 #include <chrono>
 #include <deque>
 #include <map>
-#include <set>
-
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "tools/pack/BuildDescription.h"
 #include "versioning/format/BundleWriter.h"
@@ -30,7 +29,7 @@ struct AssetFile {
   std::string path;  // relative to the asset folder
   fs::path source;
   EntryType type;
-  int bundle = -1;          // index into the description's bundles
+  int bundle = -1;           // index into the description's bundles
   std::set<int> refBundles;  // bundles of the assets it names
 };
 
@@ -45,8 +44,8 @@ bool IsJsonType(EntryType type) {
 }
 
 bool IsUnder(const std::string& path, const std::string& folder) {
-  return folder.empty() || path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
-                                              path[folder.size()] == '/');
+  return folder.empty() || path == folder ||
+         (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/');
 }
 
 bool IsHidden(const fs::path& relative) {
@@ -227,8 +226,8 @@ versioning::Manifest BuildManifest(const BuildDescriptionEntry& build, const Bui
     versioning::ManifestAsset asset;
     asset.id = static_cast<std::int32_t>(manifest.assets.size());
     const std::string dir = path.parent_path().generic_string();
-    asset.dir = static_cast<std::int32_t>(std::distance(manifest.dirs.begin(),
-                                                        std::lower_bound(manifest.dirs.begin(), manifest.dirs.end(), dir)));
+    asset.dir = static_cast<std::int32_t>(
+        std::distance(manifest.dirs.begin(), std::lower_bound(manifest.dirs.begin(), manifest.dirs.end(), dir)));
     asset.name = path.filename().string();
     asset.bundle = indexOf.at(file.bundle);
     std::set<int> start(file.refBundles.begin(), file.refBundles.end());
@@ -264,7 +263,8 @@ Expected<PackResult> PackContent(const PackOptions& options, std::ostream& out) 
     std::vector<AssetFile> assets = ListAssets(options.assetsDir);
     AssignBundles(assets, *description);
     FindReferences(assets);
-    const std::size_t unpacked = std::count_if(assets.begin(), assets.end(), [](const AssetFile& a) { return a.bundle < 0; });
+    const std::size_t unpacked =
+        std::count_if(assets.begin(), assets.end(), [](const AssetFile& a) { return a.bundle < 0; });
     if (unpacked > 0) out << unpacked << " files lie outside every bundle's folders and are not packed\n";
 
     PackResult result;
@@ -281,7 +281,8 @@ Expected<PackResult> PackContent(const PackOptions& options, std::ostream& out) 
     list.offlineMode = description->settings.offlineMode;
     list.autoUpdate = description->settings.autoUpdate;
     if (description->settings.streamingAssets) {
-      for (const auto& bundle : bundles) list.streamingAssets.push_back({bundle.record.NameWithHash(), bundle.record.offset});
+      for (const auto& bundle : bundles)
+        list.streamingAssets.push_back({bundle.record.NameWithHash(), bundle.record.offset});
       std::sort(list.streamingAssets.begin(), list.streamingAssets.end(),
                 [](const auto& a, const auto& b) { return a.name < b.name; });
     }
@@ -304,7 +305,8 @@ Expected<PackResult> PackContent(const PackOptions& options, std::ostream& out) 
     fs::path signatureFile = listFile;
     signatureFile += std::string(versioning::kSignatureSuffix);
     if (options.keyFile) {
-      if (auto signedList = versioning::SignFile(listFile, privateKey); !signedList) throw PackError(signedList.error());
+      if (auto signedList = versioning::SignFile(listFile, privateKey); !signedList)
+        throw PackError(signedList.error());
       result.signedList = true;
       out << "versions.json: timestamp " << list.timestamp << ", signed\n";
     } else {

@@ -19,8 +19,7 @@ void Download::Cancel(const std::string& error) {
   DownloadStatus current = status();
   while (!IsFinished(current)) {
     SetError(error);
-    if (status_.compare_exchange_weak(current, DownloadStatus::Canceled, std::memory_order_acq_rel))
-      return;
+    if (status_.compare_exchange_weak(current, DownloadStatus::Canceled, std::memory_order_acq_rel)) return;
   }
 }
 

@@ -15,8 +15,7 @@ constexpr int64_t kRateWindowNanos = 250'000'000;
 constexpr int64_t kRateIdleNanos = 1'000'000'000;
 
 int64_t SteadyNanos() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 
@@ -90,7 +89,8 @@ int64_t DownloadManager::speed() const {
   // No window has closed yet in this burst (a fast download can end inside the first quarter
   // second): estimate from the bytes of the open window.
   const int64_t elapsed = last - windowStartNanos_.load(std::memory_order_relaxed);
-  const int64_t bytes = lifetimeBytes_.load(std::memory_order_relaxed) - windowStartBytes_.load(std::memory_order_relaxed);
+  const int64_t bytes =
+      lifetimeBytes_.load(std::memory_order_relaxed) - windowStartBytes_.load(std::memory_order_relaxed);
   constexpr int64_t kMinimumNanos = 1'000'000;
   return elapsed >= kMinimumNanos && bytes > 0 ? bytes * 1'000'000'000 / elapsed : 0;
 }
@@ -155,8 +155,7 @@ void DownloadManager::WorkerLoop() {
   }
 }
 
-void DownloadManager::FinishRun(const std::shared_ptr<Download>& download,
-                                const DownloadTransfer::Result& result) {
+void DownloadManager::FinishRun(const std::shared_ptr<Download>& download, const DownloadTransfer::Result& result) {
   std::lock_guard lock(queueMutex_);
   download->inWorker_ = false;
   if (!result.ran) {
@@ -190,8 +189,7 @@ void DownloadManager::FinishRun(const std::shared_ptr<Download>& download,
 void DownloadManager::AddReceived(Download& download, int64_t delta) {
   if (delta == 0) return;
   download.downloadedBytes_.fetch_add(delta, std::memory_order_relaxed);
-  if (download.tracked_.load(std::memory_order_relaxed))
-    totalReceived_.fetch_add(delta, std::memory_order_relaxed);
+  if (download.tracked_.load(std::memory_order_relaxed)) totalReceived_.fetch_add(delta, std::memory_order_relaxed);
   if (delta > 0) SampleRate(delta);
 }
 

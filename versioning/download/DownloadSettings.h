@@ -5,8 +5,8 @@
 namespace versioning {
 
 struct DownloadSettings {
-  int parallelism = 8;            // worker threads, one transfer each
-  int maxRetries = 3;             // automatic retries of a failed transfer (per download)
+  int parallelism = 8;  // worker threads, one transfer each
+  int maxRetries = 3;   // automatic retries of a failed transfer (per download)
   long connectTimeoutSeconds = 15;
   // A transfer slower than lowSpeedBytesPerSecond for lowSpeedSeconds is abandoned (and retried).
   long lowSpeedBytesPerSecond = 1;

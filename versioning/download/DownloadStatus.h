@@ -15,8 +15,7 @@ enum class DownloadStatus : int {
 const char* ToString(DownloadStatus status);
 
 inline bool IsFinished(DownloadStatus status) {
-  return status == DownloadStatus::Success || status == DownloadStatus::Failed ||
-         status == DownloadStatus::Canceled;
+  return status == DownloadStatus::Success || status == DownloadStatus::Failed || status == DownloadStatus::Canceled;
 }
 
 }  // namespace versioning

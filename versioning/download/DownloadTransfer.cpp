@@ -69,8 +69,7 @@ bool DownloadTransfer::IsWebAddress(const std::string& url) {
   return startsWith("http://") || startsWith("https://");
 }
 
-DownloadTransfer::DownloadTransfer(DownloadManager& manager)
-    : manager_(manager), curl_(curl_easy_init()) {}
+DownloadTransfer::DownloadTransfer(DownloadManager& manager) : manager_(manager), curl_(curl_easy_init()) {}
 
 DownloadTransfer::~DownloadTransfer() { curl_easy_cleanup(curl_); }
 
@@ -217,8 +216,8 @@ bool DownloadTransfer::WriteBody(Attempt& attempt, const char* data, size_t leng
   const int64_t expected = download.info().size;
   if (expected > 0 && attempt.written + static_cast<int64_t>(length) > expected) {
     // The server's file is not the one described: its first bytes must not pass for it later.
-    attempt.localError = "size mismatch: more bytes than the expected " + std::to_string(expected) +
-                         " (" + download.info().url + ")";
+    attempt.localError =
+        "size mismatch: more bytes than the expected " + std::to_string(expected) + " (" + download.info().url + ")";
     attempt.discardFile = true;
     return false;
   }
@@ -263,8 +262,8 @@ DownloadTransfer::Result DownloadTransfer::VerifyAndMove(Download& download) {
   const int64_t length = LengthOf(temp);
   if (info.size > 0 && length != info.size) {
     RemoveFile(temp);
-    return Failure("size mismatch: expected " + std::to_string(info.size) + " bytes, got " +
-                   std::to_string(length) + " (" + info.url + ")");
+    return Failure("size mismatch: expected " + std::to_string(info.size) + " bytes, got " + std::to_string(length) +
+                   " (" + info.url + ")");
   }
   if (!info.hash.empty()) {
     const std::string digest = hash_.FinishHex();

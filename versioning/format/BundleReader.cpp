@@ -53,7 +53,7 @@ Expected<BundleReader> BundleReader::Open(const std::filesystem::path& file, std
   if (fd < 0) return Result::Failure("cannot open bundle " + name + ": " + std::strerror(errno));
   auto descriptor = std::make_shared<Descriptor>(fd);
 
-  struct stat info{};
+  struct stat info {};
   if (::fstat(fd, &info) != 0) return Result::Failure("cannot read bundle " + name);
   const std::uint64_t fileSize = static_cast<std::uint64_t>(info.st_size);
   if (offset > fileSize || fileSize - offset < kBundleHeaderSize)

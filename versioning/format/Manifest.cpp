@@ -48,9 +48,7 @@ ManifestAsset ReadAsset(const json& j, std::size_t index) {
 
 }  // namespace
 
-std::string AssetPath(const std::string& dir, const std::string& name) {
-  return dir.empty() ? name : dir + "/" + name;
-}
+std::string AssetPath(const std::string& dir, const std::string& name) { return dir.empty() ? name : dir + "/" + name; }
 
 Expected<Manifest> ParseManifest(std::string_view text) {
   try {
@@ -66,7 +64,8 @@ Expected<Manifest> ParseManifest(std::string_view text) {
     for (std::size_t i = 0; i < assets.size(); ++i) manifest.assets.push_back(ReadAsset(assets[i], i));
 
     for (std::size_t b = 0; b < manifest.bundles.size(); ++b)
-      for (auto dep : manifest.bundles[b].deps) CheckIndex(dep, manifest.bundles.size(), "bundles[" + std::to_string(b) + "] dependency");
+      for (auto dep : manifest.bundles[b].deps)
+        CheckIndex(dep, manifest.bundles.size(), "bundles[" + std::to_string(b) + "] dependency");
     for (auto& asset : manifest.assets) {
       CheckIndex(asset.dir, manifest.dirs.size(), asset.name + ": directory");
       CheckIndex(asset.bundle, manifest.bundles.size(), asset.name + ": bundle");

@@ -12,7 +12,8 @@ std::string UnsafeNameReason(std::string_view name) {
     const std::size_t slash = name.find('/', start);
     const std::string_view segment = name.substr(start, slash == std::string_view::npos ? name.npos : slash - start);
     if (segment.empty()) return "empty segment in '" + std::string(name) + "'";
-    if (segment == "." || segment == "..") return "'" + std::string(segment) + "' segment in '" + std::string(name) + "'";
+    if (segment == "." || segment == "..")
+      return "'" + std::string(segment) + "' segment in '" + std::string(name) + "'";
     if (slash == std::string_view::npos) break;
     start = slash + 1;
   }

@@ -40,9 +40,7 @@ std::string OpenSslError(const std::string& what) {
   return what + " (" + text + ")";
 }
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
+bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 std::string_view TrimSpace(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\n' || text.front() == '\r' || text.front() == '\t'))
@@ -138,8 +136,7 @@ Status VerifyDetached(std::span<const std::uint8_t> message, std::string_view si
   MdContextPtr ctx(EVP_MD_CTX_new());
   if (!ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key->get()) != 1)
     return Status::Failure(OpenSslError("cannot start verification"));
-  const int verdict =
-      EVP_DigestVerify(ctx.get(), signature->data(), signature->size(), message.data(), message.size());
+  const int verdict = EVP_DigestVerify(ctx.get(), signature->data(), signature->size(), message.data(), message.size());
   ERR_clear_error();
   if (verdict != 1) return Status::Failure("the signature does not match");
   return Status::Ok();

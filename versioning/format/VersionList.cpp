@@ -1,8 +1,7 @@
 #include "versioning/format/VersionList.h"
 
-#include <set>
-
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "versioning/format/ContentHash.h"
 #include "versioning/format/FileBytes.h"

@@ -98,8 +98,8 @@ std::string VersionManager::manifestsVersion() const {
 }
 
 bool VersionManager::LoadBuild(const BuildVersion& build, const VersionList& packageList, std::string& errors) {
-  std::vector<std::pair<BuildVersion, fs::path>> candidates = {
-      {build, GetDownloadDataPath(build.file)}, {build, GetPackagePath(build.file)}};
+  std::vector<std::pair<BuildVersion, fs::path>> candidates = {{build, GetDownloadDataPath(build.file)},
+                                                               {build, GetPackagePath(build.file)}};
   if (const BuildVersion* packaged = packageList.FindBuild(build.name); packaged && !(*packaged == build))
     candidates.emplace_back(*packaged, GetPackagePath(packaged->file));
   for (const auto& [entry, path] : candidates)
@@ -163,8 +163,8 @@ std::shared_ptr<GetDownloadSize> VersionManager::GetDownloadSizeAsync(std::vecto
 }
 
 std::shared_ptr<DownloadFiles> VersionManager::DownloadAsync(std::vector<DownloadInfo> files) {
-  auto operation = std::make_shared<DownloadFiles>(std::move(files), *downloads_, downloadFilesHandlerFactory,
-                                                   settings_.webPlayer);
+  auto operation =
+      std::make_shared<DownloadFiles>(std::move(files), *downloads_, downloadFilesHandlerFactory, settings_.webPlayer);
   StartOperation(operation);
   return operation;
 }

@@ -8,9 +8,9 @@
 namespace versioning {
 
 struct VersionSettings {
-  std::filesystem::path packageDir;    // the app package's content: versions.json, manifests, bundles
-  std::filesystem::path downloadDir;   // the download folder: persistent data + "/DLC"
-  std::filesystem::path temporaryDir;  // the app's temporary cache
+  std::filesystem::path packageDir;        // the app package's content: versions.json, manifests, bundles
+  std::filesystem::path downloadDir;       // the download folder: persistent data + "/DLC"
+  std::filesystem::path temporaryDir;      // the app's temporary cache
   std::string platformFolder = "Android";  // folder of this platform's content on the server
   bool webPlayer = false;
   bool offline = false;     // forced offline mode (whatever the version list says)

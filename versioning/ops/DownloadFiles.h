@@ -18,8 +18,7 @@ class DownloadFiles : public Operation {
  public:
   using HandlerFactory = std::function<std::unique_ptr<IDownloadFilesHandler>(bool webPlayer)>;
 
-  DownloadFiles(std::vector<DownloadInfo> files, DownloadManager& downloads, HandlerFactory factory,
-                bool webPlayer);
+  DownloadFiles(std::vector<DownloadInfo> files, DownloadManager& downloads, HandlerFactory factory, bool webPlayer);
 
   std::vector<DownloadInfo> files;  // in request order
   int64_t totalSize = 0;            // expected bytes of all files

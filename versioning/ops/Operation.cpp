@@ -6,10 +6,14 @@ namespace versioning {
 
 const char* ToString(OperationStatus status) {
   switch (status) {
-    case OperationStatus::Idle: return "Idle";
-    case OperationStatus::Processing: return "Processing";
-    case OperationStatus::Success: return "Success";
-    case OperationStatus::Failed: return "Failed";
+    case OperationStatus::Idle:
+      return "Idle";
+    case OperationStatus::Processing:
+      return "Processing";
+    case OperationStatus::Success:
+      return "Success";
+    case OperationStatus::Failed:
+      return "Failed";
   }
   return "Unknown";
 }
