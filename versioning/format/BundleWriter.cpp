@@ -1,5 +1,7 @@
 #include "versioning/format/BundleWriter.h"
 
+#include "versioning/format/FileBytes.h"
+
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -111,13 +113,7 @@ Status BundleWriter::Write(const fs::path& file) const {
     fs::remove(tmp, ec);
     return Status::Failure("cannot write bundle " + file.string() + " (a source file changed or could not be read)");
   }
-  fs::rename(tmp, file, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(tmp, ignored);
-    return Status::Failure("cannot move " + tmp.string() + " to " + file.string() + ": " + ec.message());
-  }
-  return Status::Ok();
+  return MoveIntoPlace(tmp, file);
 }
 
 }  // namespace versioning

@@ -36,6 +36,17 @@ fs::path TemporaryPathFor(const fs::path& file) {
   return tmp;
 }
 
+Status MoveIntoPlace(const fs::path& tmp, const fs::path& file) {
+  std::error_code ec;
+  fs::rename(tmp, file, ec);
+  if (ec) {
+    std::error_code ignored;
+    fs::remove(tmp, ignored);
+    return Status::Failure("cannot move " + tmp.string() + " to " + file.string() + ": " + ec.message());
+  }
+  return Status::Ok();
+}
+
 Status WriteFileAtomically(const fs::path& file, std::span<const std::uint8_t> bytes) {
   std::error_code ec;
   if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
@@ -51,13 +62,7 @@ Status WriteFileAtomically(const fs::path& file, std::span<const std::uint8_t> b
       return Status::Failure("cannot write " + tmp.string());
     }
   }
-  fs::rename(tmp, file, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(tmp, ignored);
-    return Status::Failure("cannot move " + tmp.string() + " to " + file.string() + ": " + ec.message());
-  }
-  return Status::Ok();
+  return MoveIntoPlace(tmp, file);
 }
 
 Status WriteFileAtomically(const fs::path& file, std::string_view text) {

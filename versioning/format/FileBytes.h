@@ -23,5 +23,7 @@ Status WriteFileAtomically(const std::filesystem::path& file, std::string_view t
 
 // The temporary name WriteFileAtomically and the bundle writer use next to `file`.
 std::filesystem::path TemporaryPathFor(const std::filesystem::path& file);
+// Renames a finished temporary file onto `file`; on failure the temporary file is removed.
+Status MoveIntoPlace(const std::filesystem::path& tmp, const std::filesystem::path& file);
 
 }  // namespace versioning
