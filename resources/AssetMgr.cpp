@@ -5,6 +5,13 @@
 #include "versioning/loading/AssetLoading.h"
 #include "versioning/manager/VersionManager.h"
 
+namespace {
+
+// Marks the once-per-loading-side set-up of this file.
+const char kSetUpTag = 0;
+
+}  // namespace
+
 using versioning::AssetLoadable;
 
 versioning::AssetLoading* AssetMgr::Loading() {
@@ -13,7 +20,7 @@ versioning::AssetLoading* AssetMgr::Loading() {
     return nullptr;
   }
   auto& loading = Bundle::Install(versioning::VersionManager::Current());
-  if (loading.FirstUse("AssetMgr"))
+  if (loading.FirstUse(&kSetUpTag))
     loading.AtShutdown([] {
       AssetCache.clear();
       BundleCache.clear();

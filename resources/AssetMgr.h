@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,9 +43,9 @@ class AssetMgr {
   static std::string Error(const std::string& path);
 
   // The loadable last obtained for each path; entries are never removed.
-  static inline std::map<std::string, std::shared_ptr<versioning::AssetLoadable>> AssetCache;
+  static inline std::unordered_map<std::string, std::shared_ptr<versioning::AssetLoadable>> AssetCache;
   // Released by UnloadBundle; nothing in the facade adds to it.
-  static inline std::map<std::string, std::shared_ptr<versioning::AssetLoadable>> BundleCache;
+  static inline std::unordered_map<std::string, std::shared_ptr<versioning::AssetLoadable>> BundleCache;
 
  private:
   static std::shared_ptr<engine::Asset> GetAssetFromCache(const std::string& path);

@@ -10,6 +10,9 @@ using versioning::VersionManager;
 
 namespace {
 
+// Marks the once-per-loading-side set-up of this file.
+const char kSetUpTag = 0;
+
 // In Hash mode the location lookup has just hashed a downloaded file: no need to do it again.
 void TrustCheckedLocation(VersionManager& versions, const ManifestBundle& bundle, const std::string& location) {
   if (versions.verifyMode() != versioning::VerifyMode::Hash) return;
@@ -60,7 +63,7 @@ bool Bundle::IsRemote(const std::string& location) {
 
 versioning::AssetLoading& Bundle::Install(VersionManager& versions) {
   auto& loading = versioning::AssetLoading::Of(versions);
-  if (loading.FirstUse("Bundle")) {
+  if (loading.FirstUse(&kSetUpTag)) {
     loading.bundleLoader = [](const ManifestBundle& record) -> std::shared_ptr<versioning::BundleLoadable> {
       return LoadInternal(&record);
     };
@@ -93,6 +96,7 @@ std::shared_ptr<versioning::BundleFileRequest> Bundle::LoadAssetBundleAsync(cons
 }
 
 void Bundle::OnLoaded(std::shared_ptr<engine::AssetBundle> bundle, const std::string& problem) {
+  if (VersionManager* manager = versions()) versioning::AssetLoading::Of(*manager).SaveFileChecksSoon();
   assetBundle_ = bundle;
   if (bundle)
     Finish();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <functional>
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -41,9 +41,9 @@ class Bundle : public versioning::BundleLoadable {
   static std::shared_ptr<Bundle> LoadInternal(const versioning::ManifestBundle* bundle);
 
   // One live Bundle per bundle version, keyed by the record's name with hash.
-  static inline std::map<std::string, std::shared_ptr<Bundle>> Cache;
+  static inline std::unordered_map<std::string, std::shared_ptr<Bundle>> Cache;
   // The engine bundle currently loaded for a bundle name (without hash).
-  static inline std::map<std::string, std::shared_ptr<engine::AssetBundle>> AssetBundles;
+  static inline std::unordered_map<std::string, std::shared_ptr<engine::AssetBundle>> AssetBundles;
   // Bundles neither on the device nor in the package may be fetched from the content server.
   static inline bool AutoUpdate = true;
   // Empty on this platform; a web-player build installs its variant here at start-up.

@@ -12,6 +12,9 @@ using versioning::VersionManager;
 
 namespace {
 
+// Marks the once-per-loading-side set-up of this file.
+const char kSetUpTag = 0;
+
 const char* kSomeFilesFailed = "部分文件下载失败。";
 
 }  // namespace
@@ -120,5 +123,5 @@ void WebGLDownloadFilesHandler::Install(VersionManager& versions) {
     return previous ? previous(false) : nullptr;
   };
   auto& loading = versioning::AssetLoading::Of(versions);
-  if (loading.FirstUse("WebGLDownloadFilesHandler")) loading.AtShutdown([] { Preload.clear(); });
+  if (loading.FirstUse(&kSetUpTag)) loading.AtShutdown([] { Preload.clear(); });
 }

@@ -223,6 +223,28 @@ TEST_P(DamagedFileTest, ABundleThatFailsItsHashIsNotLoaded) {
 INSTANTIATE_TEST_SUITE_P(Loads, DamagedFileTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Async" : "Sync"; });
 
+TEST_F(BundleTest, AFileTrustedInOneRunIsCheckedAgainOnceItChanged) {
+  const fs::path package = Pack(kFiles, kBundles);
+  const auto ui = BundleRecord(package, "ui");
+  StartWithPackage(package);
+  ASSERT_EQ(Text(AssetMgr::Load(kLogin)), "login v1");
+  Frame();  // the trust is written at the next pump
+  const std::string store = ReadFile(dir / "cache" / "verified-bundles.json");
+  EXPECT_NE(store.find(ui.NameWithHash()), std::string::npos) << store;
+
+  // The next run: the file was changed in between, keeping its size.
+  engine->DestroyImmediate(*engine->scenes().FindObject("Updater"));
+  versions.reset();
+  std::string bytes = ReadFile(package / ui.NameWithHash());
+  bytes.back() ^= 0x01;
+  WriteFile(package / ui.NameWithHash(), bytes);
+  StartWithPackage(package);
+  EXPECT_EQ(AssetMgr::Load(kLogin), nullptr);
+  EXPECT_NE(AssetMgr::Error(kLogin).find("does not match its content hash"), std::string::npos)
+      << AssetMgr::Error(kLogin);
+  EXPECT_EQ(Text(AssetMgr::Load(kStrings)), "common strings");  // unchanged, still trusted
+}
+
 TEST_F(BundleTest, BundlesAfterALeadingBlockOpenAtTheirOffset) {
   const fs::path package = Pack(kFiles, kBundles, "v1", 1000, 64);
   ASSERT_EQ(BundleRecord(package, "ui").offset, 64u);

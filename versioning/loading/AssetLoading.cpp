@@ -11,7 +11,9 @@ namespace versioning {
 AssetLoading::AssetLoading(VersionManager& versions)
     : versions_(versions),
       pump_(std::make_shared<LoadablePump>(versions)),
-      fileCheck_(std::make_shared<BundleFileCheck>()),
+      fileCheck_(versions.settings().temporaryDir.empty()
+                     ? std::make_shared<BundleFileCheck>()
+                     : std::make_shared<BundleFileCheck>(versions.settings().temporaryDir / "verified-bundles.json")),
       aliases_(versions) {}
 
 AssetLoading::~AssetLoading() {
@@ -20,6 +22,7 @@ AssetLoading::~AssetLoading() {
     if (hook) hook();
   assets_.clear();
   scenes_.clear();
+  fileCheck_->Save();
 }
 
 AssetLoading& AssetLoading::Of(VersionManager& versions) {
@@ -29,18 +32,40 @@ AssetLoading& AssetLoading::Of(VersionManager& versions) {
 
 AssetLoading& AssetLoading::Current() { return Of(VersionManager::Current()); }
 
+void AssetLoading::SaveFileChecksSoon() {
+  if (saveScheduled_ || !fileCheck_->dirty()) return;
+  saveScheduled_ = true;
+  pump_->RunAtNextPump([self = weak_from_this()] {
+    auto loading = self.lock();
+    if (!loading) return;
+    loading->saveScheduled_ = false;
+    const Status saved = loading->fileCheck_->Save();
+    if (!saved) loading->versions_.LogWarning("Bundle checks not kept: " + saved.error());
+  });
+}
+
 AssetAliases& AssetLoading::aliases() {
   Refresh();
   return aliases_;
 }
 
+bool AssetLoading::SameManifests() const {
+  const auto& manifests = versions_.manifests();
+  if (manifests.size() != signature_.size()) return false;
+  auto known = signature_.begin();
+  for (const auto& [build, loaded] : manifests) {
+    if (known->build != build || known->hash != loaded.build.hash || known->file != loaded.path) return false;
+    ++known;
+  }
+  return true;
+}
+
 void AssetLoading::Refresh() {
+  if (SameManifests()) return;
   const auto& manifests = versions_.manifests();
   Signature signature;
   signature.reserve(manifests.size());
-  for (const auto& [build, loaded] : manifests)
-    signature.emplace_back(build, loaded.build.hash + "|" + loaded.path.string());
-  if (signature == signature_) return;
+  for (const auto& [build, loaded] : manifests) signature.push_back({build, loaded.build.hash, loaded.path});
 
   paths_.clear();
   for (const auto& [build, loaded] : manifests) {
@@ -50,7 +75,7 @@ void AssetLoading::Refresh() {
   // Aliases are registered when a manifest comes in, with the hook installed at that time.
   for (const auto& entry : signature) {
     if (std::find(signature_.begin(), signature_.end(), entry) != signature_.end()) continue;
-    for (const auto& asset : manifests.at(entry.first).manifest.assets) aliases_.Register(asset.path);
+    for (const auto& asset : manifests.at(entry.build).manifest.assets) aliases_.Register(asset.path);
   }
   signature_ = std::move(signature);
 }
@@ -105,9 +130,7 @@ std::shared_ptr<AssetLoadable> AssetLoading::Acquire(const std::string& path, en
 std::shared_ptr<AssetLoadable> AssetLoading::LoadAsset(const std::string& path, engine::AssetType type) {
   auto loadable = Acquire(path, type);
   if (!loadable) return nullptr;
-  loadable->Load();
-  loadable->WaitForCompletion();
-  loadable->Complete();  // users waiting for it hear now, not a frame later
+  loadable->LoadNow();
   return loadable;
 }
 

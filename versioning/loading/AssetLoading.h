@@ -1,10 +1,11 @@
 #pragma once
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -44,15 +45,23 @@ class AssetLoading : public std::enable_shared_from_this<AssetLoading> {
   VersionManager& versions() const { return versions_; }
   LoadablePump& pump() { return *pump_; }
   std::weak_ptr<LoadablePump> sharedPump() const { return pump_; }
+  // Bundle file checks; their trust is kept in the temporary cache across runs.
   const std::shared_ptr<BundleFileCheck>& fileCheck() const { return fileCheck_; }
+  // Writes newly trusted files to the store at the next pump visit (once, however often asked).
+  void SaveFileChecksSoon();
   AssetAliases& aliases();
 
   // How bundles are loaded (installed by the resource layer's bundle loadable).
   BundleLoader bundleLoader;
   // Runs `hook` when this loading side is torn down (the static caches of the layers above).
   void AtShutdown(std::function<void()> hook) { shutdownHooks_.push_back(std::move(hook)); }
-  // True the first time it is asked for `what` in this loading side's life.
-  bool FirstUse(const std::string& what) { return firstUses_.insert(what).second; }
+  // True the first time it is asked for `tag` (the address of a caller's own static) in this
+  // loading side's life: for set-up done once per loading side.
+  bool FirstUse(const void* tag) {
+    if (std::find(firstUses_.begin(), firstUses_.end(), tag) != firstUses_.end()) return false;
+    firstUses_.push_back(tag);
+    return true;
+  }
 
   // The version data, read from the manager's current manifests.
   struct AssetRecord {
@@ -87,7 +96,15 @@ class AssetLoading : public std::enable_shared_from_this<AssetLoading> {
     std::string build;
     size_t asset = 0;
   };
-  using Signature = std::vector<std::pair<std::string, std::string>>;  // build -> manifest hash and file
+  // Which manifests the path table was made from.
+  struct ManifestStamp {
+    std::string build;
+    std::string hash;
+    std::filesystem::path file;
+    bool operator==(const ManifestStamp&) const = default;
+  };
+  using Signature = std::vector<ManifestStamp>;
+  bool SameManifests() const;
 
   VersionManager& versions_;
   std::shared_ptr<LoadablePump> pump_;
@@ -98,7 +115,8 @@ class AssetLoading : public std::enable_shared_from_this<AssetLoading> {
   std::unordered_map<std::string, std::shared_ptr<AssetLoadable>> assets_;
   std::unordered_map<std::string, std::shared_ptr<SceneLoadable>> scenes_;
   std::vector<std::function<void()>> shutdownHooks_;
-  std::set<std::string> firstUses_;
+  std::vector<const void*> firstUses_;
+  bool saveScheduled_ = false;
 };
 
 }  // namespace versioning

@@ -39,16 +39,25 @@ void Loadable::LogWarning(const std::string& message) const {
     engine::log::Warning(message);
 }
 
-void Loadable::Load() {
-  auto pump = pump_.lock();
+void Loadable::AddUser() {
   // Released to 0 and loaded again before the pump unloaded it: revived as it is.
-  if (pump && reference_.unused()) pump->TakeOffUnused(*this);
+  if (auto pump = pump_.lock(); pump && reference_.unused()) pump->TakeOffUnused(*this);
   reference_.Retain();
-  if (pump) pump->AddLoading(shared_from_this());
+}
+
+void Loadable::Load() {
+  AddUser();
+  if (auto pump = pump_.lock()) pump->AddLoading(shared_from_this());
   if (status_ == LoadableStatus::Wait) {
     status_ = LoadableStatus::Loading;
     OnLoad();
   }
+}
+
+void Loadable::LoadNow() {
+  AddUser();
+  WaitForCompletion();
+  OnComplete();
 }
 
 void Loadable::Release() {

@@ -44,6 +44,9 @@ class Loadable : public std::enable_shared_from_this<Loadable> {
   void Release();
   // Finishes loading now, blocking if need be (synchronous loads). Does nothing once done.
   void WaitForCompletion();
+  // One more user, with the load finished before returning (synchronous loads): the users
+  // waiting for it are notified at once, so it need not wait on the loading list.
+  void LoadNow();
 
  protected:
   // Belongs to the pump of the version manager that is current.
@@ -69,11 +72,12 @@ class Loadable : public std::enable_shared_from_this<Loadable> {
 
  private:
   friend class LoadablePump;
-  friend class AssetLoading;  // completes synchronous loads at once
   // The pump's calls.
   void Update();
   void Complete();
   void Unload();
+  // Revives a loadable waiting to be unloaded, adds the user and starts the first load.
+  void AddUser();
 
   std::weak_ptr<LoadablePump> pump_;
   LoadableStatus status_ = LoadableStatus::Wait;
@@ -82,9 +86,11 @@ class Loadable : public std::enable_shared_from_this<Loadable> {
   float progress_ = 0;
   Reference reference_;
 
-  // List membership, kept by the pump.
+  // List membership, kept by the pump: whether on a list, and where.
   bool onLoadingList_ = false;
   bool onUnusedList_ = false;
+  size_t loadingSlot_ = 0;
+  size_t unusedSlot_ = 0;
   unsigned unusedTicket_ = 0;
 };
 

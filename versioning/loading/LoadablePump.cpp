@@ -1,13 +1,12 @@
 #include "versioning/loading/LoadablePump.h"
 
-#include <algorithm>
-
 #include "versioning/loading/Loadable.h"
 #include "versioning/manager/VersionManager.h"
 
 namespace versioning {
 
-void LoadablePump::Schedule(std::function<bool(LoadablePump&)> visit) {
+template <class Visit>
+void LoadablePump::Schedule(Visit visit) {
   std::shared_ptr<const int> token = tasks_.lock();
   if (!token) {
     token = std::make_shared<const int>(0);
@@ -27,16 +26,27 @@ void LoadablePump::NoticeClearedPass() {
   unused_.clear();
 }
 
-void LoadablePump::Remove(std::vector<std::shared_ptr<Loadable>>& list, const Loadable& loadable) {
-  auto found = std::find_if(list.begin(), list.end(), [&](const auto& item) { return item.get() == &loadable; });
-  if (found != list.end()) list.erase(found);
+void LoadablePump::Insert(std::vector<std::shared_ptr<Loadable>>& list, size_t Loadable::*slot,
+                          const std::shared_ptr<Loadable>& loadable) {
+  (*loadable).*slot = list.size();
+  list.push_back(loadable);
+}
+
+void LoadablePump::Remove(std::vector<std::shared_ptr<Loadable>>& list, size_t Loadable::*slot, Loadable& loadable) {
+  const size_t index = loadable.*slot;
+  if (index >= list.size() || list[index].get() != &loadable) return;
+  if (index + 1 != list.size()) {
+    list[index] = std::move(list.back());
+    (*list[index]).*slot = index;
+  }
+  list.pop_back();
 }
 
 void LoadablePump::AddLoading(const std::shared_ptr<Loadable>& loadable) {
   NoticeClearedPass();
   if (loadable->onLoadingList_) return;
   loadable->onLoadingList_ = true;
-  loading_.push_back(loadable);
+  Insert(loading_, &Loadable::loadingSlot_, loadable);
   Schedule([loadable](LoadablePump& pump) { return pump.VisitLoading(loadable); });
 }
 
@@ -45,14 +55,21 @@ void LoadablePump::AddUnused(const std::shared_ptr<Loadable>& loadable) {
   if (loadable->onUnusedList_) return;
   loadable->onUnusedList_ = true;
   const unsigned ticket = ++loadable->unusedTicket_;
-  unused_.push_back(loadable);
+  Insert(unused_, &Loadable::unusedSlot_, loadable);
   Schedule([loadable, ticket](LoadablePump& pump) { return pump.VisitUnused(loadable, ticket); });
 }
 
 void LoadablePump::TakeOffUnused(Loadable& loadable) {
   if (!loadable.onUnusedList_) return;
   loadable.onUnusedList_ = false;  // its task sees this and ends
-  Remove(unused_, loadable);
+  Remove(unused_, &Loadable::unusedSlot_, loadable);
+}
+
+void LoadablePump::RunAtNextPump(std::function<void()> call) {
+  Schedule([call = std::move(call)](LoadablePump&) {
+    if (call) call();
+    return true;
+  });
 }
 
 size_t LoadablePump::loadingCount() {
@@ -80,7 +97,7 @@ bool LoadablePump::VisitLoading(const std::shared_ptr<Loadable>& loadable) {
   loadable->Update();
   if (!loadable->isDone()) return false;
   loadable->onLoadingList_ = false;
-  Remove(loading_, *loadable);
+  Remove(loading_, &Loadable::loadingSlot_, *loadable);
   loadable->Complete();
   return true;
 }
@@ -89,7 +106,7 @@ bool LoadablePump::VisitUnused(const std::shared_ptr<Loadable>& loadable, unsign
   if (!loadable->onUnusedList_ || loadable->unusedTicket_ != ticket) return true;  // used again meanwhile
   if (sceneBusy() || !loadable->isDone()) return false;
   loadable->onUnusedList_ = false;
-  Remove(unused_, *loadable);
+  Remove(unused_, &Loadable::unusedSlot_, *loadable);
   if (loadable->reference().unused()) loadable->Unload();
   if (unused_.empty() && unloadUnusedAssetsPending_) {
     unloadUnusedAssetsPending_ = false;

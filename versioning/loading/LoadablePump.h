@@ -43,6 +43,9 @@ class LoadablePump : public std::enable_shared_from_this<LoadablePump> {
   }
   bool sceneBusy() const { return sceneOperations_ > 0; }
 
+  // Runs `call` once, at the next pump visit.
+  void RunAtNextPump(std::function<void()> call);
+
   // Asks for the engine's unused assets to be freed once the unused list is empty.
   void RequestUnloadUnusedAssets() { unloadUnusedAssetsPending_ = true; }
   bool unloadUnusedAssetsPending() const { return unloadUnusedAssetsPending_; }
@@ -54,10 +57,15 @@ class LoadablePump : public std::enable_shared_from_this<LoadablePump> {
  private:
   bool VisitLoading(const std::shared_ptr<Loadable>& loadable);
   bool VisitUnused(const std::shared_ptr<Loadable>& loadable, unsigned ticket);
-  void Schedule(std::function<bool(LoadablePump&)> visit);
+  // Adds a task to the manager's pass; `visit` returns true once the task is over.
+  template <class Visit>
+  void Schedule(Visit visit);
   // The manager's pass may have been cleared (shutdown): then the lists start again empty.
   void NoticeClearedPass();
-  void Remove(std::vector<std::shared_ptr<Loadable>>& list, const Loadable& loadable);
+  // Lists keep no order: a loadable leaves its list by swapping with the last one.
+  void Insert(std::vector<std::shared_ptr<Loadable>>& list, size_t Loadable::*slot,
+              const std::shared_ptr<Loadable>& loadable);
+  void Remove(std::vector<std::shared_ptr<Loadable>>& list, size_t Loadable::*slot, Loadable& loadable);
 
   VersionManager& versions_;
   std::vector<std::shared_ptr<Loadable>> loading_;
