@@ -134,6 +134,17 @@ TEST_F(CustomLoaderTest, TheHookStaysAfterTheComponentIsDestroyed) {
   EXPECT_EQ(Resolved("Login.png"), "");
 }
 
+TEST_F(CustomLoaderTest, ASceneFileSetsTheModeAndTheFiltersBeforeItInitialises) {
+  engine->componentTypes().Register<CustomLoader>("CustomLoader");
+  const auto doc = nlohmann::json::parse(R"({"name": "Launch", "objects": [{"name": "Loader", "components": [
+      {"type": "CustomLoader", "fields": {"loadMode": "LoadByNameWithoutExtension", "filters": ["Audio"]}}]}]})");
+  std::string error;
+  ASSERT_NE(engine->scenes().LoadSceneFromJson(doc, "Launch.scene", true, &error), nullptr) << error;
+  EXPECT_EQ(versioning::AssetAliases::hookCount(), 1u);
+  EXPECT_EQ(Resolved("click"), "Assets/Res/Audio/click.wav");
+  EXPECT_EQ(Resolved("Login"), "");
+}
+
 TEST_F(CustomLoaderTest, AnswersAtlasRequestsWhileEnabled) {
   CustomLoader& loader = AddLoader(LoadMode::LoadByNameWithoutExtension);
   std::vector<std::shared_ptr<engine::SpriteAtlas>> answers;
