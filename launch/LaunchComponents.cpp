@@ -4,6 +4,7 @@
 #include "engine/ui/UIComponents.h"
 #include "launch/LoadingView.h"
 #include "launch/Main.h"
+#include "resources/CustomLoader.h"
 #include "resources/Updater.h"
 #include "sdk/SharingComponent.h"
 
@@ -14,6 +15,7 @@ void RegisterLaunchComponents(engine::ComponentRegistry& registry) {
   registry.Register<Main>("Main");
   registry.Register<LoadingView>("LoadingView");
   registry.Register<Updater>("Updater");
+  registry.Register<CustomLoader>("CustomLoader");
   registry.Register<sdk::SharingComponent>("SharingComponent");
 }
 
