@@ -10,8 +10,13 @@
 #include "launch/LoadingView.h"
 #include "launch/Logger.h"
 #include "platform/SDKManager.h"
+#include "resources/Bundle.h"
 #include "resources/Updater.h"
 #include "sdk/CrashReporter.h"
+#include "uiinput/HashAlgorithm.h"
+#include "uiinput/UtilsClass.h"
+#include "versioning/loading/AssetLoadable.h"
+#include "versioning/loading/AssetLoading.h"
 #include "versioning/manager/VersionManager.h"
 
 namespace Vesper {
@@ -225,12 +230,41 @@ void Main::OnUpdateComplete() {
   JumpToState(State::InitHotFix);
 }
 
+bool Main::ReadHotFixModule(std::vector<std::uint8_t>& bytes, std::string& error) {
+  if (!versioning::VersionManager::HasCurrent()) {
+    error = "no version manager";
+    return false;
+  }
+  auto module =
+      Bundle::Install(versioning::VersionManager::Current()).LoadAsset(HotFixAssetPath, engine::AssetType::RawBytes);
+  if (!module) {
+    error = "unknown asset " + HotFixAssetPath;
+    return false;
+  }
+  bool ok = module->error().empty();
+  if (ok) {
+    auto span = module->bytes();
+    bytes.assign(span.begin(), span.end());
+  } else {
+    error = module->error();
+  }
+  module->Release();
+  return ok;
+}
+
 void Main::LoadHotFixAssembly() {
-  if (!hotFixLoader) {
-    engine::log::Warning("Main: no script host in this build; the launch waits in InitHotFix");
+  if (hotFixLoader) {
+    hotFixLoader(*this);
     return;
   }
-  hotFixLoader(*this);
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  if (ReadHotFixModule(bytes, error))
+    engine::log::Info("HotFix module: " + std::to_string(bytes.size()) + " bytes, md5 " +
+                      UtilsClass::GetHash(HashAlgorithm::MD5(), bytes));
+  else
+    engine::log::Warning("HotFix module not readable: " + error);
+  engine::log::Warning("Main: no script host in this build; the launch waits in InitHotFix");
 }
 
 void Main::InvokeMethod(const std::string& method) { InvokeMethod(method, {}); }

@@ -72,6 +72,10 @@ class Main : public ComponentSingleton<Main> {
   // Loads the module and calls its entry; installed by the script host. Without one the launch
   // stays in InitHotFix.
   static inline std::function<void(Main&)> hotFixLoader;
+  static inline const std::string HotFixAssetPath = "Assets/AssetPackage/HotFixDll/HotFix.dll.bytes";
+  // The module's bytes through the synchronous asset load (one reference taken and released);
+  // false with the reason in `error` when the asset is unknown or does not load.
+  static bool ReadHotFixModule(std::vector<std::uint8_t>& bytes, std::string& error);
 
   State state() const { return cur_state; }
   SubState subState() const { return cur_sub_state; }

@@ -163,3 +163,38 @@ TEST(MainTest, CrashReportExtrasCarryTheManifestsVersion) {
 }
 
 }  // namespace
+
+#include "versioning/PackedContent.h"
+
+namespace {
+
+TEST(MainTest, TheModuleBytesAreReadThroughTheSynchronousAssetLoad) {
+  LaunchFixture f(nlohmann::json{{"offline", true}});
+  testing_support::ContentVersion content;
+  testing_support::PackVersion(f.dataDir / "work", f.dataDir / "pkg", content);
+  f.versions.reset();
+  versioning::VersionSettings vs;
+  vs.packageDir = f.dataDir / "pkg/Android";
+  vs.downloadDir = f.dataDir / "persistent/DLC";
+  vs.temporaryDir = f.dataDir / "cache";
+  vs.offline = true;
+  f.versions = std::make_unique<versioning::VersionManager>(vs);
+  ASSERT_TRUE(f.versions->LoadLocalVersionData().ok());
+
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(Main::ReadHotFixModule(bytes, error)) << error;
+  const std::string& expected = content.files.at(Main::HotFixAssetPath);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected);
+
+  // In the launch, InitHotFix reads them and logs their size and digest while no script host exists.
+  f.LoadLaunchScene();
+  f.Frames(5);
+  ASSERT_EQ(f.main().state(), State::InitHotFix);
+  bool logged = false;
+  for (const auto& [type, message] : f.records)
+    logged |= message.rfind("HotFix module: " + std::to_string(expected.size()) + " bytes, md5 ", 0) == 0;
+  EXPECT_TRUE(logged);
+}
+
+}  // namespace
