@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "engine/assets/Asset.h"
 #include "engine/assets/AssetType.h"

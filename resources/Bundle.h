@@ -1,10 +1,10 @@
 #pragma once
 
 #include <functional>
-#include <unordered_map>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 
 #include "engine/assets/AssetBundle.h"
 #include "versioning/format/ManifestBundle.h"

@@ -21,7 +21,9 @@ std::string CustomLoader::WithoutExtension(const std::string& fileName) {
   return dot == std::string::npos ? fileName : fileName.substr(0, dot);
 }
 
-std::string CustomLoader::LoadByName(const std::string& assetPath) const { return FilteredFileName(filters, assetPath); }
+std::string CustomLoader::LoadByName(const std::string& assetPath) const {
+  return FilteredFileName(filters, assetPath);
+}
 
 std::string CustomLoader::LoadByNameWithoutExtension(const std::string& assetPath) const {
   return WithoutExtension(FilteredFileName(filters, assetPath));

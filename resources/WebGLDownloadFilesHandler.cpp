@@ -83,9 +83,8 @@ void WebGLDownloadFilesHandler::Update(versioning::DownloadFiles& downloadFiles)
   int64_t sum = 0;
   for (const auto& bundle : downloaded_) sum += bundle->info().size;  // sizes, not bytes received
   downloadFiles.downloadedBytes = sum;
-  downloadFiles.SetProgress(downloadFiles.totalSize > 0
-                                ? static_cast<float>(sum) / static_cast<float>(downloadFiles.totalSize)
-                                : 0.0f);
+  downloadFiles.SetProgress(
+      downloadFiles.totalSize > 0 ? static_cast<float>(sum) / static_cast<float>(downloadFiles.totalSize) : 0.0f);
   if (downloadFiles.updated) downloadFiles.updated(downloadFiles);
 }
 

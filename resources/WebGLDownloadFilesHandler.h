@@ -41,8 +41,8 @@ class WebGLDownloadFilesHandler : public IDownloadFilesHandler {
   // Loads a file's bundle; false (with the error in the manager's log) when that failed at once.
   bool LoadBundle(const versioning::ManifestBundle& record);
 
-  Bundles progressing_;  // still loading
-  Bundles downloaded_;   // their load ended
-  Bundles errors_;       // ended with an error and not retried yet
+  Bundles progressing_;                              // still loading
+  Bundles downloaded_;                               // their load ended
+  Bundles errors_;                                   // ended with an error and not retried yet
   std::vector<versioning::ManifestBundle> refused_;  // LoadInternal refused them outright
 };

@@ -136,12 +136,13 @@ TEST_P(UnknownUnloadTest, WritesItsErrorLineUnlessIgnored) {
     EXPECT_EQ(written, std::vector<std::string>{c.line});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, UnknownUnloadTest,
-    ::testing::Values(UnloadCase{"Resource", false, false, "Error: Resource 'Assets/Res/UI/Never.txt' has not loaded yet"},
-                      UnloadCase{"ResourceIgnored", false, true, ""},
-                      UnloadCase{"Bundle", true, false, "Error: Bundle 'Assets/Res/UI/Login.txt' has not loaded yet"},
-                      UnloadCase{"BundleIgnored", true, true, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lines, UnknownUnloadTest,
+                         ::testing::Values(UnloadCase{"Resource", false, false,
+                                                      "Error: Resource 'Assets/Res/UI/Never.txt' has not loaded yet"},
+                                           UnloadCase{"ResourceIgnored", false, true, ""},
+                                           UnloadCase{"Bundle", true, false,
+                                                      "Error: Bundle 'Assets/Res/UI/Login.txt' has not loaded yet"},
+                                           UnloadCase{"BundleIgnored", true, true, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -52,7 +52,9 @@ class WebGLDownloadFilesHandlerTest : public LoadingFixture {
   std::string Url(const std::string& bundle) {
     return server_->ContentUrl() + "Android/" + BundleRecord(packed_, bundle).NameWithHash();
   }
-  std::string ServerPath(const std::string& bundle) { return "/Android/" + BundleRecord(packed_, bundle).NameWithHash(); }
+  std::string ServerPath(const std::string& bundle) {
+    return "/Android/" + BundleRecord(packed_, bundle).NameWithHash();
+  }
 
   // A download-files operation over every bundle, started.
   std::shared_ptr<versioning::DownloadFiles> DownloadAll() {

@@ -82,9 +82,8 @@ class LoadingFixture : public ::testing::Test, public EngineFixture {
                                << "}";
     const fs::path out = dir / label;
     const std::string command = std::string(VESPER_BUILD_DIR) + "/bin/vesper-pack --assets '" + assets.string() +
-                                "' --builds '" + description.string() + "' --out '" + out.string() +
-                                "' --timestamp " + std::to_string(timestamp) + " > '" +
-                                (dir / "pack.log").string() + "' 2>&1";
+                                "' --builds '" + description.string() + "' --out '" + out.string() + "' --timestamp " +
+                                std::to_string(timestamp) + " > '" + (dir / "pack.log").string() + "' 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << ReadFile(dir / "pack.log");
     return out / "Android";
   }
@@ -137,8 +136,8 @@ class LoadingFixture : public ::testing::Test, public EngineFixture {
     return static_cast<size_t>(std::count(logLines.begin(), logLines.end(), line));
   }
   size_t CountLogContaining(const std::string& part) const {
-    return static_cast<size_t>(
-        std::count_if(logLines.begin(), logLines.end(), [&](const auto& l) { return l.find(part) != std::string::npos; }));
+    return static_cast<size_t>(std::count_if(logLines.begin(), logLines.end(),
+                                             [&](const auto& l) { return l.find(part) != std::string::npos; }));
   }
 
   static std::string ReadFile(const fs::path& path) {

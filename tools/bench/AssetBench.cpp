@@ -74,8 +74,8 @@ bool MakeContent(const fs::path& root, Content& content) {
       std::ofstream(assets / path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
       content.paths.push_back(path);
     }
-    description += (b ? "," : "") + std::string(R"({"name": "b)") + std::to_string(b) + R"(", "folders": [")" +
-                   folder + R"("]})";
+    description +=
+        (b ? "," : "") + std::string(R"({"name": "b)") + std::to_string(b) + R"(", "folders": [")" + folder + R"("]})";
   }
   description += "]}";
   std::ofstream(root / "builds.json") << description;

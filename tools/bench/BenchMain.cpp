@@ -29,8 +29,7 @@ namespace {
 
 void PrintUsage() {
   std::printf("usage: vesper-bench [GROUP...]\n  no GROUP runs every group\ngroups:\n");
-  for (const auto& group : bench::Groups())
-    std::printf("  %-12s %s\n", group.name.c_str(), group.description.c_str());
+  for (const auto& group : bench::Groups()) std::printf("  %-12s %s\n", group.name.c_str(), group.description.c_str());
 }
 
 }  // namespace

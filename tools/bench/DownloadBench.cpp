@@ -104,8 +104,8 @@ double RunCurl(const FileSet& set, const std::string& baseUrl, const fs::path& o
   if (child == 0) {
     // curl draws its parallel progress meter whatever --silent says: send it away.
     if (FILE* devnull = std::fopen("/dev/null", "w")) dup2(fileno(devnull), STDERR_FILENO);
-    execlp("curl", "curl", "--parallel", "--parallel-max", parallel.c_str(), "--silent", "--show-error",
-           "--fail", "--config", config.c_str(), static_cast<char*>(nullptr));
+    execlp("curl", "curl", "--parallel", "--parallel-max", parallel.c_str(), "--silent", "--show-error", "--fail",
+           "--config", config.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   int status = 0;
@@ -124,7 +124,8 @@ bool Compare(const FileSet& set, const std::string& figure, const std::string& b
     const double c = RunCurl(set, baseUrl, work / "curl-out", work);
     const double m = RunManager(set, baseUrl, work / "manager-out");
     if (c < 0 || m < 0) return false;
-    if (std::getenv("VESPER_BENCH_VERBOSE")) std::fprintf(stderr, "%s round %d: curl %.3f s, manager %.3f s\n", figure.c_str(), round, c, m);
+    if (std::getenv("VESPER_BENCH_VERBOSE"))
+      std::fprintf(stderr, "%s round %d: curl %.3f s, manager %.3f s\n", figure.c_str(), round, c, m);
     theirs = std::min(theirs, c);
     ours = std::min(ours, m);
   }
@@ -155,7 +156,6 @@ int RunDownloadGroup() {
 }
 
 const bench::GroupRegistration registration{
-    "download", "download manager vs curl --parallel over 127.0.0.1 (200 x 256 KiB, 4 x 64 MiB)",
-    &RunDownloadGroup};
+    "download", "download manager vs curl --parallel over 127.0.0.1 (200 x 256 KiB, 4 x 64 MiB)", &RunDownloadGroup};
 
 }  // namespace

@@ -1,11 +1,11 @@
 #include "versioning/format/BundleWriter.h"
 
-#include "versioning/format/FileBytes.h"
-
 #include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <system_error>
+
+#include "versioning/format/FileBytes.h"
 
 namespace versioning {
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-
 #include <nlohmann/json.hpp>
 
 #include "versioning/format/ContentHash.h"
@@ -126,8 +125,12 @@ Status BundleFileCheck::Save() {
       std::error_code ec;
       if (!fs::exists(file, ec)) continue;
       const Stamp& stamp = trusted_.at(file);
-      files.push_back({{"file", file}, {"size", stamp.size}, {"modified", stamp.modified},
-                       {"changed", stamp.changed}, {"inode", stamp.inode}, {"hash", stamp.hash}});
+      files.push_back({{"file", file},
+                       {"size", stamp.size},
+                       {"modified", stamp.modified},
+                       {"changed", stamp.changed},
+                       {"inode", stamp.inode},
+                       {"hash", stamp.hash}});
     }
   }
   return WriteFileAtomically(store_, nlohmann::json{{"files", files}}.dump(1) + "\n");

@@ -9,7 +9,8 @@ BundleFileRequest::BundleFileRequest(Key, std::shared_ptr<BundleFileCheck> check
 
 std::shared_ptr<BundleFileRequest> BundleFileRequest::Start(std::shared_ptr<BundleFileCheck> check, Target target) {
   auto request = std::make_shared<BundleFileRequest>(Key{}, std::move(check), std::move(target));
-  if (request->check_ && !request->check_->IsTrusted(request->target_.file, request->target_.size, request->target_.hash))
+  if (request->check_ &&
+      !request->check_->IsTrusted(request->target_.file, request->target_.size, request->target_.hash))
     request->StartVerification();
   else
     request->open_ = engine::AssetBundle::OpenAsync(request->target_.file, request->target_.offset);
