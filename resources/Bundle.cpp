@@ -105,7 +105,29 @@ void Bundle::OnLoaded(std::shared_ptr<engine::AssetBundle> bundle, const std::st
   AssetBundles[info_.name] = std::move(bundle);
 }
 
+void Bundle::StepOpenFile(const std::string& file) {
+  if (!openRequest_) openRequest_ = LoadAssetBundleAsync(file);
+  if (openRequest_->IsDone()) TakeOpenResult();
+}
+
+void Bundle::OpenFileNow(const std::string& file) {
+  if (openRequest_) {
+    openRequest_->WaitForCompletion();
+    TakeOpenResult();
+    return;
+  }
+  std::string error;
+  auto bundle = LoadAssetBundle(file, &error);
+  OnLoaded(std::move(bundle), error);
+}
+
+void Bundle::TakeOpenResult() {
+  auto request = std::move(openRequest_);
+  OnLoaded(request->bundle(), request->error());
+}
+
 void Bundle::OnUnload() {
+  openRequest_.reset();
   // Only this Bundle's own entries: a newer version may have taken the name meanwhile.
   if (auto cached = Cache.find(info_.NameWithHash()); cached != Cache.end() && cached->second.get() == this)
     Cache.erase(cached);

@@ -70,9 +70,18 @@ class Bundle : public versioning::BundleLoadable {
   // The engine bundle is ready or has failed (`problem` says why).
   void OnLoaded(std::shared_ptr<engine::AssetBundle> bundle, const std::string& problem = {});
   void OnUnload() override;
+  // Opening the engine bundle from the local file `file`, the last step of every variant. Per pump
+  // frame: starts the asynchronous open on the first call and finishes when it is done. At once:
+  // finishes an open in flight, or opens synchronously (a synchronous load that follows right after
+  // the load opens the file directly instead of waiting for a worker).
+  void StepOpenFile(const std::string& file);
+  void OpenFileNow(const std::string& file);
   void set_assetBundle(std::shared_ptr<engine::AssetBundle> bundle) { assetBundle_ = std::move(bundle); }
 
  private:
+  void TakeOpenResult();
+
   versioning::ManifestBundle info_;
   std::shared_ptr<engine::AssetBundle> assetBundle_;
+  std::shared_ptr<versioning::BundleFileRequest> openRequest_;
 };

@@ -42,8 +42,7 @@ void DownloadBundle::OnUpdate() {
       set_progress(0.9f * static_cast<float>(download_->downloadedBytes()) / static_cast<float>(info().size));
     if (!download_->isDone() || !AfterDownload()) return;
   }
-  if (!request_) request_ = LoadAssetBundleAsync(savePath_);
-  if (request_->IsDone()) TakeResult();
+  StepOpenFile(savePath_);
 }
 
 void DownloadBundle::OnWaitForCompletion() {
@@ -51,23 +50,10 @@ void DownloadBundle::OnWaitForCompletion() {
     while (!download_->isDone()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (!AfterDownload()) return;
   }
-  if (request_) {
-    request_->WaitForCompletion();
-    TakeResult();
-    return;
-  }
-  std::string error;
-  auto bundle = LoadAssetBundle(savePath_, &error);
-  OnLoaded(std::move(bundle), error);
-}
-
-void DownloadBundle::TakeResult() {
-  auto request = std::move(request_);
-  OnLoaded(request->bundle(), request->error());
+  OpenFileNow(savePath_);
 }
 
 void DownloadBundle::OnUnload() {
-  request_.reset();
   download_.reset();  // a download still running completes into the download folder for later
   Bundle::OnUnload();
 }

@@ -23,9 +23,7 @@ class DownloadBundle : public Bundle {
  private:
   // After the download ended: false (and finished) when it failed.
   bool AfterDownload();
-  void TakeResult();
 
   std::shared_ptr<versioning::Download> download_;
   std::string savePath_;
-  std::shared_ptr<versioning::BundleFileRequest> request_;
 };

@@ -12,12 +12,6 @@ class LocalBundle : public Bundle {
   std::string typeName() const override { return "LocalBundle"; }
 
  protected:
-  void OnUpdate() override;
-  void OnWaitForCompletion() override;
-  void OnUnload() override;
-
- private:
-  void TakeResult();
-
-  std::shared_ptr<versioning::BundleFileRequest> request_;
+  void OnUpdate() override { StepOpenFile(pathOrURL()); }
+  void OnWaitForCompletion() override { OpenFileNow(pathOrURL()); }
 };

@@ -47,8 +47,7 @@ void WebPlayerBundle::OnUpdate() {
       set_progress(0.9f * static_cast<float>(fetch_->ReceivedBytes()) / static_cast<float>(info().size));
     if (!fetch_->IsDone() || !AfterFetch()) return;
   }
-  if (!request_) request_ = LoadAssetBundleAsync(file_);
-  if (request_->IsDone()) TakeResult();
+  StepOpenFile(file_);
 }
 
 void WebPlayerBundle::OnWaitForCompletion() {
@@ -56,23 +55,10 @@ void WebPlayerBundle::OnWaitForCompletion() {
     while (!fetch_->IsDone()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (!AfterFetch()) return;
   }
-  if (request_) {
-    request_->WaitForCompletion();
-    TakeResult();
-    return;
-  }
-  std::string error;
-  auto bundle = LoadAssetBundle(file_, &error);
-  OnLoaded(std::move(bundle), error);
-}
-
-void WebPlayerBundle::TakeResult() {
-  auto request = std::move(request_);
-  OnLoaded(request->bundle(), request->error());
+  OpenFileNow(file_);
 }
 
 void WebPlayerBundle::OnUnload() {
-  request_.reset();
   fetch_.reset();  // disposing cancels a transfer still in flight
   Bundle::OnUnload();
 }

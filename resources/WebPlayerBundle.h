@@ -26,9 +26,7 @@ class WebPlayerBundle : public Bundle {
 
  private:
   bool AfterFetch();
-  void TakeResult();
 
   std::optional<engine::WebRequest> fetch_;
   std::string file_;
-  std::shared_ptr<versioning::BundleFileRequest> request_;
 };
