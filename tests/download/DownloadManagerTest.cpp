@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "download/RangeIgnoringServer.h"
+#include "support/RandomBytes.h"
 #include "tools/devserver/DevServer.h"
 #include "versioning/download/DownloadManager.h"
 #include "versioning/download/DownloadTransfer.h"
@@ -24,12 +25,7 @@ using versioning::DownloadStatus;
 
 namespace {
 
-std::string RandomBytes(size_t length, unsigned seed) {
-  std::mt19937 random(seed);
-  std::string bytes(length, '\0');
-  for (auto& b : bytes) b = static_cast<char>(random() & 0xff);
-  return bytes;
-}
+using testing_support::RandomBytes;
 
 std::string Sha256(const std::string& bytes) { return versioning::HashText(bytes); }
 

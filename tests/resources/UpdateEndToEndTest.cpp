@@ -9,6 +9,8 @@
 #include <set>
 
 #include "resources/UpdateFixture.h"
+#include "support/RandomBytes.h"
+#include "versioning/PackedContent.h"
 #include "versioning/ops/DownloadFiles.h"
 
 namespace fs = std::filesystem;
@@ -18,21 +20,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string Noise(size_t length, unsigned seed) {
-  std::mt19937 random(seed);
-  std::string bytes(length, '\0');
-  for (auto& b : bytes) b = static_cast<char>(random() & 0xff);
-  return bytes;
-}
-
-const char* kBuilds = R"({
-  "bundles": [
-    {"name": "ui", "folders": ["Assets/Res/UI"]},
-    {"name": "common", "folders": ["Assets/Res/Common"]},
-    {"name": "hotfix", "folders": ["Assets/AssetPackage/HotFixDll"]}
-  ],
-  "builds": [{"name": "base", "version": "VERSION", "bundles": ["ui", "common", "hotfix"]}]
-})";
+std::string Noise(size_t length, unsigned seed) { return testing_support::RandomBytes(length, seed); }
 
 class UpdateEndToEndTest : public ::testing::Test, public testing_support::UpdateFixture {
  protected:
@@ -75,7 +63,7 @@ class UpdateEndToEndTest : public ::testing::Test, public testing_support::Updat
       fs::create_directories((assets / path).parent_path());
       std::ofstream(assets / path, std::ios::binary) << bytes;
     }
-    std::string builds = kBuilds;
+    std::string builds = testing_support::kBuildDescription;
     builds.replace(builds.find("VERSION"), 7, version);
     const fs::path buildsFile = dir / ("builds-" + version + ".json");
     std::ofstream(buildsFile) << builds;
