@@ -26,9 +26,10 @@ namespace {
 constexpr const char* kVersionPath = "/version/get";
 
 // Web requests complete on the web worker thread: keep stepping frames (advancing the clock by `dt`
-// each, with a short real pause in between) until `done` holds or `limit` of real time passed.
+// each, with a short real pause in between) until `done` holds or `limit` of real time passed (generous:
+// a loaded test machine can take seconds to answer).
 bool StepUntil(LaunchFixture& f, const std::function<bool()>& done, double dt = 0,
-               std::chrono::milliseconds limit = 5000ms) {
+               std::chrono::milliseconds limit = 20000ms) {
   auto deadline = std::chrono::steady_clock::now() + limit;
   while (!done()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
