@@ -47,7 +47,9 @@ void StepFor(LaunchFixture& f, std::chrono::milliseconds span) {
 }
 
 // States of the server's ends of the TCP connections to 127.0.0.1:`port`, from the kernel's table:
-// "01" established, "08" close-wait (the client has closed its end). The listening socket is left out.
+// "01" established, "08" close-wait (the client has closed its end). Only those two count: the
+// listening socket, and TIME_WAIT remnants that other processes left on the same port number before
+// this server took it, are left out.
 std::vector<std::string> ServerConnectionStates(int port) {
   char local[32];
   std::snprintf(local, sizeof local, "0100007F:%04X", port);
@@ -59,7 +61,7 @@ std::vector<std::string> ServerConnectionStates(int port) {
     std::istringstream fields(line);
     std::string slot, localAddress, remoteAddress, state;
     fields >> slot >> localAddress >> remoteAddress >> state;
-    if (localAddress == local && state != "0A") states.push_back(state);
+    if (localAddress == local && (state == "01" || state == "08")) states.push_back(state);
   }
   return states;
 }
