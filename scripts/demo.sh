@@ -16,16 +16,20 @@ mkdir -p "$DEMO"
 cp -r package/Content "$DEMO/assets-v2"
 echo "欢迎回来！今晚的牌桌已经准备好了。" > "$DEMO/assets-v2/Assets/Res/UI/Welcome.txt"
 echo '{"tableSize": 6, "handLimit": 12, "turnSeconds": 25}' > "$DEMO/assets-v2/Assets/Res/Config/Game.json"
-mkdir -p "$DEMO/assets-v2/Assets/Res/Table"
+mkdir -p "$DEMO/assets-v2/Assets/Res/Table" "$DEMO/assets-v2/Assets/AssetPackage/HotFixDll"
 head -c 24000000 /dev/urandom > "$DEMO/assets-v2/Assets/Res/Table/Felt.bytes"
+# The game module ships inside the content, as the bytes of a .NET assembly.
+mcs -nologo -target:library -out:"$DEMO/HotFix.dll" csharp/SampleModule/Program.cs
+cp "$DEMO/HotFix.dll" "$DEMO/assets-v2/Assets/AssetPackage/HotFixDll/HotFix.dll.bytes"
 cat > "$DEMO/assets-v2/builds.json" <<'JSON'
 {
   "bundles": [
     {"name": "config", "folders": ["Assets/Res/Config"]},
     {"name": "ui", "folders": ["Assets/Res/UI"], "deps": ["config"]},
-    {"name": "table", "folders": ["Assets/Res/Table"]}
+    {"name": "table", "folders": ["Assets/Res/Table"]},
+    {"name": "hotfix", "folders": ["Assets/AssetPackage/HotFixDll"]}
   ],
-  "builds": [{"name": "base", "version": "2.0.0", "bundles": ["ui", "config", "table"]}]
+  "builds": [{"name": "base", "version": "2.0.0", "bundles": ["ui", "config", "table", "hotfix"]}]
 }
 JSON
 "$BIN/vesper-pack" --gen-key "$DEMO/content.key" > /dev/null
@@ -52,6 +56,7 @@ echo "vesper-devserver at $SERVER_URL"
   --data-dir "$DEMO/data" --answer confirm --frames 240
 
 echo
+grep -h "HotFix module" "$DEMO"/data/appdata/Vesper/Log/*_Log.txt || true
 echo "Downloaded into $DEMO/data/persistent/DLC:"
 ls -l "$DEMO/data/persistent/DLC"
 echo "Requests the server saw:"
