@@ -58,7 +58,9 @@ class Logger : public ComponentSingleton<Logger> {
   }
   template <class M>
   static void AppendText(std::ostringstream& out, const M& m) {
-    if constexpr (std::is_pointer_v<M> && !std::is_convertible_v<M, const char*>)
+    if constexpr (std::is_array_v<M>)
+      out << m;
+    else if constexpr (std::is_pointer_v<M> && !std::is_convertible_v<M, const char*>)
       out << (m ? "" : "null");
     else if constexpr (std::is_convertible_v<M, const char*>)
       out << (m ? static_cast<const char*>(m) : "null");

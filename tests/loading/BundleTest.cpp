@@ -10,6 +10,7 @@
 #include "loading/LoadingFixture.h"
 #include "resources/DownloadBundle.h"
 #include "resources/LocalBundle.h"
+#include "support/FileClock.h"
 #include "tools/devserver/DevServer.h"
 
 namespace {
@@ -226,6 +227,7 @@ INSTANTIATE_TEST_SUITE_P(Loads, DamagedFileTest, ::testing::Values(false, true),
 TEST_F(BundleTest, AFileTrustedInOneRunIsCheckedAgainOnceItChanged) {
   const fs::path package = Pack(kFiles, kBundles);
   const auto ui = BundleRecord(package, "ui");
+  testing_support::WaitForFileClockPast(package / ui.NameWithHash());
   StartWithPackage(package);
   ASSERT_EQ(Text(AssetMgr::Load(kLogin)), "login v1");
   Frame();  // the trust is written at the next pump

@@ -105,7 +105,9 @@ class UpdateEndToEndTest : public ::testing::Test, public testing_support::Updat
   }
   std::shared_ptr<versioning::Dialog> WaitForFailureDialog() {
     auto dialog = WaitForDialog();
-    if (dialog) EXPECT_EQ(dialog->content(), "下载失败！请检查网络状态后重试。");
+    if (dialog) {
+      EXPECT_EQ(dialog->content(), "下载失败！请检查网络状态后重试。");
+    }
     return dialog;
   }
   size_t Requests(const std::string& file) const { return server->RequestCount("/Android/" + file); }

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
+#include "support/FileClock.h"
 #include "versioning/PackedContent.h"
 #include "versioning/format/ContentHash.h"
 #include "versioning/manager/GetDownloadSize.h"
@@ -169,6 +172,36 @@ TEST_F(VersionManagerTest, SizingCountsOnlyBundlesNeitherDownloadedNorInThePacka
   Pump(manager, again);
   EXPECT_EQ(again->files().size(), 1u);
   EXPECT_EQ(again->downloadSize(), second->second - 100);
+}
+
+TEST_F(VersionManagerTest, InHashModeADownloadedFileIsHashedOnceAndCheckedAgainWhenItChanges) {
+  const auto& bundle = v2_.manifests[0].bundles[0];
+  const fs::path file = dir_ / "persistent" / "DLC" / bundle.NameWithHash();
+  std::string tampered;
+  {
+    VersionManager manager(Settings());
+    manager.set_verifyMode(versioning::VerifyMode::Hash);
+    EXPECT_FALSE(manager.IsDownloaded(bundle.NameWithHash(), bundle.size, bundle.hash));
+    Deliver(bundle.NameWithHash());
+    // Written in this tick of the file clock: checked, not trusted, so a change at once is seen.
+    EXPECT_TRUE(manager.IsDownloaded(bundle.NameWithHash(), bundle.size, bundle.hash));
+    tampered = std::string(std::istreambuf_iterator<char>(std::ifstream(file, std::ios::binary).rdbuf()), {});
+    tampered.back() ^= 0x01;
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << tampered;
+    EXPECT_FALSE(manager.IsDownloaded(bundle.NameWithHash(), bundle.size, bundle.hash));
+
+    Deliver(bundle.NameWithHash());
+    testing_support::WaitForFileClockPast(file);
+    EXPECT_TRUE(manager.IsDownloaded(bundle.NameWithHash(), bundle.size, bundle.hash));
+    EXPECT_TRUE(manager.fileChecks()->IsTrusted(file, bundle.size, bundle.hash));
+  }
+  // The next run trusts the unchanged file, and checks it again once it changed.
+  VersionManager manager(Settings());
+  manager.set_verifyMode(versioning::VerifyMode::Hash);
+  EXPECT_TRUE(manager.fileChecks()->IsTrusted(file, bundle.size, bundle.hash));
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << tampered;
+  EXPECT_FALSE(manager.fileChecks()->IsTrusted(file, bundle.size, bundle.hash));
+  EXPECT_FALSE(manager.IsDownloaded(bundle.NameWithHash(), bundle.size, bundle.hash));
 }
 
 TEST_F(VersionManagerTest, DownloadAddressesUseTheBaseAndPlatformUnlessTheHookGivesOne) {

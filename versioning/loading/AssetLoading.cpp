@@ -11,9 +11,7 @@ namespace versioning {
 AssetLoading::AssetLoading(VersionManager& versions)
     : versions_(versions),
       pump_(std::make_shared<LoadablePump>(versions)),
-      fileCheck_(versions.settings().temporaryDir.empty()
-                     ? std::make_shared<BundleFileCheck>()
-                     : std::make_shared<BundleFileCheck>(versions.settings().temporaryDir / "verified-bundles.json")),
+      fileCheck_(versions.fileChecks()),
       aliases_(versions) {}
 
 AssetLoading::~AssetLoading() {

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "engine/assets/AssetType.h"
+#include "versioning/format/BundleFileCheck.h"
 #include "versioning/format/ManifestBundle.h"
 #include "versioning/loading/AssetAliases.h"
-#include "versioning/loading/BundleFileCheck.h"
 #include "versioning/loading/Dependencies.h"
 #include "versioning/loading/LoadablePump.h"
 

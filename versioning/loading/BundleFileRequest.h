@@ -11,7 +11,7 @@
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/BundleOpenRequest.h"
 #include "versioning/format/Expected.h"
-#include "versioning/loading/BundleFileCheck.h"
+#include "versioning/format/BundleFileCheck.h"
 
 namespace versioning {
 

@@ -21,6 +21,9 @@ VersionManager* current = nullptr;
 VersionManager::VersionManager(VersionSettings settings)
     : settings_(std::move(settings)),
       downloads_(std::make_unique<DownloadManager>(settings_.download)),
+      fileChecks_(settings_.temporaryDir.empty()
+                      ? std::make_shared<BundleFileCheck>()
+                      : std::make_shared<BundleFileCheck>(settings_.temporaryDir / "verified-bundles.json")),
       operations_(std::make_shared<OperationQueue>()),
       offlineMode_(settings_.offline),
       previous_(current) {
@@ -30,6 +33,7 @@ VersionManager::VersionManager(VersionSettings settings)
 VersionManager::~VersionManager() {
   operations_->Clear();
   dialogs_.CloseAll();
+  fileChecks_->Save();
   if (current == this) current = previous_;
 }
 
@@ -60,7 +64,8 @@ fs::path VersionManager::GetTemporaryPath(const std::string& file) const {
 
 bool VersionManager::IsDownloaded(const std::string& file, int64_t size, const std::string& hash) const {
   if (!IsSafeName(file)) return false;
-  return FileMatches(GetDownloadDataPath(file), size, verifyMode_ == VerifyMode::Hash ? hash : std::string());
+  if (verifyMode_ != VerifyMode::Hash || hash.empty()) return FileMatches(GetDownloadDataPath(file), size, {});
+  return fileChecks_->Verify(GetDownloadDataPath(file), size, hash).ok();
 }
 
 std::string VersionManager::GetBundleLocation(const ManifestBundle& bundle) const {

@@ -10,6 +10,7 @@
 
 #include "versioning/dialog/Dialogs.h"
 #include "versioning/download/DownloadManager.h"
+#include "versioning/format/BundleFileCheck.h"
 #include "versioning/format/Expected.h"
 #include "versioning/format/ManifestBundle.h"
 #include "versioning/format/VersionList.h"
@@ -48,6 +49,9 @@ class VersionManager {
   const VersionSettings& settings() const { return settings_; }
   DownloadManager& downloads() { return *downloads_; }
   Dialogs& dialogs() { return dialogs_; }
+  // Which bundle files have passed their content hash and are still unchanged; kept across runs
+  // in the temporary cache and shared with the loading side.
+  const std::shared_ptr<BundleFileCheck>& fileChecks() const { return fileChecks_; }
 
   // Modes.
   VerifyMode verifyMode() const { return verifyMode_; }
@@ -67,7 +71,8 @@ class VersionManager {
   std::filesystem::path GetPackagePath(const std::string& file) const;
   // A path in the temporary cache; its folder is created when missing.
   std::filesystem::path GetTemporaryPath(const std::string& file) const;
-  // Present and valid in the download folder: exactly `size` bytes and, in Hash mode, `hash`.
+  // Present and valid in the download folder: exactly `size` bytes and, in Hash mode, `hash`
+  // (hashed once while the file stays unchanged, see `fileChecks`).
   bool IsDownloaded(const std::string& file, int64_t size, const std::string& hash) const;
   // Where a bundle is loaded from: its file in the download folder when downloaded and valid,
   // its file in the app package when the package holds it, otherwise its download address.
@@ -137,6 +142,7 @@ class VersionManager {
 
   VersionSettings settings_;
   std::unique_ptr<DownloadManager> downloads_;
+  std::shared_ptr<BundleFileCheck> fileChecks_;
   std::shared_ptr<OperationQueue> operations_;
   PumpPass loads_;
   PumpPass asyncTasks_;

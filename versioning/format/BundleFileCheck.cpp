@@ -1,6 +1,7 @@
-#include "versioning/loading/BundleFileCheck.h"
+#include "versioning/format/BundleFileCheck.h"
 
 #include <sys/stat.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cctype>
@@ -22,6 +23,13 @@ std::string Lower(std::string text) {
 
 std::int64_t Nanoseconds(const timespec& time) {
   return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + static_cast<std::int64_t>(time.tv_nsec);
+}
+
+// The clock the kernel stamps file times with (one tick of resolution).
+std::int64_t FileClockNow() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  return Nanoseconds(now);
 }
 
 }  // namespace
@@ -76,6 +84,9 @@ Status BundleFileCheck::Verify(const fs::path& file, std::int64_t size, const st
   if (hash.empty()) return Status::Ok();
   stamp.hash = Lower(hash);
   if (Trusted(file.string(), stamp)) return Status::Ok();
+  // A file changed in the current tick of the file clock could change again without a new
+  // stamp: it passes this check but is not trusted for the next one.
+  const bool racy = stamp.changed >= FileClockNow();
   auto digest = HashFile(file);
   if (!digest) return Status::Failure("cannot read " + name + ": " + digest.error());
   if (Lower(digest.value()) != stamp.hash) return Status::Failure(name + " does not match its content hash");
@@ -83,7 +94,7 @@ Status BundleFileCheck::Verify(const fs::path& file, std::int64_t size, const st
   if (!StampOf(file, after) || after.size != stamp.size || after.modified != stamp.modified ||
       after.changed != stamp.changed || after.inode != stamp.inode)
     return Status::Failure(name + " changed while it was being checked");
-  Record(file.string(), std::move(stamp));
+  if (!racy) Record(file.string(), std::move(stamp));
   return Status::Ok();
 }
 

@@ -15,9 +15,10 @@ namespace versioning {
 //
 // Hashing every bundle at every launch would cost more than reading it, so a file that passed
 // is trusted while it stays exactly as it was: same size, modification and change times and
-// inode (any write or replacement changes the change time, which user code cannot set). With a
-// store file the trust is kept across runs; without, for this run only. Safe to use from the
-// asset workers.
+// inode (any write or replacement changes the change time, which user code cannot set). A file
+// changed within the current tick of the file clock is checked but not trusted yet, since a
+// second change in the same tick would keep its stamp. With a store file the trust is kept
+// across runs; without, for this run only. Safe to use from the asset workers.
 class BundleFileCheck {
  public:
   BundleFileCheck() = default;
