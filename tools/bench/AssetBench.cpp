@@ -39,7 +39,7 @@ namespace {
 constexpr int kBundleCount = 100;
 constexpr int kAssetsPerBundle = 10;
 constexpr size_t kAssetBytes = 16 * 1024;
-constexpr int kRounds = 5;  // each side runs this often; the best round counts
+constexpr int kRounds = 15;  // each side runs this often; the best round counts (rounds are short: noise)
 
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
