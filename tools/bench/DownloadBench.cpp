@@ -136,6 +136,34 @@ bool Compare(const FileSet& set, const std::string& figure, const std::string& b
   return true;
 }
 
+// Milliseconds from a cancel (or the manager's destruction) of a download whose server sends
+// nothing until the worker has let go of it; negative when the download never started.
+double StopLatency(devserver::DevServer& server, const FileSet& set, const fs::path& out, bool shutdown) {
+  const std::string name = set.names.front();
+  server.AddFault("/" + name, devserver::Fault{.delay = std::chrono::seconds(30)});
+  auto manager = std::make_unique<versioning::DownloadManager>();
+  versioning::DownloadInfo info;
+  info.url = server.ContentUrl() + name;
+  info.savePath = (out / name).string();
+  auto download = manager->DownloadAsync(info);
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (server.RequestCount("/" + name) == 0 || download->status() != versioning::DownloadStatus::Progressing) {
+    if (std::chrono::steady_clock::now() > limit) return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the worker is waiting on the socket now
+  const auto start = std::chrono::steady_clock::now();
+  if (shutdown) {
+    manager.reset();
+  } else {
+    download->Cancel();
+    while (manager->isDownloading()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  const double milliseconds = Seconds(std::chrono::steady_clock::now() - start) * 1000;
+  server.ClearFaults();
+  return milliseconds;
+}
+
 int RunDownloadGroup() {
   const fs::path work = fs::temp_directory_path() / ("vesper-bench-download-" + std::to_string(::getpid()));
   fs::remove_all(work);
@@ -150,12 +178,18 @@ int RunDownloadGroup() {
   }
   const bool ok = Compare(small, "download_small_vs_curl", server.ContentUrl(), work) &&
                   Compare(large, "download_large_vs_curl", server.ContentUrl(), work);
+  const double cancel = StopLatency(server, small, work / "stop-out", false);
+  const double shutdown = StopLatency(server, small, work / "stop-out", true);
+  bench::Print("download_cancel_stalled_ms", cancel, "ms");
+  bench::Print("download_shutdown_stalled_ms", shutdown, "ms");
   server.Stop();
   fs::remove_all(work);
-  return ok ? 0 : 1;
+  return ok && cancel >= 0 && shutdown >= 0 ? 0 : 1;
 }
 
-const bench::GroupRegistration registration{
-    "download", "download manager vs curl --parallel over 127.0.0.1 (200 x 256 KiB, 4 x 64 MiB)", &RunDownloadGroup};
+const bench::GroupRegistration registration{"download",
+                                            "download manager vs curl --parallel over 127.0.0.1 (200 x 256 KiB, 4 x 64 "
+                                            "MiB); stop latency of a stalled download",
+                                            &RunDownloadGroup};
 
 }  // namespace

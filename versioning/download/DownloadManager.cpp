@@ -41,6 +41,7 @@ DownloadManager::~DownloadManager() {
     std::lock_guard lock(queueMutex_);
     for (auto& [url, download] : byUrl_) download->Cancel("Download manager shut down.");
     stopping_ = true;
+    WakeTransfers();
   }
   queueChanged_.notify_all();
   for (auto& worker : workers_) worker.join();
@@ -79,6 +80,11 @@ void DownloadManager::Retry(const std::shared_ptr<Download>& download) {
 void DownloadManager::CancelAll(const std::string& error) {
   std::lock_guard lock(queueMutex_);
   for (auto& [url, download] : byUrl_) download->Cancel(error);
+  WakeTransfers();
+}
+
+void DownloadManager::WakeTransfers() {
+  for (DownloadTransfer* transfer : transfers_) transfer->Wake();
 }
 
 int64_t DownloadManager::speed() const {
@@ -136,6 +142,18 @@ void DownloadManager::StartWorkers() {
 
 void DownloadManager::WorkerLoop() {
   DownloadTransfer transfer(*this);
+  {
+    std::lock_guard lock(queueMutex_);
+    transfers_.push_back(&transfer);
+  }
+  struct Unregister {
+    DownloadManager& manager;
+    DownloadTransfer* transfer;
+    ~Unregister() {
+      std::lock_guard lock(manager.queueMutex_);
+      std::erase(manager.transfers_, transfer);
+    }
+  } unregister{*this, &transfer};
   for (;;) {
     std::shared_ptr<Download> download;
     {

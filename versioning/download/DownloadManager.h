@@ -59,6 +59,7 @@ class DownloadManager {
   void Track(const std::shared_ptr<Download>& download);    // queue lock held
   void StartWorkers();                                      // queue lock held
   void WorkerLoop();
+  void WakeTransfers();  // queue lock held
   void FinishRun(const std::shared_ptr<Download>& download, const DownloadTransfer::Result& result);
   void AddReceived(Download& download, int64_t delta);
   void SampleRate(int64_t newBytes);
@@ -71,6 +72,7 @@ class DownloadManager {
   std::unordered_map<std::string, std::shared_ptr<Download>> byUrl_;  // queued or running
   std::vector<std::shared_ptr<Download>> tracked_;
   std::vector<std::thread> workers_;
+  std::vector<DownloadTransfer*> transfers_;  // one per running worker
   std::atomic<bool> stopping_{false};
 
   std::atomic<int> active_{0};  // queued or running

@@ -69,13 +69,17 @@ bool DownloadTransfer::IsWebAddress(const std::string& url) {
   return startsWith("http://") || startsWith("https://");
 }
 
-DownloadTransfer::DownloadTransfer(DownloadManager& manager) : manager_(manager), curl_(curl_easy_init()) {}
+DownloadTransfer::DownloadTransfer(DownloadManager& manager)
+    : manager_(manager), curl_(curl_easy_init()), multi_(curl_multi_init()) {}
 
-DownloadTransfer::~DownloadTransfer() { curl_easy_cleanup(curl_); }
+DownloadTransfer::~DownloadTransfer() {
+  curl_multi_cleanup(multi_);
+  curl_easy_cleanup(curl_);
+}
 
 DownloadTransfer::Result DownloadTransfer::Run(Download& download) {
   const DownloadInfo& info = download.info();
-  if (!curl_) return Failure("cannot create an HTTP handle", false);
+  if (!curl_ || !multi_) return Failure("cannot create an HTTP handle", false);
   if (info.savePath.empty()) return Failure("no save path for " + info.url, false);
   // curl would take a scheme-less address such as "Android/versions.json" (an unset content address)
   // for a host name and go looking for it: only full http and https addresses are fetched.
@@ -130,7 +134,7 @@ DownloadTransfer::Result DownloadTransfer::Fetch(Download& download, int64_t res
   manager_.AddReceived(download, resumeFrom - download.downloadedBytes());
 
   SetOptions(attempt, resumeFrom);
-  const CURLcode code = curl_easy_perform(curl_);
+  const auto code = static_cast<CURLcode>(Perform(attempt));
   long httpStatus = 0;
   curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &httpStatus);
 
@@ -185,6 +189,41 @@ void DownloadTransfer::SetOptions(Attempt& attempt, int64_t resumeFrom) {
   if (resumeFrom > 0) curl_easy_setopt(c, CURLOPT_RANGE, attempt.range.c_str());
 }
 
+int DownloadTransfer::Perform(Attempt& attempt) {
+  constexpr int kSliceMilliseconds = 50;  // how long a stop may go unnoticed
+  if (curl_multi_add_handle(multi_, curl_) != CURLM_OK) return CURLE_FAILED_INIT;
+  CURLcode result = CURLE_OK;
+  for (;;) {
+    int running = 0;
+    if (curl_multi_perform(multi_, &running) != CURLM_OK) {
+      result = CURLE_FAILED_INIT;
+      break;
+    }
+    if (running == 0) {
+      int left = 0;
+      while (CURLMsg* message = curl_multi_info_read(multi_, &left))
+        if (message->msg == CURLMSG_DONE && message->easy_handle == curl_) result = message->data.result;
+      break;
+    }
+    if (ShouldStop(attempt)) {
+      attempt.stopped = true;
+      result = CURLE_ABORTED_BY_CALLBACK;
+      break;
+    }
+    curl_multi_poll(multi_, nullptr, 0, kSliceMilliseconds, nullptr);
+  }
+  curl_multi_remove_handle(multi_, curl_);
+  return result;
+}
+
+void DownloadTransfer::Wake() {
+  if (multi_) curl_multi_wakeup(multi_);
+}
+
+bool DownloadTransfer::ShouldStop(const Attempt& attempt) const {
+  return attempt.download->status() != DownloadStatus::Progressing || manager_.stopping_;
+}
+
 size_t DownloadTransfer::OnWrite(char* data, size_t size, size_t count, void* user) {
   auto& attempt = *static_cast<Attempt*>(user);
   const size_t length = size * count;
@@ -193,7 +232,7 @@ size_t DownloadTransfer::OnWrite(char* data, size_t size, size_t count, void* us
 
 int DownloadTransfer::OnProgress(void* user, int64_t, int64_t, int64_t, int64_t) {
   auto& attempt = *static_cast<Attempt*>(user);
-  if (attempt.download->status() != DownloadStatus::Progressing || attempt.self->manager_.stopping_) {
+  if (attempt.self->ShouldStop(attempt)) {
     attempt.stopped = true;
     return 1;
   }
@@ -202,7 +241,7 @@ int DownloadTransfer::OnProgress(void* user, int64_t, int64_t, int64_t, int64_t)
 
 bool DownloadTransfer::WriteBody(Attempt& attempt, const char* data, size_t length) {
   Download& download = *attempt.download;
-  if (download.status() != DownloadStatus::Progressing || manager_.stopping_) {
+  if (ShouldStop(attempt)) {
     attempt.stopped = true;
     return false;
   }

@@ -7,6 +7,7 @@
 #include "versioning/format/ContentHash.h"
 
 typedef void CURL;
+typedef void CURLM;
 
 namespace versioning {
 
@@ -15,6 +16,8 @@ class DownloadManager;
 
 // The transfer code of one worker: owns one libcurl easy handle (so its connections are kept
 // alive from one file to the next) and runs one download at a time into savePath + ".tmp".
+// The transfer is driven through a multi handle polled in short slices, so a cancel or a
+// shutdown stops it within one slice even while the server sends nothing.
 class DownloadTransfer {
  public:
   // Whether `url` is a full http:// or https:// address.
@@ -32,6 +35,8 @@ class DownloadTransfer {
   DownloadTransfer& operator=(const DownloadTransfer&) = delete;
 
   Result Run(Download& download);
+  // Ends the current wait on the network at once, so that a stop is seen now (any thread).
+  void Wake();
 
   static std::string TempPathOf(const std::string& savePath) { return savePath + ".tmp"; }
 
@@ -41,6 +46,8 @@ class DownloadTransfer {
   Result Fetch(Download& download, int64_t resumeFrom);
   Result VerifyAndMove(Download& download);
   void SetOptions(Attempt& attempt, int64_t resumeFrom);
+  int Perform(Attempt& attempt);  // a CURLcode
+  bool ShouldStop(const Attempt& attempt) const;
   static size_t OnWrite(char* data, size_t size, size_t count, void* user);
   static int OnProgress(void* user, int64_t, int64_t, int64_t, int64_t);
   bool RestartBody(Attempt& attempt);
@@ -50,6 +57,7 @@ class DownloadTransfer {
 
   DownloadManager& manager_;
   CURL* curl_ = nullptr;
+  CURLM* multi_ = nullptr;
   ContentHasher hash_;
 };
 
