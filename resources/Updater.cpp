@@ -289,6 +289,20 @@ void Updater::ShowProgress(const std::shared_ptr<versioning::Download>& download
   });
 }
 
+void Updater::ShowProgress(const std::shared_ptr<versioning::ClearFiles>& clearing) {
+  if (!clearing) return;
+  engine::ObjectRef<Updater> self(this);
+  auto previous = std::move(clearing->updated);
+  clearing->updated = [self, previous = std::move(previous)](versioning::ClearFiles& operation) {
+    if (previous) previous(operation);
+    Updater* updater = self.get();
+    if (!updater) return;
+    updater->OnMessage("清理中..." + operation.file() + std::to_string(operation.index()) + "/" +
+                       std::to_string(operation.count()));
+    updater->OnProgress(operation.progress());
+  };
+}
+
 void Updater::ShowProgress(std::function<float()> sceneLoadProgress, std::function<bool()> sceneLoadDone) {
   engine::ObjectRef<Updater> self(this);
   Versions().asyncTasks().Add(

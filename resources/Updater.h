@@ -19,8 +19,9 @@ class Engine;
 struct AppInfo;
 }  // namespace engine
 namespace versioning {
+class ClearFiles;
 class VersionManager;
-}
+}  // namespace versioning
 
 // The resource update at launch and the version manager's per-frame pump.
 //
@@ -66,11 +67,12 @@ class Updater : public engine::Component, public IUpdater {
   void SetMessage(const std::string& message, float progress);
   void SetVisible(bool isShow) {}
 
-  // Progress reporting for a download-files operation, a single download, and a scene load
-  // (given by its progress and whether it is done).
+  // Progress reporting for a download-files operation, a single download, a scene load (given
+  // by its progress and whether it is done) and a file-clearing operation.
   void ShowProgress(const std::shared_ptr<versioning::DownloadFiles>& download);
   void ShowProgress(const std::shared_ptr<versioning::Download>& download);
   void ShowProgress(std::function<float()> sceneLoadProgress, std::function<bool()> sceneLoadDone);
+  void ShowProgress(const std::shared_ptr<versioning::ClearFiles>& clearing);
 
   static std::string FormatBytes(int64_t bytes);
   // "加载中...1.5 MB/10 MB(速度 256 KB/s)"

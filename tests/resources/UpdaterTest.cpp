@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "resources/UpdateFixture.h"
 
 using testing_support::ContentVersion;
@@ -168,6 +170,36 @@ TEST_F(UpdaterTest, SceneLoadProgressShowsItsPercentageWhileNothingDownloads) {
   EXPECT_EQ(listener.messages,
             (std::vector<std::string>{"加载游戏场景，不消耗流量... 50.00%", "加载游戏场景，不消耗流量... 25.00%"}));
   EXPECT_EQ(listener.progress, (std::vector<float>{0.5f, 0.25f}));
+}
+
+TEST_F(UpdaterTest, FileClearingShowsTheFileItsNumberAndTheCount) {
+  CreateVersions(Settings());
+  AddUpdater();
+  const auto folder = dir / "persistent" / "DLC";
+  std::filesystem::create_directories(folder / "kept-folder");
+  for (const char* name : {"a.bundle", "b.bundle"}) std::ofstream(folder / name) << name;
+  // Three files, two per frame: "gone.bundle" is not there and counts as cleared.
+  auto clearing = std::make_shared<versioning::ClearFiles>(
+      std::vector<std::filesystem::path>{folder / "a.bundle", folder / "gone.bundle", folder / "b.bundle"}, 2);
+  versions->StartOperation(clearing);
+  updater->ShowProgress(clearing);
+  Frame();
+  EXPECT_EQ(listener.messages, (std::vector<std::string>{"清理中...a.bundle1/3", "清理中...gone.bundle2/3"}));
+  Frame();
+  EXPECT_EQ(listener.messages.back(), "清理中...b.bundle3/3");
+  EXPECT_EQ(listener.progress, (std::vector<float>{1.0f / 3, 2.0f / 3, 1.0f}));
+  EXPECT_EQ(clearing->status(), versioning::OperationStatus::Success);
+  EXPECT_FALSE(std::filesystem::exists(folder / "a.bundle"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "b.bundle"));
+
+  // A folder in the list is not emptied: the operation fails naming it.
+  auto folderClearing =
+      std::make_shared<versioning::ClearFiles>(std::vector<std::filesystem::path>{folder / "kept-folder"});
+  versions->StartOperation(folderClearing);
+  Frame();
+  EXPECT_EQ(folderClearing->status(), versioning::OperationStatus::Failed);
+  EXPECT_NE(folderClearing->error().find("kept-folder (a folder)"), std::string::npos) << folderClearing->error();
+  EXPECT_TRUE(std::filesystem::is_directory(folder / "kept-folder"));
 }
 
 TEST_F(UpdaterTest, AnUpdaterIsCreatedAtStartUpWhenTheScenesHaveNone) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "support/FileClock.h"
 #include "versioning/PackedContent.h"
@@ -202,6 +203,47 @@ TEST_F(VersionManagerTest, InHashModeADownloadedFileIsHashedOnceAndCheckedAgainW
   std::ofstream(file, std::ios::binary | std::ios::trunc) << tampered;
   EXPECT_FALSE(manager.fileChecks()->IsTrusted(file, bundle.size, bundle.hash));
   EXPECT_FALSE(manager.IsDownloaded(bundle.NameWithHash(), bundle.size, bundle.hash));
+}
+
+TEST_F(VersionManagerTest, ClearingTheHistoryKeepsExactlyWhatTheDevicesVersionDataNames) {
+  // The device holds v2 in its download folder, with leftovers of v1 and of a broken run.
+  Deliver("versions.json");
+  Deliver(V2ManifestFile());
+  std::set<std::string> kept = {"versions.json", V2ManifestFile()};
+  for (const auto& bundle : v2_.manifests[0].bundles) {
+    Deliver(bundle.NameWithHash());
+    kept.insert(bundle.NameWithHash());
+  }
+  const fs::path folder = dir_ / "persistent" / "DLC";
+  for (const auto& bundle : v1_.manifests[0].bundles)
+    if (!kept.count(bundle.NameWithHash())) std::ofstream(folder / bundle.NameWithHash()) << "old";
+  std::ofstream(folder / (v1_.versionList.data[0].file)) << "old manifest";
+  std::ofstream(folder / "old.bundle.tmp") << "partial";
+  fs::create_directories(folder / "nested");
+  std::ofstream(folder / "nested" / "stray.bin") << "stray";
+
+  VersionManager manager(Settings());
+  Pump(manager, manager.InitializeAsync());
+  auto clearing = manager.ClearHistoryAsync();
+  Pump(manager, clearing);
+  EXPECT_EQ(clearing->status(), OperationStatus::Success) << clearing->error();
+  std::set<std::string> left;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (entry.is_regular_file()) left.insert(fs::relative(entry.path(), folder).generic_string());
+  EXPECT_EQ(left, kept);
+  EXPECT_EQ(clearing->count(), clearing->index());
+
+  // Names that would leave the folder are refused, one error line each.
+  std::vector<std::string> errors;
+  manager.SetLogSink([&](VersionManager::LogLevel level, const std::string& line) {
+    if (level == VersionManager::LogLevel::Error) errors.push_back(line);
+  });
+  std::ofstream(dir_ / "outside.txt") << "keep me";
+  auto refused = manager.ClearAsync({"../../outside.txt", "/etc/hostname"});
+  Pump(manager, refused);
+  EXPECT_EQ(refused->count(), 0u);
+  EXPECT_EQ(errors.size(), 2u);
+  EXPECT_TRUE(fs::exists(dir_ / "outside.txt"));
 }
 
 TEST_F(VersionManagerTest, DownloadAddressesUseTheBaseAndPlatformUnlessTheHookGivesOne) {

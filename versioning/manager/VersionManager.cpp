@@ -1,6 +1,8 @@
 #include "versioning/manager/VersionManager.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <set>
 #include <stdexcept>
 
 #include "versioning/format/ContentHash.h"
@@ -172,6 +174,41 @@ std::shared_ptr<DownloadFiles> VersionManager::DownloadAsync(std::vector<Downloa
       std::make_shared<DownloadFiles>(std::move(files), *downloads_, downloadFilesHandlerFactory, settings_.webPlayer);
   StartOperation(operation);
   return operation;
+}
+
+std::shared_ptr<ClearFiles> VersionManager::ClearAsync(const std::vector<std::string>& files) {
+  std::vector<fs::path> paths;
+  for (const auto& file : files) {
+    if (const std::string why = UnsafeNameReason(file); !why.empty())
+      LogError("Not cleared: " + why);
+    else
+      paths.push_back(GetDownloadDataPath(file));
+  }
+  auto operation = std::make_shared<ClearFiles>(std::move(paths));
+  StartOperation(operation);
+  return operation;
+}
+
+std::shared_ptr<ClearFiles> VersionManager::ClearHistoryAsync() {
+  // Files being downloaded belong to a version that is not the device's yet.
+  if (downloads_->isDownloading()) {
+    LogWarning("Clearing skipped: downloads are running.");
+    return ClearAsync({});
+  }
+  std::set<std::string> kept = {std::string(kVersionListFileName), std::string(kVersionListFileName) + ".sig"};
+  for (const auto& build : versionList_.data) kept.insert(build.file);
+  for (const auto& [name, loaded] : manifests_)
+    for (const auto& bundle : loaded.manifest.bundles) kept.insert(bundle.NameWithHash());
+  std::vector<std::string> cleared;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(settings_.downloadDir, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->is_directory(ec)) continue;
+    std::string name = fs::relative(it->path(), settings_.downloadDir, ec).generic_string();
+    const std::string settled = name.ends_with(".tmp") ? name.substr(0, name.size() - 4) : name;
+    if (!kept.count(settled)) cleared.push_back(std::move(name));
+  }
+  std::sort(cleared.begin(), cleared.end());
+  return ClearAsync(cleared);
 }
 
 void VersionManager::StartOperation(const std::shared_ptr<Operation>& operation) { operations_->Start(operation); }

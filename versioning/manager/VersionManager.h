@@ -18,6 +18,7 @@
 #include "versioning/manager/PumpPass.h"
 #include "versioning/manager/VerifyMode.h"
 #include "versioning/manager/VersionSettings.h"
+#include "versioning/ops/ClearFiles.h"
 #include "versioning/ops/DownloadFiles.h"
 #include "versioning/ops/OperationQueue.h"
 
@@ -99,6 +100,12 @@ class VersionManager {
   // that are neither in the download folder nor in the app package.
   std::shared_ptr<GetDownloadSize> GetDownloadSizeAsync(std::vector<std::string> assetNames = {});
   std::shared_ptr<DownloadFiles> DownloadAsync(std::vector<DownloadInfo> files);
+  // Removes the named files of the download folder (names that would leave it are skipped
+  // with an error line).
+  std::shared_ptr<ClearFiles> ClearAsync(const std::vector<std::string>& files);
+  // Removes what the device's version data no longer names from the download folder: files of
+  // earlier versions and their partial downloads. Clears nothing while downloads run.
+  std::shared_ptr<ClearFiles> ClearHistoryAsync();
   void StartOperation(const std::shared_ptr<Operation>& operation);
   // Makes the handler of each download-files operation (installed by the resource layer).
   DownloadFiles::HandlerFactory downloadFilesHandlerFactory;
