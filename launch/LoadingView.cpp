@@ -142,7 +142,11 @@ void LoadingView::ApplyToastState() {
 }
 
 void LoadingView::NotifyChanged() {
-  if (!changed_.empty()) changed_.Invoke(curPercent, tip ? tip->text : std::string());
+  if (changed_.empty()) return;
+  if (tip)
+    changed_.Invoke(curPercent, tip->text);  // by reference: the bar moves every frame
+  else
+    changed_.Invoke(curPercent, std::string());
 }
 
 }  // namespace Vesper

@@ -60,6 +60,8 @@ class Logger : public ComponentSingleton<Logger> {
   static void AppendText(std::ostringstream& out, const M& m) {
     if constexpr (std::is_array_v<M>)
       out << m;
+    else if constexpr (std::is_same_v<M, bool>)
+      out << (m ? "True" : "False");  // as the module's own text form of a boolean
     else if constexpr (std::is_pointer_v<M> && !std::is_convertible_v<M, const char*>)
       out << (m ? "" : "null");
     else if constexpr (std::is_convertible_v<M, const char*>)
