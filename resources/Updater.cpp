@@ -10,6 +10,8 @@
 #include "engine/core/SceneObject.h"
 #include "resources/CheckUpdate.h"
 #include "resources/DownloadFilesHandler.h"
+#include "resources/WebGLDownloadFilesHandler.h"
+#include "resources/WebPlayerBundle.h"
 #include "versioning/manager/GetDownloadSize.h"
 #include "versioning/manager/InitializeVersions.h"
 #include "versioning/manager/VersionManager.h"
@@ -91,7 +93,14 @@ void Updater::OnCreate() {
     ownedVersions_ = std::make_unique<VersionManager>(VersionSettingsFor(engine.settings(), engine.app()));
   }
   VersionManager& versions = Versions();
-  if (!versions.downloadFilesHandlerFactory) DownloadFilesHandler::Install(versions);
+  if (!versions.downloadFilesHandlerFactory) {
+    DownloadFilesHandler::Install(versions);
+    // A web player cannot write the download folder: bundles are fetched as they are loaded.
+    if (versions.webPlayer()) {
+      WebPlayerBundle::Install();
+      WebGLDownloadFilesHandler::Install(versions);
+    }
+  }
   versions.SetLogSink(&WriteToEngineLog);
 }
 

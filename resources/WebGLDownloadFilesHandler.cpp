@@ -111,6 +111,8 @@ void WebGLDownloadFilesHandler::Cancel(versioning::DownloadFiles& downloadFiles)
   for (const auto& bundle : progressing_) {
     bundle->Release();
     engine::log::Warning("Cancel Download " + bundle->pathOrURL() + ".");
+    // Not arrived: a retry loads it again, and until then the operation has not succeeded.
+    refused_.push_back(bundle->info());
   }
   progressing_.clear();
 }

@@ -129,7 +129,7 @@ TEST_F(WebGLDownloadFilesHandlerTest, AFailedBundleIsFetchedAgainOnRetry) {
   EXPECT_EQ(Bundle::Cache.at(BundleRecord(packed_, "ui").NameWithHash()), fresh);
 }
 
-TEST_F(WebGLDownloadFilesHandlerTest, CancelReleasesTheBundlesStillLoading) {
+TEST_F(WebGLDownloadFilesHandlerTest, CancelReleasesTheBundlesStillLoadingAndRetryLoadsThemAgain) {
   for (const char* name : {"ui", "common"})
     server_->AddFault(ServerPath(name), devserver::Fault{.delay = std::chrono::milliseconds(3000)});
   auto download = DownloadAll();
@@ -144,6 +144,17 @@ TEST_F(WebGLDownloadFilesHandlerTest, CancelReleasesTheBundlesStillLoading) {
     EXPECT_EQ(CountLog("Warning: Cancel Download " + bundle->pathOrURL() + "."), 1u);
   }
   EXPECT_EQ(download->status(), OperationStatus::Failed);
+
+  // The cancelled bundles never arrived: a retry must fetch them, not report success at once.
+  server_->ClearFaults();
+  download->Retry();
+  EXPECT_EQ(Handler(*download).progressing().size(), 2u);
+  ASSERT_TRUE(RunUntil([&] { return download->isDone(); }));
+  ASSERT_EQ(download->status(), OperationStatus::Success) << download->error();
+  for (const char* name : {"ui", "common"}) {
+    ASSERT_EQ(WebGLDownloadFilesHandler::Preload.count(Url(name)), 1u) << name;
+    EXPECT_EQ(WebGLDownloadFilesHandler::Preload.at(Url(name))->status(), LoadableStatus::SuccessToLoad);
+  }
 }
 
 TEST_F(WebGLDownloadFilesHandlerTest, AFileWithoutABundleRecordIsSkipped) {
