@@ -38,7 +38,9 @@ void DownloadFilesHandler::Update(versioning::DownloadFiles& downloadFiles) {
     const DownloadStatus status = download->status();
     if (status == DownloadStatus::Success || status == DownloadStatus::Failed || status == DownloadStatus::Canceled) {
       downloaded_.push_back(download);
-      if (status == DownloadStatus::Failed) errors_.push_back(download);
+      // A download is shared by address: one cancelled elsewhere (another operation, the
+      // manager shutting down) did not arrive either, and must not let this operation succeed.
+      if (status != DownloadStatus::Success) errors_.push_back(download);
       progressing_.erase(progressing_.begin() + static_cast<std::ptrdiff_t>(index));
       continue;
     }

@@ -79,6 +79,27 @@ TEST_F(DownloadFilesHandlerTest, OneFailedFileFailsTheOperationAfterTheOthersEnd
   EXPECT_EQ(fs::file_size(b.savePath), 40'000u);
 }
 
+TEST_F(DownloadFilesHandlerTest, ADownloadCancelledElsewhereFailsTheOperationAndRetryFetchesIt) {
+  auto a = ServeFile("a.bin", 30'000), b = ServeFile("b.bin", 40'000);
+  server->AddFault("/b.bin", Fault{.delay = 3s, .times = 1});
+  auto operation = versions->DownloadAsync({a, b});
+  // Another user of the same address cancels the shared download.
+  auto shared = versions->downloads().DownloadAsync(b);
+  ASSERT_TRUE(RunUntil([&] { return RequestsFor("b.bin") == 1; }));
+  shared->Cancel("User Cancel.");
+  ASSERT_TRUE(Pump(operation));
+  EXPECT_EQ(operation->status(), OperationStatus::Failed);
+  EXPECT_EQ(operation->error(), "部分文件下载失败。");
+  ASSERT_EQ(HandlerOf(*operation).errors().size(), 1u);
+  EXPECT_EQ(HandlerOf(*operation).errors()[0]->url(), b.url);
+
+  operation->Retry();
+  ASSERT_TRUE(Pump(operation));
+  EXPECT_EQ(operation->status(), OperationStatus::Success) << operation->error();
+  EXPECT_EQ(fs::file_size(b.savePath), 40'000u);
+  EXPECT_EQ(RequestsFor("a.bin"), 1u);
+}
+
 TEST_F(DownloadFilesHandlerTest, CancelStopsTheRunningDownloadsWithAWarningEachAndRetryFetchesThem) {
   auto a = ServeFile("slow-a.bin", 1000), b = ServeFile("slow-b.bin", 1000);
   server->AddFault("/slow-a.bin", Fault{.delay = 2s, .times = 1});
