@@ -25,6 +25,15 @@ double Updater::pumpStartRealtime_ = 0;
 namespace {
 
 const char* kApiVersion = "2022.1.3p5";
+
+// "{0:F2}": exactly two decimals, a tie rounded away from zero (printf would round it to even).
+std::string FixedTwoDecimals(double value) {
+  const long long cents = std::llround(value * 100.0);
+  const long long whole = std::llabs(cents);
+  char text[40];
+  std::snprintf(text, sizeof text, "%s%lld.%02lld", cents < 0 ? "-" : "", whole / 100, whole % 100);
+  return text;
+}
 const char* kTitle = "提 示";
 
 const char* TrueFalse(bool value) { return value ? "True" : "False"; }
@@ -322,9 +331,8 @@ void Updater::ShowProgress(std::function<float()> sceneLoadProgress, std::functi
           updater->ReportDownloadTotals();
         } else {
           const float progress = sceneLoadProgress ? sceneLoadProgress() : 0.0f;
-          char text[96];
-          std::snprintf(text, sizeof text, "%.2f", static_cast<double>(progress) * 100.0);
-          updater->OnMessage(std::string("加载游戏场景，不消耗流量... ") + text + "%");
+          updater->OnMessage("加载游戏场景，不消耗流量... " + FixedTwoDecimals(static_cast<double>(progress) * 100.0) +
+                             "%");
           updater->OnProgress(progress);
         }
         return !sceneLoadDone || sceneLoadDone();

@@ -163,13 +163,16 @@ TEST_F(UpdaterTest, SceneLoadProgressShowsItsPercentageWhileNothingDownloads) {
   bool done = false;
   updater->ShowProgress([&] { return progress; }, [&] { return done; });
   Frame();
+  progress = 0.03125f;  // 3.125 %: a tie, rounded away from zero
+  Frame();
   progress = 0.25f;
   done = true;
   Frame();
   Frame();
   EXPECT_EQ(listener.messages,
-            (std::vector<std::string>{"加载游戏场景，不消耗流量... 50.00%", "加载游戏场景，不消耗流量... 25.00%"}));
-  EXPECT_EQ(listener.progress, (std::vector<float>{0.5f, 0.25f}));
+            (std::vector<std::string>{"加载游戏场景，不消耗流量... 50.00%", "加载游戏场景，不消耗流量... 3.13%",
+                                      "加载游戏场景，不消耗流量... 25.00%"}));
+  EXPECT_EQ(listener.progress, (std::vector<float>{0.5f, 0.03125f, 0.25f}));
 }
 
 TEST_F(UpdaterTest, FileClearingShowsTheFileItsNumberAndTheCount) {
