@@ -92,6 +92,28 @@ TEST_F(CheckUpdateTest, ANewerListListsTheMissingManifestAndItsDownloadIsApplied
   EXPECT_EQ(ReadWholeFile(dir / "persistent" / "DLC" / "versions.json"), ReadWholeFile(ServerFile("versions.json")));
 }
 
+TEST_F(CheckUpdateTest, AManifestThatArrivesOnlyWithTheRetryIsAppliedWhenTheRetryEnds) {
+  auto v2 = PackVersion(dir / "work", dir / "server", SecondVersion());
+  server->AddFault("/Android/" + v2.versionList.data[0].file, devserver::Fault{.status = 500, .times = 1});
+  Init(Settings());
+  auto check = CheckUpdate::CheckUpdateAsync(*versions);
+  ASSERT_TRUE(Pump(check));
+  ASSERT_EQ(check->changes().size(), 1u);
+
+  auto download = check->DownloadAsync();
+  ASSERT_TRUE(Pump(download));
+  ASSERT_EQ(download->status(), OperationStatus::Failed);
+  EXPECT_EQ(versions->manifestsVersion(), "1.0.0");  // the device keeps what it has
+  EXPECT_EQ(check->changes().size(), 1u);            // still owed
+
+  download->Retry();
+  ASSERT_TRUE(Pump(download));
+  EXPECT_EQ(download->status(), OperationStatus::Success) << download->error();
+  EXPECT_EQ(versions->manifestsVersion(), "2.0.0");
+  EXPECT_TRUE(check->changes().empty());
+  EXPECT_EQ(ReadWholeFile(dir / "persistent" / "DLC" / "versions.json"), ReadWholeFile(ServerFile("versions.json")));
+}
+
 TEST_F(CheckUpdateTest, ANewerListWhoseFilesAreAllPresentGivesNoChanges) {
   auto v2 = PackVersion(dir / "work", dir / "server", SecondVersion());
   const std::string manifest = v2.versionList.data[0].file;
