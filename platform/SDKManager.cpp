@@ -27,10 +27,16 @@ bool Attempt(std::string_view what, Step&& step) {
   }
 }
 
+// JSON text of a result for the log; bytes that are not UTF-8 are replaced, never thrown on
+// (the handler runs inside the sharing SDK's callback and only logs).
+std::string LogText(const nlohmann::json& value) {
+  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 // A member of the sharing SDK's result table as text; a missing member reads as empty.
 std::string ResultText(const nlohmann::json& result, const char* key) {
   if (!result.is_object() || !result.contains(key) || result[key].is_null()) return "";
-  return result[key].is_string() ? result[key].get<std::string>() : result[key].dump();
+  return result[key].is_string() ? result[key].get<std::string>() : LogText(result[key]);
 }
 
 }  // namespace
@@ -104,7 +110,7 @@ void SDKManager::OnShareResultHandler(int reqID, sdk::ShareResponseState state, 
   switch (state) {
     case sdk::ShareResponseState::Success:
       engine::log::Info("share successfully - share result :");
-      engine::log::Info(result.dump());
+      engine::log::Info(LogText(result));
       break;
     case sdk::ShareResponseState::Fail:
       engine::log::Info("fail! throwable stack = " + ResultText(result, "stack") +

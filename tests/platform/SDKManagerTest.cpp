@@ -206,6 +206,10 @@ TEST(SDKManager, ShareResultsAreLoggedByState) {
        {{"stack", "at Share()"}, {"msg", "no network"}},
        {"fail! throwable stack = at Share(); error msg = no network"}},
       {sdk::ShareResponseState::Fail, nlohmann::json::object(), {"fail! throwable stack = ; error msg = "}},
+      // Bytes that are not UTF-8 are replaced in the log line, not thrown back into the SDK.
+      {sdk::ShareResponseState::Success,
+       {{"title", std::string("bad \xff byte")}},
+       {"share successfully - share result :", "{\"title\":\"bad \xEF\xBF\xBD byte\"}"}},
       {sdk::ShareResponseState::Cancel, nlohmann::json::object(), {"cancel !"}},
       {sdk::ShareResponseState::Begin, nlohmann::json::object(), {}},
       {sdk::ShareResponseState::BeginUpload, nlohmann::json::object(), {}},
