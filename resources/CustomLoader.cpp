@@ -2,7 +2,7 @@
 
 #include "engine/assets/SpriteAtlas.h"
 #include "resources/Bundle.h"
-#include "versioning/loading/AssetAliases.h"
+#include "versioning/manager/AssetAliases.h"
 #include "versioning/loading/AssetLoadable.h"
 #include "versioning/loading/AssetLoading.h"
 #include "versioning/loading/SpriteAtlasRequests.h"

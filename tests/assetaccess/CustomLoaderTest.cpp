@@ -37,10 +37,12 @@ class CustomLoaderTest : public LoadingFixture {
  protected:
   void SetUp() override {
     LoadingFixture::SetUp();
-    StartWithPackage(Pack(Content(), R"([{"name": "res", "folders": ["Assets/Res"]}])"));
+    package_ = Pack(Content(), R"([{"name": "res", "folders": ["Assets/Res"]}])");
   }
+  // The version manager takes in the manifests: the hooks installed now make the aliases.
+  void TakeInManifests() { StartWithPackage(package_); }
   // A loader in `mode` as a scene sets it up: fields first, then creation (which initialises
-  // it). Installed before the manifests are taken in, at the first lookup.
+  // it), as the launch scene does before the manifests are taken in.
   CustomLoader& AddLoader(LoadMode mode, const std::string& name = "Loader") {
     engine::SceneObject& object = scene().CreateObject(name);
     object.SetActive(false);
@@ -54,6 +56,7 @@ class CustomLoaderTest : public LoadingFixture {
     auto record = Loading().FindAsset(name);
     return record ? record->path : std::string();
   }
+  std::filesystem::path package_;
 };
 
 struct AliasCase {
@@ -68,6 +71,7 @@ class AliasTableTest : public CustomLoaderTest, public ::testing::WithParamInter
 TEST_P(AliasTableTest, ResolvesShortNames) {
   const AliasCase& c = GetParam();
   AddLoader(c.mode);
+  TakeInManifests();
   EXPECT_EQ(Resolved(c.request), c.path);
   if (std::string(c.path).empty()) {
     EXPECT_EQ(AssetMgr::Load(c.request), nullptr);
@@ -97,6 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CustomLoaderTest, TheFirstPathKeepsANameTwoAssetsShareAndTheSecondIsReported) {
   AddLoader(LoadMode::LoadByName);
+  TakeInManifests();
   auto same = std::dynamic_pointer_cast<engine::RawBytesAsset>(AssetMgr::Load("same.txt"));
   ASSERT_NE(same, nullptr);
   EXPECT_EQ(same->text(), "first");
@@ -106,6 +111,7 @@ TEST_F(CustomLoaderTest, TheFirstPathKeepsANameTwoAssetsShareAndTheSecondIsRepor
 TEST_F(CustomLoaderTest, WithSeveralHooksTheLastOnesNameCounts) {
   AddLoader(LoadMode::LoadByName, "ByName");
   AddLoader(LoadMode::LoadByNameWithoutExtension, "WithoutExtension");
+  TakeInManifests();
   EXPECT_EQ(versioning::AssetAliases::hookCount(), 2u);
   EXPECT_EQ(Resolved("Login"), kLogin);
   EXPECT_EQ(Resolved("Login.png"), "");
@@ -114,6 +120,7 @@ TEST_F(CustomLoaderTest, WithSeveralHooksTheLastOnesNameCounts) {
 TEST_F(CustomLoaderTest, InitializingAgainAddsTheHookAgain) {
   CustomLoader& loader = AddLoader(LoadMode::LoadByName);
   loader.Initialize();
+  TakeInManifests();
   EXPECT_EQ(versioning::AssetAliases::hookCount(), 2u);
   EXPECT_EQ(Resolved("Login.png"), kLogin);
 }
@@ -121,6 +128,7 @@ TEST_F(CustomLoaderTest, InitializingAgainAddsTheHookAgain) {
 TEST_F(CustomLoaderTest, RelativePathModeRemovesTheHooksOfOtherLoaders) {
   AddLoader(LoadMode::LoadByName, "ByName");
   AddLoader(LoadMode::LoadByRelativePath, "Relative");
+  TakeInManifests();
   EXPECT_EQ(versioning::AssetAliases::hookCount(), 0u);
   EXPECT_EQ(Resolved("Login.png"), "");
 }
@@ -130,6 +138,7 @@ TEST_F(CustomLoaderTest, TheHookStaysAfterTheComponentIsDestroyed) {
   loader.filters = {"Audio"};
   engine->Destroy(loader.sceneObject());
   Frame();
+  TakeInManifests();
   EXPECT_EQ(Resolved("click.wav"), "Assets/Res/Audio/click.wav");
   EXPECT_EQ(Resolved("Login.png"), "");
 }
@@ -140,13 +149,25 @@ TEST_F(CustomLoaderTest, ASceneFileSetsTheModeAndTheFiltersBeforeItInitialises) 
       {"type": "CustomLoader", "fields": {"loadMode": "LoadByNameWithoutExtension", "filters": ["Audio"]}}]}]})");
   std::string error;
   ASSERT_NE(engine->scenes().LoadSceneFromJson(doc, "Launch.scene", true, &error), nullptr) << error;
+  TakeInManifests();
   EXPECT_EQ(versioning::AssetAliases::hookCount(), 1u);
   EXPECT_EQ(Resolved("click"), "Assets/Res/Audio/click.wav");
   EXPECT_EQ(Resolved("Login"), "");
 }
 
+TEST_F(CustomLoaderTest, AHookInstalledAfterTheManifestsWereTakenInNamesOnlyLaterManifests) {
+  TakeInManifests();
+  AddLoader(LoadMode::LoadByName);
+  EXPECT_EQ(Resolved("Login.png"), "");
+  // The next manifest the manager takes in goes through the hook.
+  const auto& build = versions->versionList().data.at(0);
+  ASSERT_TRUE(versions->LoadManifest(build, package_ / build.file));
+  EXPECT_EQ(Resolved("Login.png"), kLogin);
+}
+
 TEST_F(CustomLoaderTest, AnswersAtlasRequestsWhileEnabled) {
   CustomLoader& loader = AddLoader(LoadMode::LoadByNameWithoutExtension);
+  TakeInManifests();
   std::vector<std::shared_ptr<engine::SpriteAtlas>> answers;
   auto answer = [&](std::shared_ptr<engine::SpriteAtlas> atlas) { answers.push_back(std::move(atlas)); };
 

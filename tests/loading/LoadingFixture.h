@@ -30,8 +30,8 @@
 #include "resources/WebGLDownloadFilesHandler.h"
 #include "versioning/format/Manifest.h"
 #include "versioning/format/VersionList.h"
-#include "versioning/loading/AssetAliases.h"
 #include "versioning/loading/AssetLoading.h"
+#include "versioning/manager/AssetAliases.h"
 #include "versioning/manager/VersionManager.h"
 
 namespace testing_support {
@@ -99,9 +99,9 @@ class LoadingFixture : public ::testing::Test, public EngineFixture {
   // A version manager over `settings` with its local version data read, pumped by an Updater.
   void Start(versioning::VersionSettings settings) {
     versions = std::make_unique<versioning::VersionManager>(std::move(settings));
+    scene().CreateObject("Updater").AddComponent<Updater>();  // logs into the engine log from now on
     const versioning::Status loaded = versions->LoadLocalVersionData();
     ASSERT_TRUE(loaded) << loaded.error();
-    scene().CreateObject("Updater").AddComponent<Updater>();  // logs into the engine log from now on
     Bundle::Install(*versions);
   }
   void StartWithPackage(const fs::path& package) { Start(Settings(package)); }

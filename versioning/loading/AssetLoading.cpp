@@ -9,10 +9,7 @@
 namespace versioning {
 
 AssetLoading::AssetLoading(VersionManager& versions)
-    : versions_(versions),
-      pump_(std::make_shared<LoadablePump>(versions)),
-      fileCheck_(versions.fileChecks()),
-      aliases_(versions) {}
+    : versions_(versions), pump_(std::make_shared<LoadablePump>(versions)), fileCheck_(versions.fileChecks()) {}
 
 AssetLoading::~AssetLoading() {
   auto hooks = std::move(shutdownHooks_);
@@ -42,10 +39,7 @@ void AssetLoading::SaveFileChecksSoon() {
   });
 }
 
-AssetAliases& AssetLoading::aliases() {
-  Refresh();
-  return aliases_;
-}
+AssetAliases& AssetLoading::aliases() { return versions_.aliases(); }
 
 bool AssetLoading::SameManifests() const {
   const auto& manifests = versions_.manifests();
@@ -70,22 +64,17 @@ void AssetLoading::Refresh() {
     const auto& assets = loaded.manifest.assets;
     for (size_t index = 0; index < assets.size(); ++index) paths_.emplace(assets[index].path, PathEntry{build, index});
   }
-  // Aliases are registered when a manifest comes in, with the hook installed at that time.
-  for (const auto& entry : signature) {
-    if (std::find(signature_.begin(), signature_.end(), entry) != signature_.end()) continue;
-    for (const auto& asset : manifests.at(entry.build).manifest.assets) aliases_.Register(asset.path);
-  }
   signature_ = std::move(signature);
 }
 
 std::string AssetLoading::ResolvePath(const std::string& path) {
   Refresh();
-  return aliases_.Resolve(path);
+  return versions_.aliases().Resolve(path);
 }
 
 std::optional<AssetLoading::AssetRecord> AssetLoading::FindAsset(const std::string& path) {
   Refresh();
-  const std::string& full = aliases_.Resolve(path);
+  const std::string& full = versions_.aliases().Resolve(path);
   auto found = paths_.find(full);
   if (found == paths_.end()) return std::nullopt;
   const LoadedManifest* loaded = versions_.FindManifest(found->second.build);

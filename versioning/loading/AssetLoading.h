@@ -14,9 +14,9 @@
 #include "engine/assets/AssetType.h"
 #include "versioning/format/BundleFileCheck.h"
 #include "versioning/format/ManifestBundle.h"
-#include "versioning/loading/AssetAliases.h"
 #include "versioning/loading/Dependencies.h"
 #include "versioning/loading/LoadablePump.h"
+#include "versioning/manager/AssetAliases.h"
 
 namespace versioning {
 
@@ -87,7 +87,7 @@ class AssetLoading : public std::enable_shared_from_this<AssetLoading> {
  private:
   friend class AssetLoadable;
   void Forget(const AssetLoadable& loadable);
-  // Re-reads the manager's manifests when they changed, registering the aliases of the new ones.
+  // Re-reads the manager's manifests when they changed.
   void Refresh();
   std::shared_ptr<AssetLoadable> Acquire(const std::string& path, engine::AssetType type);
   void LogNotFound(const std::string& path) const;
@@ -109,7 +109,6 @@ class AssetLoading : public std::enable_shared_from_this<AssetLoading> {
   VersionManager& versions_;
   std::shared_ptr<LoadablePump> pump_;
   std::shared_ptr<BundleFileCheck> fileCheck_;
-  AssetAliases aliases_;
   Signature signature_;
   std::unordered_map<std::string, PathEntry> paths_;
   std::unordered_map<std::string, std::shared_ptr<AssetLoadable>> assets_;

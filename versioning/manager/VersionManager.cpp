@@ -89,7 +89,8 @@ Status VersionManager::LoadManifest(const BuildVersion& build, const fs::path& f
   auto manifest = ReadManifestFile(file);
   if (!manifest) return Status::Failure(manifest.error());
   if (!manifests_.count(build.name)) buildOrder_.push_back(build.name);
-  manifests_[build.name] = LoadedManifest{build, std::move(manifest.value()), file};
+  LoadedManifest& loaded = manifests_[build.name] = LoadedManifest{build, std::move(manifest.value()), file};
+  for (const auto& asset : loaded.manifest.assets) aliases_.Register(asset.path);
   return Status::Ok();
 }
 

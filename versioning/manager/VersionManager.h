@@ -14,6 +14,7 @@
 #include "versioning/format/Expected.h"
 #include "versioning/format/ManifestBundle.h"
 #include "versioning/format/VersionList.h"
+#include "versioning/manager/AssetAliases.h"
 #include "versioning/manager/LoadedManifest.h"
 #include "versioning/manager/PumpPass.h"
 #include "versioning/manager/VerifyMode.h"
@@ -84,8 +85,10 @@ class VersionManager {
   int64_t timestamp() const { return versionList_.timestamp; }
   const std::map<std::string, LoadedManifest>& manifests() const { return manifests_; }
   const LoadedManifest* FindManifest(const std::string& build) const;
+  // Short names of assets, registered as manifests are loaded.
+  AssetAliases& aliases() { return aliases_; }
   // Reads a manifest (checked against the size and hash of its list entry) and makes it the
-  // build's current manifest.
+  // build's current manifest; its asset paths go through the alias hook installed now.
   Status LoadManifest(const BuildVersion& build, const std::filesystem::path& file);
   // The version texts of the loaded manifests, in build order, joined by ", ".
   std::string manifestsVersion() const;
@@ -150,6 +153,7 @@ class VersionManager {
   VersionSettings settings_;
   std::unique_ptr<DownloadManager> downloads_;
   std::shared_ptr<BundleFileCheck> fileChecks_;
+  AssetAliases aliases_{*this};
   std::shared_ptr<OperationQueue> operations_;
   PumpPass loads_;
   PumpPass asyncTasks_;

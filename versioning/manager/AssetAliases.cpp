@@ -1,4 +1,4 @@
-#include "versioning/loading/AssetAliases.h"
+#include "versioning/manager/AssetAliases.h"
 
 #include "versioning/manager/VersionManager.h"
 
