@@ -210,6 +210,7 @@ TEST_F(ResourceAddressTest, UnusableAnswersAreLoggedAndRetriedUntilOneIsUsable) 
     std::function<bool(const std::string&)> expectedLine;
   } cases[] = {
       {"white space only", replaced(" \r\n\t \n"), [](const std::string& l) { return l.empty(); }},
+      {"Unicode white space only", replaced("\xE3\x80\x80\xC2\xA0\n"), [](const std::string& l) { return l.empty(); }},
       {"invalid JSON", replaced("{\"ver\": \"3\", "),
        [](const std::string& l) { return l.find("not valid JSON") != std::string::npos; }},
       {"not an object", replaced("[\"3\"]"),
