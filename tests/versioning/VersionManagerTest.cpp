@@ -175,6 +175,19 @@ TEST_F(VersionManagerTest, SizingCountsOnlyBundlesNeitherDownloadedNorInThePacka
   EXPECT_EQ(again->downloadSize(), second->second - 100);
 }
 
+TEST_F(VersionManagerTest, SizeModeTakesAFileOfTheRightSizeAsPresentAndHashModeChecksItsBytes) {
+  const auto& bundle = v2_.manifests[0].bundles[0];
+  fs::create_directories(dir_ / "persistent" / "DLC");
+  std::ofstream(dir_ / "persistent" / "DLC" / bundle.NameWithHash(), std::ios::binary)
+      << std::string(static_cast<size_t>(bundle.size), 'z');
+  VersionManager manager(Settings());
+  EXPECT_EQ(manager.verifyMode(), versioning::VerifyMode::Size);
+  EXPECT_TRUE(manager.IsDownloaded(bundle.NameWithHash(), bundle.size, bundle.hash));
+  EXPECT_FALSE(manager.IsDownloaded(bundle.NameWithHash(), bundle.size + 1, bundle.hash));
+  manager.set_verifyMode(versioning::VerifyMode::Hash);
+  EXPECT_FALSE(manager.IsDownloaded(bundle.NameWithHash(), bundle.size, bundle.hash));
+}
+
 TEST_F(VersionManagerTest, InHashModeADownloadedFileIsHashedOnceAndCheckedAgainWhenItChanges) {
   const auto& bundle = v2_.manifests[0].bundles[0];
   const fs::path file = dir_ / "persistent" / "DLC" / bundle.NameWithHash();
