@@ -1,7 +1,7 @@
 // Main's resource-address request: ask the configuration server for the resource version and the
 // content address, retrying every 0.1 s of game time until an answer is usable.
-#include <algorithm>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "engine/core/Engine.h"
 #include "engine/web/WebForm.h"
@@ -13,42 +13,28 @@
 namespace Vesper {
 namespace {
 
-bool IsWhiteSpace(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+// The UTF-8 forms of the white space the module runtime's trim removes: ASCII's and Unicode's
+// (U+0085, U+00A0, U+1680, U+2000 to U+200A, U+2028, U+2029, U+202F, U+205F, U+3000).
+// clang-format off
+constexpr std::string_view kWhiteSpace[] = {
+    " ", "\t", "\n", "\v", "\f", "\r", "\xC2\x85", "\xC2\xA0", "\xE1\x9A\x80",
+    "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82", "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85",
+    "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88", "\xE2\x80\x89", "\xE2\x80\x8A",
+    "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80"};
+// clang-format on
+
+// The byte length of the white-space character `text` starts (or, with `atEnd`, ends) with; 0 if none.
+size_t WhiteSpaceLength(std::string_view text, bool atEnd) {
+  for (std::string_view space : kWhiteSpace)
+    if (atEnd ? text.ends_with(space) : text.starts_with(space)) return space.size();
+  return 0;
 }
 
-// The code point of the UTF-8 sequence of `length` bytes at `at`; 0xFFFD when it is malformed.
-char32_t CodePointAt(const std::string& text, size_t at, size_t length) {
-  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[at + i]); };
-  if (length == 1) return byte(0);
-  char32_t c = byte(0) & (length == 2 ? 0x1F : length == 3 ? 0x0F : 0x07);
-  for (size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return 0xFFFD;
-    c = (c << 6) | (byte(i) & 0x3F);
-  }
-  return c;
-}
-
-size_t SequenceLength(unsigned char lead) {
-  return lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
-}
-
-// White space off both ends, Unicode's as well as ASCII's (a server may pad with U+3000).
 std::string Trim(const std::string& text) {
-  size_t first = 0, last = text.size();
-  while (first < last) {
-    const size_t length = std::min(SequenceLength(static_cast<unsigned char>(text[first])), last - first);
-    if (!IsWhiteSpace(CodePointAt(text, first, length))) break;
-    first += length;
-  }
-  while (last > first) {
-    size_t start = last - 1;
-    while (start > first && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-    if (!IsWhiteSpace(CodePointAt(text, start, last - start))) break;
-    last = start;
-  }
-  return text.substr(first, last - first);
+  std::string_view rest = text;
+  while (size_t length = WhiteSpaceLength(rest, false)) rest.remove_prefix(length);
+  while (size_t length = WhiteSpaceLength(rest, true)) rest.remove_suffix(length);
+  return std::string(rest);
 }
 
 // The answer as quoted in an error line: retries log it ten times a second, so a long body (a web
