@@ -25,6 +25,9 @@ double Updater::pumpStartRealtime_ = 0;
 namespace {
 
 const char* kApiVersion = "2022.1.3p5";
+const char* kTitle = "提 示";
+
+const char* TrueFalse(bool value) { return value ? "True" : "False"; }
 
 // "{0:F2}": exactly two decimals, a tie rounded away from zero (printf would round it to even).
 std::string FixedTwoDecimals(double value) {
@@ -34,9 +37,18 @@ std::string FixedTwoDecimals(double value) {
   std::snprintf(text, sizeof text, "%s%lld.%02lld", cents < 0 ? "-" : "", whole / 100, whole % 100);
   return text;
 }
-const char* kTitle = "提 示";
 
-const char* TrueFalse(bool value) { return value ? "True" : "False"; }
+// Adds `report` to the operation's progress notification, after the handlers already there; it
+// runs while the Updater lives.
+template <class Op, class Report>
+void AddProgressHandler(Updater& updater, Op& operation, Report report) {
+  engine::ObjectRef<Updater> self(&updater);
+  auto previous = std::move(operation.updated);
+  operation.updated = [self, previous = std::move(previous), report = std::move(report)](Op& op) {
+    if (previous) previous(op);
+    if (Updater* live = self.get()) report(*live, op);
+  };
+}
 
 void WriteToEngineLog(VersionManager::LogLevel level, const std::string& message) {
   switch (level) {
@@ -288,12 +300,8 @@ void Updater::ReportDownloadTotals() {
 
 void Updater::ShowProgress(const std::shared_ptr<versioning::DownloadFiles>& download) {
   if (!download) return;
-  engine::ObjectRef<Updater> self(this);
-  auto previous = std::move(download->updated);
-  download->updated = [self, previous = std::move(previous)](versioning::DownloadFiles& operation) {
-    if (previous) previous(operation);
-    if (Updater* updater = self.get()) updater->ReportDownloadTotals();
-  };
+  AddProgressHandler(*this, *download,
+                     [](Updater& updater, versioning::DownloadFiles&) { updater.ReportDownloadTotals(); });
 }
 
 void Updater::ShowProgress(const std::shared_ptr<versioning::Download>& download) {
@@ -309,16 +317,11 @@ void Updater::ShowProgress(const std::shared_ptr<versioning::Download>& download
 
 void Updater::ShowProgress(const std::shared_ptr<versioning::ClearFiles>& clearing) {
   if (!clearing) return;
-  engine::ObjectRef<Updater> self(this);
-  auto previous = std::move(clearing->updated);
-  clearing->updated = [self, previous = std::move(previous)](versioning::ClearFiles& operation) {
-    if (previous) previous(operation);
-    Updater* updater = self.get();
-    if (!updater) return;
-    updater->OnMessage("清理中..." + operation.file() + std::to_string(operation.index()) + "/" +
-                       std::to_string(operation.count()));
-    updater->OnProgress(operation.progress());
-  };
+  AddProgressHandler(*this, *clearing, [](Updater& updater, versioning::ClearFiles& operation) {
+    updater.OnMessage("清理中..." + operation.file() + std::to_string(operation.index()) + "/" +
+                      std::to_string(operation.count()));
+    updater.OnProgress(operation.progress());
+  });
 }
 
 void Updater::ShowProgress(std::function<float()> sceneLoadProgress, std::function<bool()> sceneLoadDone) {
