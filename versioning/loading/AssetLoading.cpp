@@ -9,7 +9,7 @@
 namespace versioning {
 
 AssetLoading::AssetLoading(VersionManager& versions)
-    : versions_(versions), pump_(std::make_shared<LoadablePump>(versions)), fileCheck_(versions.fileChecks()) {}
+    : versions_(versions), pump_(std::make_shared<LoadablePump>(versions)) {}
 
 AssetLoading::~AssetLoading() {
   auto hooks = std::move(shutdownHooks_);
@@ -17,7 +17,6 @@ AssetLoading::~AssetLoading() {
     if (hook) hook();
   assets_.clear();
   scenes_.clear();
-  fileCheck_->Save();
 }
 
 AssetLoading& AssetLoading::Of(VersionManager& versions) {
@@ -28,18 +27,20 @@ AssetLoading& AssetLoading::Of(VersionManager& versions) {
 AssetLoading& AssetLoading::Current() { return Of(VersionManager::Current()); }
 
 void AssetLoading::SaveFileChecksSoon() {
-  if (saveScheduled_ || !fileCheck_->dirty()) return;
+  if (saveScheduled_ || !fileCheck()->dirty()) return;
   saveScheduled_ = true;
   pump_->RunAtNextPump([self = weak_from_this()] {
     auto loading = self.lock();
     if (!loading) return;
     loading->saveScheduled_ = false;
-    const Status saved = loading->fileCheck_->Save();
+    const Status saved = loading->fileCheck()->Save();
     if (!saved) loading->versions_.LogWarning("Bundle checks not kept: " + saved.error());
   });
 }
 
 AssetAliases& AssetLoading::aliases() { return versions_.aliases(); }
+
+const std::shared_ptr<BundleFileCheck>& AssetLoading::fileCheck() const { return versions_.fileChecks(); }
 
 bool AssetLoading::SameManifests() const {
   const auto& manifests = versions_.manifests();

@@ -46,7 +46,8 @@ class AssetLoading : public std::enable_shared_from_this<AssetLoading> {
   LoadablePump& pump() { return *pump_; }
   std::weak_ptr<LoadablePump> sharedPump() const { return pump_; }
   // Bundle file checks; their trust is kept in the temporary cache across runs.
-  const std::shared_ptr<BundleFileCheck>& fileCheck() const { return fileCheck_; }
+  // The manager's bundle file check (saved with the manager).
+  const std::shared_ptr<BundleFileCheck>& fileCheck() const;
   // Writes newly trusted files to the store at the next pump visit (once, however often asked).
   void SaveFileChecksSoon();
   AssetAliases& aliases();
@@ -108,7 +109,6 @@ class AssetLoading : public std::enable_shared_from_this<AssetLoading> {
 
   VersionManager& versions_;
   std::shared_ptr<LoadablePump> pump_;
-  std::shared_ptr<BundleFileCheck> fileCheck_;
   Signature signature_;
   std::unordered_map<std::string, PathEntry> paths_;
   std::unordered_map<std::string, std::shared_ptr<AssetLoadable>> assets_;

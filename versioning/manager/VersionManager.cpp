@@ -5,6 +5,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "versioning/download/DownloadTransfer.h"
 #include "versioning/format/ContentHash.h"
 #include "versioning/format/SafeName.h"
 #include "versioning/manager/GetDownloadSize.h"
@@ -66,7 +67,7 @@ fs::path VersionManager::GetTemporaryPath(const std::string& file) const {
 
 bool VersionManager::IsDownloaded(const std::string& file, int64_t size, const std::string& hash) const {
   if (!IsSafeName(file)) return false;
-  if (verifyMode_ != VerifyMode::Hash || hash.empty()) return FileMatches(GetDownloadDataPath(file), size, {});
+  if (verifyMode_ != VerifyMode::Hash) return FileMatches(GetDownloadDataPath(file), size, {});
   return fileChecks_->Verify(GetDownloadDataPath(file), size, hash).ok();
 }
 
@@ -196,17 +197,22 @@ std::shared_ptr<ClearFiles> VersionManager::ClearHistoryAsync() {
     LogWarning("Clearing skipped: downloads are running.");
     return ClearAsync({});
   }
-  std::set<std::string> kept = {std::string(kVersionListFileName), std::string(kVersionListFileName) + ".sig"};
-  for (const auto& build : versionList_.data) kept.insert(build.file);
+  std::set<std::string> kept;
+  auto keep = [&](const std::string& file) {  // with the partial file of its download
+    kept.insert(file);
+    kept.insert(DownloadTransfer::TempPathOf(file));
+  };
+  keep(std::string(kVersionListFileName));
+  keep(std::string(kVersionListFileName) + ".sig");
+  for (const auto& build : versionList_.data) keep(build.file);
   for (const auto& [name, loaded] : manifests_)
-    for (const auto& bundle : loaded.manifest.bundles) kept.insert(bundle.NameWithHash());
+    for (const auto& bundle : loaded.manifest.bundles) keep(bundle.NameWithHash());
   std::vector<std::string> cleared;
   std::error_code ec;
   for (fs::recursive_directory_iterator it(settings_.downloadDir, ec), end; !ec && it != end; it.increment(ec)) {
     if (it->is_directory(ec)) continue;
     std::string name = fs::relative(it->path(), settings_.downloadDir, ec).generic_string();
-    const std::string settled = name.ends_with(".tmp") ? name.substr(0, name.size() - 4) : name;
-    if (!kept.count(settled)) cleared.push_back(std::move(name));
+    if (!kept.count(name)) cleared.push_back(std::move(name));
   }
   std::sort(cleared.begin(), cleared.end());
   return ClearAsync(cleared);
