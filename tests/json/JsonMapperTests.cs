@@ -113,6 +113,15 @@ static class JsonMapperTests
         Equal(JsonMapper.ToJson(p), JsonMapper.ToJson(back), "same JSON after a round trip");
     }
 
+    static void StringsEscapeAndReadBack()
+    {
+        string text = "say \"hi\"\\ a/b\n\t\u0001 \u00e9\ud83c\udfb4";
+        string json = JsonMapper.ToJson(new[] { text });
+        Equal("[\"say \\\"hi\\\"\\\\ a/b\\n\\t\\u0001 \u00e9\ud83c\udfb4\"]", json, "written form");
+        Equal(text, JsonMapper.ToObject<string[]>(json)[0], "read back");
+        Equal("\u00e9/", JsonMapper.ToObject<string>("\"\\u00E9\\/\""), "escapes read");
+    }
+
     static void MalformedJsonNamesThePosition()
     {
         // Text that is not JSON, read as anything; then JSON whose values do not fit the fields.
@@ -170,6 +179,7 @@ static class JsonMapperTests
             { "BindablePropertyRoundTrip", BindablePropertyRoundTrip },
             { "GenericReadsFillAModuleClass", GenericReadsFillAModuleClass },
             { "WrittenModuleObjectReadsBack", WrittenModuleObjectReadsBack },
+            { "StringsEscapeAndReadBack", StringsEscapeAndReadBack },
             { "MalformedJsonNamesThePosition", MalformedJsonNamesThePosition },
             { "DeepNestingIsRefusedNotACrash", DeepNestingIsRefusedNotACrash },
             { "RegistrationsReplaceTheirEntries", RegistrationsReplaceTheirEntries },

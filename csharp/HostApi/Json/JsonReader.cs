@@ -247,19 +247,14 @@ namespace Vesper.Json
                     continue;
                 }
                 int e = Next();
-                switch (e)
+                if (e == 'u')
                 {
-                    case '"': buffer.Append('"'); break;
-                    case '\\': buffer.Append('\\'); break;
-                    case '/': buffer.Append('/'); break;
-                    case 'b': buffer.Append('\b'); break;
-                    case 'f': buffer.Append('\f'); break;
-                    case 'n': buffer.Append('\n'); break;
-                    case 'r': buffer.Append('\r'); break;
-                    case 't': buffer.Append('\t'); break;
-                    case 'u': buffer.Append(ReadHexUnit()); break;
-                    default: throw Error("Invalid escape in a string");
+                    buffer.Append(ReadHexUnit());
+                    continue;
                 }
+                int unescaped = JsonEscapes.Unescape(e);
+                if (unescaped < 0) throw Error("Invalid escape in a string");
+                buffer.Append((char)unescaped);
             }
         }
 

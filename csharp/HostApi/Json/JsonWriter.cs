@@ -136,21 +136,19 @@ namespace Vesper.Json
             output.Write('"');
             foreach (char c in s)
             {
-                switch (c)
+                int letter = JsonEscapes.ShortEscape(c);
+                if (letter >= 0)
                 {
-                    case '"': output.Write("\\\""); break;
-                    case '\\': output.Write("\\\\"); break;
-                    case '\n': output.Write("\\n"); break;
-                    case '\r': output.Write("\\r"); break;
-                    case '\t': output.Write("\\t"); break;
-                    case '\b': output.Write("\\b"); break;
-                    case '\f': output.Write("\\f"); break;
-                    default:
-                        if (c < 0x20)
-                            output.Write("\\u" + ((int)c).ToString("x4", CultureInfo.InvariantCulture));
-                        else
-                            output.Write(c);
-                        break;
+                    output.Write('\\');
+                    output.Write((char)letter);
+                }
+                else if (c < 0x20)
+                {
+                    output.Write("\\u" + ((int)c).ToString("x4", CultureInfo.InvariantCulture));
+                }
+                else
+                {
+                    output.Write(c);
                 }
             }
             output.Write('"');
