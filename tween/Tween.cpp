@@ -5,11 +5,19 @@
 namespace tween {
 
 Tween::Tween(float duration, EaseFunction ease, UpdateMode mode)
-    : duration_(std::max(duration, 0.0f)), ease_(std::move(ease)), updateMode_(mode) {}
+    : duration_(std::max(duration, 0.0f)), updateMode_(mode) {
+  StoreEase(std::move(ease));
+}
 
 Tween& Tween::SetEase(EaseFunction ease) {
-  if (ease) ease_ = std::move(ease);
+  if (ease) StoreEase(std::move(ease));
   return *this;
+}
+
+void Tween::StoreEase(EaseFunction ease) {
+  auto* const* curve = ease.target<float (*)(float)>();
+  easeCurve_ = curve ? *curve : nullptr;
+  ease_ = std::move(ease);
 }
 
 Tween& Tween::SetUpdate(UpdateMode mode) {

@@ -49,17 +49,20 @@ class Tween {
   virtual void Render(float time) = 0;
   // Whether whatever the tween writes still exists.
   virtual bool TargetAlive() const { return true; }
-  const EaseFunction& ease() const { return ease_; }
+  // The ease at `progress`; a plain curve function is called directly, without the function wrapper.
+  float Eased(float progress) const { return easeCurve_ ? easeCurve_(progress) : ease_(progress); }
   void set_duration(float duration) { duration_ = duration; }
   bool killed() const { return killed_; }
 
  private:
   bool LinkAlive() const { return !linked_ || !link_.expired(); }
   void Finish();
+  void StoreEase(EaseFunction ease);
 
   float duration_;
   float elapsed_ = 0;
   EaseFunction ease_;
+  float (*easeCurve_)(float) = nullptr;
   UpdateMode updateMode_;
   std::function<void()> onComplete_;
   std::weak_ptr<const void> link_;

@@ -25,14 +25,16 @@ void TweenManager::Add(TweenPtr tween) {
 
 void TweenManager::Update(float scaledDelta, float unscaledDelta) {
   updating_ = true;
+  bool anyEnded = false;
   // Indexed and never resized during the pass: callbacks that start tweens add them to `added_`.
   for (size_t i = 0; i < running_.size(); ++i) {
     Tween& tween = *running_[i];
-    if (tween.nested()) continue;
-    tween.Advance(tween.updateMode() == UpdateMode::Scaled ? scaledDelta : unscaledDelta);
+    if (tween.nested() || !tween.Advance(tween.updateMode() == UpdateMode::Scaled ? scaledDelta : unscaledDelta))
+      anyEnded = true;
   }
   updating_ = false;
-  std::erase_if(running_, [](const TweenPtr& t) { return t->nested() || !t->IsActive(); });
+  // A tween killed between updates ends at its next Advance, so this catches every finished one.
+  if (anyEnded) std::erase_if(running_, [](const TweenPtr& t) { return t->nested() || !t->IsActive(); });
   running_.insert(running_.end(), std::make_move_iterator(added_.begin()), std::make_move_iterator(added_.end()));
   added_.clear();
 }

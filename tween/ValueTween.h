@@ -30,7 +30,7 @@ class ValueTween final : public Tween {
       start_ = access_.Get();
       started_ = true;
     }
-    const float progress = duration() > 0 ? ease()(time / duration()) : 1.0f;
+    const float progress = duration() > 0 ? Eased(time / duration()) : 1.0f;
     access_.Set(time >= duration() ? end_ : Lerp(start_, end_, progress));
   }
   bool TargetAlive() const override { return access_.Alive(); }
