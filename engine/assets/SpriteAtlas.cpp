@@ -4,7 +4,6 @@
 
 namespace engine {
 
-using versioning::Expected;
 
 namespace {
 

@@ -4,7 +4,10 @@
 
 #include "TempDir.h"
 #include "versioning/format/ContentHash.h"
-#include "versioning/format/FileBytes.h"
+#include "engine/bundle/FileBytes.h"
+
+using engine::Bytes;
+using engine::WriteFileAtomically;
 
 using namespace versioning;
 

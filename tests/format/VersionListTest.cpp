@@ -4,8 +4,10 @@
 
 #include "TempDir.h"
 #include "versioning/format/ContentHash.h"
-#include "versioning/format/FileBytes.h"
+#include "engine/bundle/FileBytes.h"
 #include "versioning/format/VersionList.h"
+
+using engine::WriteFileAtomically;
 
 using namespace versioning;
 

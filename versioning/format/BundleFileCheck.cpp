@@ -8,7 +8,11 @@
 #include <nlohmann/json.hpp>
 
 #include "versioning/format/ContentHash.h"
-#include "versioning/format/FileBytes.h"
+#include "engine/bundle/FileBytes.h"
+
+using engine::ReadFileText;
+using engine::Status;
+using engine::WriteFileAtomically;
 
 namespace fs = std::filesystem;
 

@@ -9,7 +9,13 @@
 #include <vector>
 
 #include "versioning/format/Base64.h"
-#include "versioning/format/FileBytes.h"
+#include "engine/bundle/FileBytes.h"
+
+using engine::Expected;
+using engine::ReadFileBytes;
+using engine::ReadFileText;
+using engine::Status;
+using engine::WriteFileAtomically;
 
 namespace versioning {
 

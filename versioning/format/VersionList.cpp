@@ -4,9 +4,12 @@
 #include <set>
 
 #include "versioning/format/ContentHash.h"
-#include "versioning/format/FileBytes.h"
+#include "engine/bundle/FileBytes.h"
 #include "versioning/format/JsonFields.h"
 #include "versioning/format/SafeName.h"
+
+using engine::Expected;
+using engine::ReadFileText;
 
 namespace versioning {
 
