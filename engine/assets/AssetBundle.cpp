@@ -50,7 +50,7 @@ std::optional<EntryType> AssetBundle::EntryTypeOf(std::string_view path) const {
 }
 
 const BundleEntry* AssetBundle::Prepare(std::string_view path, AssetType type, AssetType& resolved,
-                                                    std::string& error) const {
+                                        std::string& error) const {
   if (!reader_) {
     error = "the bundle " + name() + " is unloaded";
     return nullptr;
@@ -62,8 +62,8 @@ const BundleEntry* AssetBundle::Prepare(std::string_view path, AssetType type, A
   }
   auto loadType = ResolveLoadType(entry->type, type);
   if (!loadType) {
-    error = std::string(path) + " is a " + std::string(EntryTypeName(entry->type)) +
-            " entry and cannot be loaded as " + std::string(AssetTypeName(type));
+    error = std::string(path) + " is a " + std::string(EntryTypeName(entry->type)) + " entry and cannot be loaded as " +
+            std::string(AssetTypeName(type));
     return nullptr;
   }
   resolved = *loadType;

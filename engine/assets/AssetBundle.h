@@ -12,8 +12,8 @@
 
 #include "engine/assets/Asset.h"
 #include "engine/assets/AssetType.h"
-#include "engine/core/EngineObject.h"
 #include "engine/bundle/BundleReader.h"
+#include "engine/core/EngineObject.h"
 
 namespace engine {
 
@@ -70,8 +70,7 @@ class AssetBundle : public EngineObject, public std::enable_shared_from_this<Ass
   using ObjectKey = std::pair<std::string, AssetType>;
 
   // Checks that `path` can be loaded as `type`; returns the entry and the resolved type.
-  const BundleEntry* Prepare(std::string_view path, AssetType type, AssetType& resolved,
-                                         std::string& error) const;
+  const BundleEntry* Prepare(std::string_view path, AssetType type, AssetType& resolved, std::string& error) const;
   std::shared_ptr<Asset> Cached(const std::string& path, AssetType resolved) const;
   bool NeedsPixels(const std::string& path, AssetType resolved) const;
   // Makes (or finds) the engine object for a decoded entry.

@@ -37,9 +37,8 @@ class AssetLoadRequest : public AsyncRequest {
   static std::shared_ptr<AssetLoadRequest> Failed(std::string path, std::string error);
   static std::shared_ptr<AssetLoadRequest> Finished(std::string path, std::shared_ptr<Asset> asset);
   static std::shared_ptr<AssetLoadRequest> Start(std::shared_ptr<AssetBundle> bundle,
-                                                 std::shared_ptr<const BundleReader> reader,
-                                                 const BundleEntry& entry, AssetType type,
-                                                 bool decodePixels);
+                                                 std::shared_ptr<const BundleReader> reader, const BundleEntry& entry,
+                                                 AssetType type, bool decodePixels);
 
   std::weak_ptr<AssetBundle> bundle_;
   std::string path_;

@@ -2,7 +2,6 @@
 
 namespace engine {
 
-
 std::string AssetNameOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -21,8 +20,8 @@ Expected<nlohmann::json> ParseJson(const std::vector<std::uint8_t>& bytes, const
 
 }  // namespace
 
-Expected<DecodedEntry> DecodeEntry(const BundleReader& reader, const BundleEntry& entry,
-                                   AssetType type, bool decodePixels) {
+Expected<DecodedEntry> DecodeEntry(const BundleReader& reader, const BundleEntry& entry, AssetType type,
+                                   bool decodePixels) {
   using Result = Expected<DecodedEntry>;
   if ((type == AssetType::Texture || type == AssetType::Sprite) && !decodePixels) {
     DecodedEntry reuse;

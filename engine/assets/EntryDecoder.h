@@ -25,8 +25,8 @@ struct DecodedEntry {
 
 // Reads `entry` and decodes it for `type` (already resolved with ResolveLoadType). Texture
 // pixels are decoded only when `decodePixels` is set (a texture already loaded is reused).
-Expected<DecodedEntry> DecodeEntry(const BundleReader& reader,
-                                               const BundleEntry& entry, AssetType type, bool decodePixels);
+Expected<DecodedEntry> DecodeEntry(const BundleReader& reader, const BundleEntry& entry, AssetType type,
+                                   bool decodePixels);
 
 // The object name of an entry: its file name without the last extension.
 std::string AssetNameOf(const std::string& path);

@@ -4,7 +4,6 @@
 
 namespace engine {
 
-
 namespace {
 
 bool ReadNumber(const nlohmann::json& item, const char* key, float& out) {

@@ -35,8 +35,8 @@ class SpriteAtlas : public Asset {
  public:
   // Fails when a sprite's rectangle is empty or lies outside the texture.
   static Expected<std::shared_ptr<SpriteAtlas>> Create(std::string name, std::string path,
-                                                                   const SpriteAtlasLayout& layout,
-                                                                   std::shared_ptr<Texture> texture);
+                                                       const SpriteAtlasLayout& layout,
+                                                       std::shared_ptr<Texture> texture);
 
   const std::string& tag() const { return tag_; }
   const std::shared_ptr<Texture>& texture() const { return texture_; }

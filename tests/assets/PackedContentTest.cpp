@@ -8,8 +8,8 @@
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/RawBytesAsset.h"
 #include "engine/assets/SpriteAtlas.h"
-#include "tools/pack/ContentPacker.h"
 #include "engine/bundle/FileBytes.h"
+#include "tools/pack/ContentPacker.h"
 
 using namespace engine;
 

@@ -2,9 +2,9 @@
 
 #include <fstream>
 
-#include "format/TempDir.h"
 #include "engine/bundle/BundleReader.h"
 #include "engine/bundle/BundleWriter.h"
+#include "format/TempDir.h"
 
 using namespace engine;
 

@@ -3,8 +3,8 @@
 #include <fstream>
 
 #include "TempDir.h"
-#include "versioning/format/ContentHash.h"
 #include "engine/bundle/FileBytes.h"
+#include "versioning/format/ContentHash.h"
 
 using engine::Bytes;
 using engine::WriteFileAtomically;

@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "TempDir.h"
-#include "versioning/format/ContentHash.h"
 #include "engine/bundle/FileBytes.h"
+#include "versioning/format/ContentHash.h"
 #include "versioning/format/Manifest.h"
 
 using engine::WriteFileAtomically;

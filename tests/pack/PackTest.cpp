@@ -12,8 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/bundle/BundleReader.h"
-#include "versioning/format/ContentHash.h"
 #include "engine/bundle/FileBytes.h"
+#include "versioning/format/ContentHash.h"
 #include "versioning/format/Manifest.h"
 #include "versioning/format/Signature.h"
 #include "versioning/format/VersionList.h"

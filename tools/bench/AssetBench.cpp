@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/assets/RawBytesAsset.h"
+#include "engine/bundle/BundleReader.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -29,7 +30,6 @@
 #include "resources/Updater.h"
 #include "tools/bench/BenchGroup.h"
 #include "tools/pack/ContentPacker.h"
-#include "engine/bundle/BundleReader.h"
 #include "versioning/manager/VersionManager.h"
 
 namespace fs = std::filesystem;

@@ -7,10 +7,10 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "tools/pack/BuildDescription.h"
 #include "engine/bundle/BundleWriter.h"
-#include "versioning/format/ContentHash.h"
 #include "engine/bundle/FileBytes.h"
+#include "tools/pack/BuildDescription.h"
+#include "versioning/format/ContentHash.h"
 #include "versioning/format/Signature.h"
 
 namespace pack {

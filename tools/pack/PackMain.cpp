@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "tools/pack/ContentPacker.h"
 #include "engine/bundle/FileBytes.h"
+#include "tools/pack/ContentPacker.h"
 #include "versioning/format/Signature.h"
 
 namespace fs = std::filesystem;

@@ -7,8 +7,8 @@
 #include <cctype>
 #include <nlohmann/json.hpp>
 
-#include "versioning/format/ContentHash.h"
 #include "engine/bundle/FileBytes.h"
+#include "versioning/format/ContentHash.h"
 
 using engine::ReadFileText;
 using engine::Status;

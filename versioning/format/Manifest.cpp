@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "versioning/format/ContentHash.h"
 #include "engine/bundle/FileBytes.h"
+#include "versioning/format/ContentHash.h"
 #include "versioning/format/JsonFields.h"
 #include "versioning/format/SafeName.h"
 

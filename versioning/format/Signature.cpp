@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "versioning/format/Base64.h"
 #include "engine/bundle/FileBytes.h"
+#include "versioning/format/Base64.h"
 
 using engine::Expected;
 using engine::ReadFileBytes;

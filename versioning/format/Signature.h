@@ -32,12 +32,12 @@ engine::Expected<std::string> PublicKeyOfPrivateKey(std::string_view privateKeyP
 engine::Expected<std::string> SignDetached(std::span<const std::uint8_t> message, std::string_view privateKeyPem);
 // Ok when `signatureText` is a valid signature of `message` under `publicKeyText`.
 engine::Status VerifyDetached(std::span<const std::uint8_t> message, std::string_view signatureText,
-                      std::string_view publicKeyText);
+                              std::string_view publicKeyText);
 
 // Signs `file` into `file` + ".sig".
 engine::Status SignFile(const std::filesystem::path& file, std::string_view privateKeyPem);
 // Verifies `file` against `signatureFile` (default: `file` + ".sig").
 engine::Status VerifyFile(const std::filesystem::path& file, std::string_view publicKeyText,
-                  const std::filesystem::path& signatureFile = {});
+                          const std::filesystem::path& signatureFile = {});
 
 }  // namespace versioning

@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "versioning/format/ContentHash.h"
 #include "engine/bundle/FileBytes.h"
+#include "versioning/format/ContentHash.h"
 #include "versioning/format/JsonFields.h"
 #include "versioning/format/SafeName.h"
 

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/bundle/Expected.h"
 #include "versioning/format/AssetLocation.h"
 #include "versioning/format/BuildVersion.h"
-#include "engine/bundle/Expected.h"
 
 namespace versioning {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/bundle/Expected.h"
 #include "versioning/dialog/Dialogs.h"
 #include "versioning/download/DownloadManager.h"
 #include "versioning/format/BundleFileCheck.h"
-#include "engine/bundle/Expected.h"
 #include "versioning/format/ManifestBundle.h"
 #include "versioning/format/VersionList.h"
 #include "versioning/manager/AssetAliases.h"
