@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "versioning/format/FileBytes.h"
+#include "engine/bundle/FileBytes.h"
 #include "versioning/format/Signature.h"
 #include "versioning/format/VersionList.h"
 #include "versioning/manager/VersionManager.h"
@@ -142,9 +142,9 @@ void CheckUpdate::Apply(versioning::DownloadFiles& download) {
       versions_.LogError(loaded.error());
   }
   if (fs::exists(_savePath)) {
-    auto bytes = versioning::ReadFileBytes(_savePath);
-    auto written = bytes ? versioning::WriteFileAtomically(versions_.GetDownloadDataPath(kListName), bytes.value())
-                         : versioning::Status::Failure(bytes.error());
+    auto bytes = engine::ReadFileBytes(_savePath);
+    auto written = bytes ? engine::WriteFileAtomically(versions_.GetDownloadDataPath(kListName), bytes.value())
+                         : engine::Status::Failure(bytes.error());
     if (!written) versions_.LogError("Cannot store the version list: " + written.error());
   }
   if (download.status() == versioning::OperationStatus::Failed) {

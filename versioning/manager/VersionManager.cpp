@@ -11,6 +11,8 @@
 #include "versioning/manager/GetDownloadSize.h"
 #include "versioning/manager/InitializeVersions.h"
 
+using engine::Status;
+
 namespace fs = std::filesystem;
 
 namespace versioning {

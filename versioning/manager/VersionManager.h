@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/bundle/Expected.h"
 #include "versioning/dialog/Dialogs.h"
 #include "versioning/download/DownloadManager.h"
 #include "versioning/format/BundleFileCheck.h"
-#include "versioning/format/Expected.h"
 #include "versioning/format/ManifestBundle.h"
 #include "versioning/format/VersionList.h"
 #include "versioning/manager/AssetAliases.h"
@@ -89,11 +89,11 @@ class VersionManager {
   AssetAliases& aliases() { return aliases_; }
   // Reads a manifest (checked against the size and hash of its list entry) and makes it the
   // build's current manifest; its asset paths go through the alias hook installed now.
-  Status LoadManifest(const BuildVersion& build, const std::filesystem::path& file);
+  engine::Status LoadManifest(const BuildVersion& build, const std::filesystem::path& file);
   // The version texts of the loaded manifests, in build order, joined by ", ".
   std::string manifestsVersion() const;
   // Reads the local version data (see InitializeVersions); the operation wraps this.
-  Status LoadLocalVersionData();
+  engine::Status LoadLocalVersionData();
   // Records a list applied to the download folder as the device's current list.
   void SetVersionList(VersionList list) { versionList_ = std::move(list); }
 

@@ -1,4 +1,4 @@
-#include "versioning/format/BundleReader.h"
+#include "engine/bundle/BundleReader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace versioning {
+namespace engine {
 
 class BundleReader::Descriptor {
  public:
@@ -124,4 +124,4 @@ Expected<Bytes> BundleReader::Read(std::string_view path) const {
   return Read(*entry);
 }
 
-}  // namespace versioning
+}  // namespace engine

@@ -6,11 +6,11 @@
 #include <variant>
 #include <vector>
 
-#include "versioning/format/BundleFormat.h"
-#include "versioning/format/Expected.h"
-#include "versioning/format/FileBytes.h"
+#include "engine/bundle/BundleFormat.h"
+#include "engine/bundle/Expected.h"
+#include "engine/bundle/FileBytes.h"
 
-namespace versioning {
+namespace engine {
 
 // Builds a bundle file. Entries are written sorted by path whatever the order they were added
 // in, so the same content always gives the same bytes. File entries are copied in pieces at
@@ -41,4 +41,4 @@ class BundleWriter {
   std::vector<Pending> entries_;
 };
 
-}  // namespace versioning
+}  // namespace engine

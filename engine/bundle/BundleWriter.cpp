@@ -1,13 +1,13 @@
-#include "versioning/format/BundleWriter.h"
+#include "engine/bundle/BundleWriter.h"
 
 #include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <system_error>
 
-#include "versioning/format/FileBytes.h"
+#include "engine/bundle/FileBytes.h"
 
-namespace versioning {
+namespace engine {
 
 namespace fs = std::filesystem;
 
@@ -116,4 +116,4 @@ Status BundleWriter::Write(const fs::path& file) const {
   return MoveIntoPlace(tmp, file);
 }
 
-}  // namespace versioning
+}  // namespace engine

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-namespace versioning {
+namespace engine {
 
 // A value or the text of the error that prevented it. Readers of outside data return this
 // instead of throwing, so callers in the frame loop can log the error and carry on.
@@ -55,4 +55,4 @@ class Status {
   bool failed_ = false;
 };
 
-}  // namespace versioning
+}  // namespace engine

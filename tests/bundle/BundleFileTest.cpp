@@ -2,11 +2,11 @@
 
 #include <fstream>
 
-#include "TempDir.h"
-#include "versioning/format/BundleReader.h"
-#include "versioning/format/BundleWriter.h"
+#include "engine/bundle/BundleReader.h"
+#include "engine/bundle/BundleWriter.h"
+#include "format/TempDir.h"
 
-using namespace versioning;
+using namespace engine;
 
 namespace {
 

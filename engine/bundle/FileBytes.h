@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "versioning/format/Expected.h"
+#include "engine/bundle/Expected.h"
 
-namespace versioning {
+namespace engine {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -26,4 +26,4 @@ std::filesystem::path TemporaryPathFor(const std::filesystem::path& file);
 // Renames a finished temporary file onto `file`; on failure the temporary file is removed.
 Status MoveIntoPlace(const std::filesystem::path& tmp, const std::filesystem::path& file);
 
-}  // namespace versioning
+}  // namespace engine

@@ -8,11 +8,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "versioning/format/BundleFormat.h"
-#include "versioning/format/Expected.h"
-#include "versioning/format/FileBytes.h"
+#include "engine/bundle/BundleFormat.h"
+#include "engine/bundle/Expected.h"
+#include "engine/bundle/FileBytes.h"
 
-namespace versioning {
+namespace engine {
 
 // Opens a bundle file at a byte offset and reads its entries. The table is checked against
 // the file's size when opening, so a truncated or corrupt file (or a wrong offset) fails to
@@ -42,4 +42,4 @@ class BundleReader {
   std::unordered_map<std::string, std::size_t> index_;
 };
 
-}  // namespace versioning
+}  // namespace engine

@@ -1,4 +1,4 @@
-#include "versioning/format/FileBytes.h"
+#include "engine/bundle/FileBytes.h"
 
 #include <unistd.h>
 
@@ -7,7 +7,7 @@
 #include <fstream>
 #include <system_error>
 
-namespace versioning {
+namespace engine {
 
 namespace fs = std::filesystem;
 
@@ -70,4 +70,4 @@ Status WriteFileAtomically(const fs::path& file, std::string_view text) {
       file, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
-}  // namespace versioning
+}  // namespace engine

@@ -1,11 +1,11 @@
-#include "versioning/format/BundleFormat.h"
+#include "engine/bundle/BundleFormat.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <utility>
 
-namespace versioning {
+namespace engine {
 
 namespace {
 constexpr std::array<std::pair<EntryType, std::string_view>, 5> kTypeNames{{
@@ -55,4 +55,4 @@ EntryType EntryTypeForPath(std::string_view path) {
   return EntryType::RawBytes;
 }
 
-}  // namespace versioning
+}  // namespace engine

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace versioning {
+namespace engine {
 
 // Layout of a bundle file (all integers little-endian):
 //
@@ -53,4 +53,4 @@ struct BundleEntry {
   std::uint64_t size = 0;
 };
 
-}  // namespace versioning
+}  // namespace engine
