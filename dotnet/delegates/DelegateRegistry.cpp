@@ -47,8 +47,7 @@ const DelegateRegistry::ClassInfo& DelegateRegistry::Describe(MonoClass* klass) 
 
 DelegateRegistry::HoldResult DelegateRegistry::Hold(MonoObject* delegate, const ManagedDelegateType* slotType) {
   MonoClass* klass = delegate ? mono_object_get_class(delegate) : nullptr;
-  if (!klass || !mono_class_is_delegate(klass))
-    return {nullptr, Refusal::NotADelegate, "a delegate was expected"};
+  if (!klass || !mono_class_is_delegate(klass)) return {nullptr, Refusal::NotADelegate, "a delegate was expected"};
   const ClassInfo& info = Describe(klass);
   const ManagedDelegateType& wanted = slotType ? *slotType : info.type;
   if (!IsGenericActionOrFunction(wanted) || slotType) {
@@ -58,7 +57,8 @@ DelegateRegistry::HoldResult DelegateRegistry::Hold(MonoObject* delegate, const 
     if (convertor && convertor->source != info.signature)
       return {nullptr, Refusal::InvalidCast,
               "invalid cast: " + DelegateTypeText(info.type) + " (" + SignatureText(info.signature) +
-                  ") cannot be converted to " + DelegateTypeText(wanted) + " (" + SignatureText(convertor->source) + ")"};
+                  ") cannot be converted to " + DelegateTypeText(wanted) + " (" + SignatureText(convertor->source) +
+                  ")"};
   }
   if (!IsRegistered(info.signature))
     return {nullptr, Refusal::UnregisteredSignature,

@@ -1,11 +1,11 @@
 #pragma once
+#include <mono/metadata/appdomain.h>
+#include <mono/metadata/object.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
-
-#include <mono/metadata/appdomain.h>
-#include <mono/metadata/object.h>
 
 #include "dotnet/delegates/HeldDelegate.h"
 #include "dotnet/interop/ManagedCallError.h"
@@ -101,8 +101,7 @@ class ManagedCallable<R(Args...)> {
     MonoObject* exception = nullptr;
     if constexpr (std::is_void_v<R>) {
       using Thunk = void (*)(MonoObject*, typename ThunkValue<std::decay_t<Args>>::Native..., MonoObject**);
-      reinterpret_cast<Thunk>(held_->thunk())(held_->target(), ThunkValue<std::decay_t<Args>>::In(args)...,
-                                              &exception);
+      reinterpret_cast<Thunk>(held_->thunk())(held_->target(), ThunkValue<std::decay_t<Args>>::In(args)..., &exception);
       ManagedCallError::ThrowIfSet(exception);
     } else {
       using Thunk = typename ThunkValue<R>::Native (*)(MonoObject*, typename ThunkValue<std::decay_t<Args>>::Native...,

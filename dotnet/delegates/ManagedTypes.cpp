@@ -48,7 +48,8 @@ ManagedDelegateType DelegateTypeOf(MonoClass* delegateClass, const ModuleImages&
   // The type arguments come from reflection: the embedding interface does not expose them.
   static MonoMethod* getArguments = mono_class_get_method_from_name(
       mono_class_from_name(mono_get_corlib(), "System", "Type"), "GetGenericArguments", 0);
-  MonoObject* reflected = reinterpret_cast<MonoObject*>(mono_type_get_object(mono_domain_get(), mono_class_get_type(delegateClass)));
+  MonoObject* reflected =
+      reinterpret_cast<MonoObject*>(mono_type_get_object(mono_domain_get(), mono_class_get_type(delegateClass)));
   MonoObject* error = nullptr;
   MonoMethod* method = mono_object_get_virtual_method(reflected, getArguments);
   auto* arguments = reinterpret_cast<MonoArray*>(mono_runtime_invoke(method, reflected, nullptr, &error));

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-
 #include <mono/jit/jit.h>
 #include <mono/metadata/appdomain.h>
 #include <mono/metadata/assembly.h>
 #include <mono/metadata/class.h>
 #include <mono/metadata/object.h>
+
+#include <cstdlib>
 
 #include "dotnet/MonoRuntime.h"
 #include "dotnet/delegates/DelegateRegistry.h"
