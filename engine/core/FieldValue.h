@@ -112,9 +112,7 @@ struct FieldValue<bool> {
 
 template <class N>
 struct FieldValue<N, std::enable_if_t<std::is_arithmetic_v<N> && !std::is_same_v<N, bool>>> {
-  static void Read(const nlohmann::json& v, const FieldContext& ctx, N& out) {
-    detail::ReadNumber(v, ctx, out);
-  }
+  static void Read(const nlohmann::json& v, const FieldContext& ctx, N& out) { detail::ReadNumber(v, ctx, out); }
 };
 
 template <>

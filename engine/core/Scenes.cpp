@@ -50,7 +50,7 @@ Scene* Scenes::LoadScene(const std::filesystem::path& file, bool additive, std::
 }
 
 Scene* Scenes::LoadSceneFromJson(const nlohmann::json& doc, std::string path, bool additive, std::string* error,
-                                  const std::string& unnamed) {
+                                 const std::string& unnamed) {
   SceneLoader loader(registry_, SceneLoader::MaxNestingFrom(settings_));
   std::vector<std::string> problems;
   auto report = [&](const std::string& name) {

@@ -1,5 +1,3 @@
-#include "engine/core/FloatText.h"
-
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -13,6 +11,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "engine/core/FloatText.h"
 
 namespace {
 

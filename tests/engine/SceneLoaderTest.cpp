@@ -1,5 +1,3 @@
-#include "engine/core/SceneLoader.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +5,7 @@
 
 #include "engine/EngineFixture.h"
 #include "engine/core/Color.h"
+#include "engine/core/SceneLoader.h"
 
 using namespace engine;
 using testing_support::EngineFixture;
@@ -116,8 +115,8 @@ TEST_F(SceneLoaderTest, FieldValuesOfTheWrongShapeOrOutOfRangeKeepTheirDefault) 
       {R"({"nope": 1})", "fields.nope (Fields on A): unknown field"},
   };
   for (const Case& c : cases) {
-    Scene* scene = Load(std::string(R"({"name": "A", "components": [{"type": "Fields", "fields": )") + c.fields +
-                        "}]}");
+    Scene* scene =
+        Load(std::string(R"({"name": "A", "components": [{"type": "Fields", "fields": )") + c.fields + "}]}");
     EXPECT_TRUE(HasProblem(std::string("objects[0].components[0].") + c.problem)) << c.fields << "\n" << Problems();
     const Fields* f = scene->Find("A")->GetComponent<Fields>();
     ASSERT_NE(f, nullptr);

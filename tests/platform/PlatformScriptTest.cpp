@@ -74,11 +74,11 @@ TEST(PlatformScript, RejectsMalformedMessagesNamingTheProblem) {
       // Crashed while the member was printed for the error line.
       {"deep", std::string(66396, '[') + std::string(66396, ']'),
        "platform message: nested more than 64 levels deep: " + std::string(80, '[') + "... (132792 bytes)"},
-      {"deep inside a member", Message(1, R"("strParam1":"a","strParam2":"b","strParam3":)" + std::string(64, '[') +
-                                              std::string(64, ']')),
+      {"deep inside a member",
+       Message(1, R"("strParam1":"a","strParam2":"b","strParam3":)" + std::string(64, '[') + std::string(64, ']')),
        "platform message: nested more than 64 levels deep: " +
-           engine::QuotedPrefix(Message(1, R"("strParam1":"a","strParam2":"b","strParam3":)" + std::string(64, '[') +
-                                               std::string(64, ']')))},
+           engine::QuotedPrefix(Message(
+               1, R"("strParam1":"a","strParam2":"b","strParam3":)" + std::string(64, '[') + std::string(64, ']')))},
   };
   for (const Case& c : cases) {
     try {
