@@ -30,6 +30,7 @@ Engine::~Engine() {
   scenes_->Shutdown();
   routines_.Clear();
   delayedCalls_.Clear();
+  services_.Clear();
   scenes_.reset();
   current = previous_;
 }
