@@ -24,6 +24,7 @@
 #include "versioning/format/Manifest.h"
 #include "versioning/format/ManifestTable.h"
 #include "versioning/format/VersionList.h"
+#include "versioning/manager/LoadManifests.h"
 #include "versioning/manager/VersionManager.h"
 
 namespace fs = std::filesystem;
@@ -101,7 +102,8 @@ bool WriteContent(const fs::path& folder, const std::string& manifestText, std::
 // of the run until it asks before downloading the bundles (the check, the manifest's download
 // and apply, and the sizing are over). Returns the longest frame in ms, or a negative value.
 double WorstFrameOfTheCheck(const fs::path& root, const std::string& older, const std::string& newer, int& frames) {
-  if (!WriteContent(root / "package" / "Android", older, 1000) || !WriteContent(root / "server" / "Android", newer, 2000))
+  if (!WriteContent(root / "package" / "Android", older, 1000) ||
+      !WriteContent(root / "server" / "Android", newer, 2000))
     return -1;
   devserver::DevServerSettings serverSettings;
   serverSettings.contentDir = root / "server";
@@ -157,18 +159,26 @@ int RunVersionsGroup() {
   const std::string hash = versioning::HashText(text);
   bench::Print("manifest_file_mb", static_cast<double>(size) / (1 << 20), "MB");
 
+  // What a start does with a manifest: first, reading the JSON, checking its hash and parsing
+  // it (writing the cache); at later starts the file is trusted while unchanged and the table
+  // comes from its cache.
+  versioning::ManifestRequest request{"base", {{versioning::BuildVersion{"base", "base.json", size, hash}, file}}};
+  request.fileChecks = std::make_shared<versioning::BundleFileCheck>();
+  request.cache = root / "cache" / "base.table";
+  bool loadedAll = true;
   const double readMs = BestOf(kRounds, [&] { (void)engine::ReadFileBytes(file); });
   const double hashMs = BestOf(kRounds, [&] { (void)versioning::HashText(text); });
-  bool loadedAll = true;
-  const double loadMs =
-      BestOf(kRounds, [&] { loadedAll = loadedAll && versioning::ReadManifestTableFile(file, size, {}); });
-  const double checkedLoadMs =
+  const double parseMs =
       BestOf(kRounds, [&] { loadedAll = loadedAll && versioning::ReadManifestTableFile(file, size, hash); });
+  const double firstMs = BestOf(1, [&] { loadedAll = loadedAll && request.Read(); });
+  const double loadMs = BestOf(kRounds, [&] { loadedAll = loadedAll && request.Read(); });
   bench::Print("manifest_read_100k_ms", readMs, "ms");
   bench::Print("manifest_hash_100k_ms", hashMs, "ms");
+  bench::Print("manifest_parse_100k_ms", parseMs, "ms");
+  bench::Print("manifest_first_load_100k_ms", firstMs, "ms");
   bench::Print("manifest_load_100k_ms", loadMs, "ms");
   bench::Print("manifest_load_vs_read", loadMs / readMs, "x");
-  bench::Print("manifest_checked_load_100k_ms", checkedLoadMs, "ms");
+  bench::Print("manifest_parse_vs_read", parseMs / readMs, "x");
 
   malloc_trim(0);
   const std::size_t before = HeapInUse();

@@ -87,11 +87,21 @@ const LoadedManifest* VersionManager::FindManifest(const std::string& build) con
 }
 
 Status VersionManager::LoadManifest(const BuildVersion& build, const fs::path& file) {
-  // Manifests name what gets downloaded and loaded: always checked by hash.
-  auto table = ReadManifestTableFile(file, build.size, build.hash);
-  if (!table) return Status::Failure(table.error());
-  InstallManifest(LoadedManifest{build, std::move(table.value()), file});
+  // Manifests name what gets downloaded and loaded: always checked by hash (or trusted, when
+  // hashed before and unchanged since).
+  ManifestRequest request{build.name, {{build, file}}};
+  PrepareRequest(request);
+  auto loaded = request.Read();
+  if (!loaded) return Status::Failure(loaded.error());
+  InstallManifest(std::move(loaded.value()));
   return Status::Ok();
+}
+
+void VersionManager::PrepareRequest(ManifestRequest& request) const {
+  request.fileChecks = fileChecks_;
+  if (!settings_.temporaryDir.empty())
+    request.cache =
+        settings_.temporaryDir / "manifests" / ("manifest-" + HashText(request.build).substr(0, 16) + ".table");
 }
 
 void VersionManager::ClearManifests() {
@@ -189,7 +199,8 @@ Status VersionManager::LoadLocalVersionData() {
   ClearManifests();
   LocalVersionPlan plan = PlanLocalVersionData();
   std::string manifestErrors;
-  for (const auto& request : plan.manifests) {
+  for (auto& request : plan.manifests) {
+    PrepareRequest(request);
     auto loaded = request.Read();
     if (loaded)
       InstallManifest(std::move(loaded.value()));
