@@ -59,6 +59,7 @@ SceneObject& SceneLoader::Build(const nlohmann::json& node, Scene& scene, SceneO
   object.placement().set_localEulerAngles(ReadVector(node, "rotation", Vector3::Zero()));
   object.placement().set_localScale(ReadVector(node, "scale", Vector3::One()));
   object.SetActive(node.value("active", true));
+  object.set_authoredDocument(std::make_shared<const nlohmann::json>(node));
 
   static const nlohmann::json kNone = nlohmann::json::array();
   auto listOf = [&](const char* key) -> const nlohmann::json& {

@@ -5,13 +5,16 @@
 #include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Dropdown.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UIRect.h"
+#include "engine/ui/VirtualScrollList.h"
 
 namespace engine {
 
@@ -28,6 +31,9 @@ void RegisterUIComponents(ComponentRegistry& registry) {
   registry.Register<Button>("Button");
   registry.Register<ScrollView>("ScrollView");
   registry.Register<EventSystem>("EventSystem");
+  registry.Register<InputField>("InputField");
+  registry.Register<Dropdown>("Dropdown");
+  registry.Register<VirtualScrollList>("VirtualScrollList");
 }
 
 }  // namespace engine
