@@ -3,14 +3,24 @@
 #include "app/AppOptions.h"
 
 #include <charconv>
+#include <cstdlib>
 
 namespace vesper_app {
+
+std::filesystem::path DefaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "vesper";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::filesystem::path(home) / ".local/share/vesper";
+  return "vesper-data";
+}
 
 std::string AppUsage() {
   return "usage: vesper [options]\n"
          "  --headless             run without a window (the loading view is mirrored to the terminal)\n"
          "  --frames N             stop after N frames (default: run until quit)\n"
-         "  --data-dir DIR         root of every folder the app writes (default: ./vesper-data)\n"
+         "  --data-dir DIR         root of every folder the app writes (default: $XDG_DATA_HOME/vesper, else\n"
+         "                         ~/.local/share/vesper; here " +
+         DefaultDataDir().string() +
+         ")\n"
          "  --package-dir DIR      the app package: scenes, localisation, built-in content\n"
          "  --config FILE          the build settings file (default: PACKAGE/settings.json)\n"
          "  --offline              skip the configuration server for this run\n"

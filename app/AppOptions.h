@@ -24,5 +24,8 @@ struct AppOptions {
 // Parses argv; on a bad command line returns nothing and puts the reason in `error`.
 std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string& error);
 std::string AppUsage();
+// Where the app writes when --data-dir is not given: $XDG_DATA_HOME/vesper, else ~/.local/share/vesper,
+// else ./vesper-data.
+std::filesystem::path DefaultDataDir();
 
 }  // namespace vesper_app

@@ -43,12 +43,6 @@ fs::path DefaultPackageDir() {
   return ec ? fs::path("package") : exe.parent_path().parent_path() / "package";
 }
 
-fs::path DefaultDataDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "vesper";
-  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/vesper";
-  return "vesper-data";
-}
-
 bool ReadSettings(const fs::path& file, nlohmann::json& out, std::string& error) {
   std::ifstream in(file);
   if (!in) {
@@ -115,8 +109,7 @@ int RunVesper(const AppOptions& options) {
   AppScreen screen(engine, !options.headless, stderr, !options.screenshot.empty());
   if (!engine.localisation().LoadFile(packageDir / settings.value("localisation", "Localisation/zh-CN.json"), &error))
     engine::log::Error("Localisation: " + error);
-  if (!Vesper::Logger::clock().SetCultureName(settings.value("logCulture", "invariant")))
-    engine::log::Warning("Unknown logCulture \"" + settings.value("logCulture", "") + "\"; using invariant");
+  ApplyLogCultureSetting(settings, Vesper::Logger::clock());
 
   // The desktop JVM that stands in for the Android layer starts on first use, from the "java" settings,
   // and always after the .NET runtime (the order in which both runtimes' null checks work).
