@@ -4,6 +4,8 @@
 #include <mono/metadata/object.h>
 #include <mono/utils/mono-publib.h>
 
+#include "dotnet/interop/ManagedHandle.h"
+
 namespace dotnet {
 namespace {
 
@@ -27,18 +29,16 @@ std::string MessageOf(MonoObject* exception) {
 }  // namespace
 
 struct ManagedCallError::Handle {
-  std::uint32_t value;
-  explicit Handle(MonoObject* o) : value(mono_gchandle_new(o, false)) {}
-  ~Handle() { mono_gchandle_free(value); }
+  ManagedHandle value;
 };
 
 ManagedCallError::ManagedCallError(MonoObject* exception)
     : std::runtime_error(TypeNameOf(exception) + ": " + MessageOf(exception)),
-      handle_(std::make_shared<Handle>(exception)),
+      handle_(std::make_shared<Handle>(Handle{ManagedHandle(exception)})),
       typeName_(TypeNameOf(exception)),
       message_(MessageOf(exception)) {}
 
-MonoObject* ManagedCallError::exception() const { return mono_gchandle_get_target(handle_->value); }
+MonoObject* ManagedCallError::exception() const { return handle_->value.get(); }
 
 void ManagedCallError::ThrowIfSet(MonoObject* exception) {
   if (exception) throw ManagedCallError(exception);
