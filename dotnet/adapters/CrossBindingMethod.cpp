@@ -38,31 +38,21 @@ bool CrossBindingMethod::Matches(MonoMethod* method) const {
   return resultName == resultType_;
 }
 
+MonoMethod* CrossBindingMethod::FindDeclared(MonoClass* klass) const {
+  void* iter = nullptr;
+  while (MonoMethod* m = mono_class_get_methods(klass, &iter))
+    if (Matches(m)) return m;
+  return nullptr;
+}
+
 void CrossBindingMethod::Resolve(MonoObject* instance) {
   if (resolved_) return;
   resolved_ = true;
-  // The module's own classes, most derived first; then the first host class for the base implementation.
+  // The module's own classes, most derived first; then the host classes for the base implementation.
   MonoClass* klass = mono_object_get_class(instance);
-  for (; klass && module_.Contains(klass); klass = mono_class_get_parent(klass)) {
-    void* iter = nullptr;
-    while (MonoMethod* m = mono_class_get_methods(klass, &iter))
-      if (Matches(m)) {
-        method_ = m;
-        break;
-      }
-    if (method_) {
-      while (klass && module_.Contains(klass)) klass = mono_class_get_parent(klass);
-      break;
-    }
-  }
-  for (; klass && !baseMethod_; klass = mono_class_get_parent(klass)) {
-    void* iter = nullptr;
-    while (MonoMethod* m = mono_class_get_methods(klass, &iter))
-      if (Matches(m)) {
-        baseMethod_ = m;
-        break;
-      }
-  }
+  for (; klass && module_.Contains(klass); klass = mono_class_get_parent(klass))
+    if (!method_) method_ = FindDeclared(klass);
+  for (; klass && !baseMethod_; klass = mono_class_get_parent(klass)) baseMethod_ = FindDeclared(klass);
 }
 
 bool CrossBindingMethod::Exists(MonoObject* instance) {
@@ -74,6 +64,7 @@ bool CrossBindingMethod::ShouldInvokeBase(MonoObject* instance) { return !Exists
 
 MonoObject* CrossBindingMethod::Invoke(MonoObject* instance, void** args) {
   Resolve(instance);
+  if (!method_) return nullptr;
   InCallScope scope(inCall_);
   return InvokeOrThrow(method_, instance, args);
 }

@@ -4,6 +4,7 @@
 
 #include "dotnet/delegates/ManagedTypes.h"
 
+typedef struct _MonoClass MonoClass;
 typedef struct _MonoMethod MonoMethod;
 typedef struct _MonoObject MonoObject;
 
@@ -27,7 +28,7 @@ class CrossBindingMethod {
   bool inCall() const { return inCall_; }
 
   // Calls the module method with `args` (as the runtime's invoke takes them); the result boxed, or null
-  // for no result. Throws ManagedCallError when the module method throws. Call only when Exists().
+  // for no result or no module method. Throws ManagedCallError when the module method throws.
   MonoObject* Invoke(MonoObject* instance, void** args);
   // Calls the host base implementation, not virtually. Null result when the base has no such method.
   MonoObject* InvokeBase(MonoObject* instance, void** args);
@@ -35,6 +36,7 @@ class CrossBindingMethod {
  private:
   void Resolve(MonoObject* instance);
   bool Matches(MonoMethod* method) const;
+  MonoMethod* FindDeclared(MonoClass* klass) const;
 
   std::string name_;
   std::vector<std::string> parameterTypes_;
