@@ -72,6 +72,11 @@ class Engine {
   Event<>& postFrameHooks() { return postFrame_; }
   Event<>& guiPassBegin() { return guiBegin_; }
   Event<>& guiPassEnd() { return guiEnd_; }
+  // Right after the per-frame, late per-frame and immediate-mode GUI calls of the components (before
+  // routines, before the GUI pass ends): where batched callbacks of scripted components run.
+  Event<>& framePassDone() { return framePassDone_; }
+  Event<>& latePassDone() { return latePassDone_; }
+  Event<>& guiCallsDone() { return guiCallsDone_; }
 
   void RegisterComponent(Component& component) { components_.emplace_back(&component); }
 
@@ -97,7 +102,7 @@ class Engine {
   std::vector<ObjectRef<Component>> components_;
   std::vector<ObjectRef<SceneObject>> destroyObjects_;
   std::vector<ObjectRef<Component>> destroyComponents_;
-  Event<> startup_, preFrame_, postFrame_, guiBegin_, guiEnd_;
+  Event<> startup_, preFrame_, postFrame_, guiBegin_, guiEnd_, framePassDone_, latePassDone_, guiCallsDone_;
   bool started_ = false;
   bool quitRequested_ = false;
   int exitCode_ = 0;
