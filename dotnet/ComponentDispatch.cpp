@@ -29,8 +29,7 @@ bool ComponentDispatch::Resolve(ManagedError* error) {
   return false;
 }
 
-std::optional<ComponentDispatch::Registration> ComponentDispatch::Register(MonoObject* component,
-                                                                           ManagedError* error) {
+std::optional<ComponentDispatch::Registration> ComponentDispatch::Register(MonoObject* component, ManagedError* error) {
   if (!Resolve(error)) return std::nullopt;
   int slot;
   if (!freeSlots_.empty()) {

@@ -35,7 +35,8 @@ void InternalCalls::Add(std::string name, const void* function) {
 }
 
 void InternalCalls::RegisterPending() {
-  for (auto& entry : Pending()) mono_add_internal_call(Names().emplace_back(std::move(entry.name)).c_str(), entry.function);
+  for (auto& entry : Pending())
+    mono_add_internal_call(Names().emplace_back(std::move(entry.name)).c_str(), entry.function);
   registered += Pending().size();
   Pending().clear();
 }

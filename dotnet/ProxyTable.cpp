@@ -19,7 +19,8 @@ void ProxyTable::MapNativeType(std::type_index nativeType, std::string managedNa
 }
 
 ProxyTable::ProxyTable(ScriptDomain& domain) : domain_(domain) {
-  if (MonoClass* base = domain.FindType("Engine.EngineObject")) idField_ = mono_class_get_field_from_name(base, kIdField);
+  if (MonoClass* base = domain.FindType("Engine.EngineObject"))
+    idField_ = mono_class_get_field_from_name(base, kIdField);
 }
 
 ProxyTable::~ProxyTable() = default;

@@ -67,6 +67,20 @@ class CallArguments {
   std::vector<void*> pointers_;
 };
 
+// A boxed value passed for a value-type parameter goes in as its unboxed storage.
+void UnboxValueArguments(MonoMethod* method, std::span<const ScriptValue> args, void** pointers) {
+  MonoMethodSignature* signature = mono_method_signature(method);
+  void* iterator = nullptr;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    MonoType* type = mono_signature_get_params(signature, &iterator);
+    if (!type) return;
+    const auto* ref = std::get_if<ManagedRef>(&args[i]);
+    if (ref && ref->object && !mono_type_is_reference(type) && !mono_type_is_byref(type) &&
+        mono_class_is_valuetype(mono_object_get_class(ref->object)))
+      pointers[i] = mono_object_unbox(ref->object);
+  }
+}
+
 ScriptValue ToScriptValue(MonoObject* result) {
   if (!result) return std::monostate{};
   MonoClass* type = mono_object_get_class(result);
@@ -121,6 +135,7 @@ ScriptDomain::ScriptDomain(MonoDomain* domain) : domain_(domain) {}
 
 ScriptDomain::~ScriptDomain() {
   if (current == this) current = nullptr;
+  if (mono_domain_get() == domain_) mono_domain_set(MonoRuntime::RootDomain(), false);
   life_.reset();
   components_.reset();
   {
@@ -133,7 +148,12 @@ ScriptDomain::~ScriptDomain() {
 
 ScriptDomain* ScriptDomain::Current() { return current; }
 
-void ScriptDomain::Publish() { current = this; }
+// The published domain also stays the runtime's current one, so that whatever the runtime resolves
+// lazily (a module's references to the host assembly) resolves in it.
+void ScriptDomain::Publish() {
+  current = this;
+  mono_domain_set(domain_, false);
+}
 
 bool ScriptDomain::LoadAssembly(std::span<const std::uint8_t> bytes, std::string* error) {
   if (moduleImage_) {
@@ -224,12 +244,12 @@ MonoObject* ScriptDomain::Call(MonoMethod* method, MonoObject* instance, void** 
 }
 
 MonoObject* ScriptDomain::CreateInstance(std::string_view typeName, ManagedError* error) {
+  Scope scope(*this);
   MonoClass* type = FindType(typeName);
   if (!type) {
     if (error) *error = ManagedError::Native("type " + std::string(typeName) + " not found");
     return nullptr;
   }
-  Scope scope(*this);
   MonoObject* object = mono_object_new(domain_, type);
   MonoMethod* constructor = FindMethod(type, ".ctor", 0);
   if (!constructor || mono_method_get_class(constructor) != type) {
@@ -247,6 +267,7 @@ MonoObject* ScriptDomain::CreateInstance(std::string_view typeName, ManagedError
 
 bool ScriptDomain::Invoke(std::string_view typeName, std::string_view method, MonoObject* instance,
                           std::span<const ScriptValue> args, ScriptValue* result, ManagedError* error) {
+  Scope scope(*this);
   MonoClass* type = FindType(typeName);
   if (!type) {
     if (error) *error = ManagedError::Native("type " + std::string(typeName) + " not found");
@@ -260,8 +281,8 @@ bool ScriptDomain::Invoke(std::string_view typeName, std::string_view method, Mo
     return false;
   }
   if (instance) target = mono_object_get_virtual_method(instance, target);
-  Scope scope(*this);
   CallArguments call(domain_, args);
+  UnboxValueArguments(target, args, call.data());
   ManagedError thrown;
   MonoObject* returned = Call(target, instance, call.data(), &thrown);
   if (!thrown.type.empty()) {

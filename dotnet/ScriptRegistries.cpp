@@ -32,7 +32,9 @@ const MethodRedirection* ScriptRegistries::FindRedirection(std::string_view host
   return FindIn(redirections_, hostMethod);
 }
 
-void ScriptRegistries::RegisterMethodDelegate(std::string signature) { AddOnce(methodDelegates_, std::move(signature)); }
+void ScriptRegistries::RegisterMethodDelegate(std::string signature) {
+  AddOnce(methodDelegates_, std::move(signature));
+}
 void ScriptRegistries::RegisterFunctionDelegate(std::string signature) {
   AddOnce(functionDelegates_, std::move(signature));
 }

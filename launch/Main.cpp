@@ -4,10 +4,10 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
+#include "dotnet/ScriptLogHandler.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Camera.h"
-#include "dotnet/ScriptLogHandler.h"
 #include "launch/LoadingView.h"
 #include "launch/Logger.h"
 #include "platform/SDKManager.h"

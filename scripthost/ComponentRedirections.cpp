@@ -22,8 +22,17 @@ using dotnet::HostError;
 using dotnet::ScriptDomain;
 using Adaptor = ComponentAdapter::Adaptor;
 
-enum Which { AddOfClass, AddOfType, GetOnObject, GetOnComponent, GetAllOnObject, GetAllOnComponent, NameOnObject,
-             NameOnComponent, kWhichCount };
+enum Which {
+  AddOfClass,
+  AddOfType,
+  GetOnObject,
+  GetOnComponent,
+  GetAllOnObject,
+  GetAllOnComponent,
+  NameOnObject,
+  NameOnComponent,
+  kWhichCount
+};
 
 MonoClass* ClassOf(MonoObject* typeObject) {
   if (!typeObject) throw HostError("The type is null");
@@ -169,7 +178,8 @@ MonoObject* ComponentCall(std::int64_t receiver, MonoObject* argument, std::int3
 }
 
 // A managed routine resumed by the engine: one step into the module per resumption.
-engine::Routine RunManagedRoutine(ScriptDomain& domain, std::weak_ptr<const void> domainLife, dotnet::GcHandle routine) {
+engine::Routine RunManagedRoutine(ScriptDomain& domain, std::weak_ptr<const void> domainLife,
+                                  dotnet::GcHandle routine) {
   MonoClass* host = domain.FindType("Vesper.Interop.HostRoutines");
   MonoMethod* step = host ? ScriptDomain::FindMethod(host, "Step", 2) : nullptr;
   while (step && !domainLife.expired()) {
@@ -199,7 +209,8 @@ void StartRoutine(std::int64_t componentId, MonoObject* routine, std::int32_t* f
 }
 
 void StopAllRoutines(std::int64_t componentId, std::int32_t* failed) {
-  dotnet::GuardHostCall(failed, [&] { dotnet::HostSelf<engine::Component>(componentId, "Engine.Component").StopAllRoutines(); });
+  dotnet::GuardHostCall(
+      failed, [&] { dotnet::HostSelf<engine::Component>(componentId, "Engine.Component").StopAllRoutines(); });
 }
 }  // namespace
 

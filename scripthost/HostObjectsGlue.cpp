@@ -40,7 +40,9 @@ engine::SceneObject* FindInPlacement(engine::SceneObject& root, const std::strin
   return node ? &node->sceneObject() : nullptr;
 }
 
-engine::SceneObject* FindSceneObject(const std::string& name) { return engine::Engine::Current().scenes().FindObject(name); }
+engine::SceneObject* FindSceneObject(const std::string& name) {
+  return engine::Engine::Current().scenes().FindObject(name);
+}
 
 engine::FrameTime& FrameClock() { return engine::Engine::Current().time(); }
 
