@@ -199,6 +199,13 @@ int RunVersionsGroup() {
   bench::Print("version_check_frames", frames, "frames");
   bench::Print("version_check_worst_frame_ms", worstMs, "ms");
   bench::Print("version_check_worst_frame_vs_budget", worstMs / kFrameBudgetMs, "x");
+
+  // The same with short names for every asset (the custom loader's name modes).
+  versioning::AssetAliases::AddHook([](const std::string& path) { return fs::path(path).filename().string(); });
+  const double aliasedMs = WorstFrameOfTheCheck(root / "aliased", text, versioning::SerializeManifest(second), frames);
+  versioning::AssetAliases::ClearHooks();
+  if (aliasedMs < 0) return 1;
+  bench::Print("version_check_aliased_worst_frame_vs_budget", aliasedMs / kFrameBudgetMs, "x");
   fs::remove_all(root);
   return loadedAll ? 0 : 1;
 }
