@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <thread>
 
 #include "support/FileClock.h"
 #include "versioning/PackedContent.h"
@@ -48,10 +50,14 @@ class VersionManagerTest : public ::testing::Test {
     return settings;
   }
 
-  // Runs the manager's operations until `operation` is done.
+  // Runs the manager's operations until `operation` is done (manifests are read on a worker).
   template <class Op>
   void Pump(VersionManager& manager, const std::shared_ptr<Op>& operation) {
-    for (int frame = 0; frame < 100 && !operation->isDone(); ++frame) manager.UpdateOperations({});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!operation->isDone() && std::chrono::steady_clock::now() < deadline) {
+      manager.UpdateOperations({});
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     manager.UpdateOperations({});
     ASSERT_TRUE(operation->isDone());
   }
@@ -173,6 +179,85 @@ TEST_F(VersionManagerTest, SizingCountsOnlyBundlesNeitherDownloadedNorInThePacka
   Pump(manager, again);
   EXPECT_EQ(again->files().size(), 1u);
   EXPECT_EQ(again->downloadSize(), second->second - 100);
+}
+
+TEST_F(VersionManagerTest, SizingStartedWhileAManifestIsReadWaitsForIt) {
+  VersionManager manager(Settings());
+  manager.set_downloadURL("http://127.0.0.1:1/");
+  Pump(manager, manager.InitializeAsync());
+  Deliver(V2ManifestFile());
+  auto loading = manager.LoadManifestsAsync(
+      {{"base", {{v2_.versionList.data[0], dir_ / "persistent" / "DLC" / V2ManifestFile()}}}});
+  auto sizing = manager.GetDownloadSizeAsync();
+  EXPECT_TRUE(manager.manifestsLoading() || loading->isDone());
+  Pump(manager, sizing);
+  EXPECT_EQ(loading->status(), OperationStatus::Success) << loading->error();
+  EXPECT_EQ(manager.manifestsVersion(), "2.0.0");
+  std::set<std::string> sized;
+  for (const auto& info : sizing->files()) sized.insert(fs::path(info.savePath).filename().string());
+  std::set<std::string> v2Bundles;
+  for (const auto& bundle : v2_.manifests[0].bundles)
+    if (bundle.name != "common") v2Bundles.insert(bundle.NameWithHash());
+  EXPECT_EQ(sized, v2Bundles);
+}
+
+TEST_F(VersionManagerTest, AManifestThatDoesNotMatchItsEntryIsNotInstalled) {
+  VersionManager manager(Settings());
+  Pump(manager, manager.InitializeAsync());
+  Deliver(V2ManifestFile());
+  versioning::BuildVersion wrong = v2_.versionList.data[0];
+  wrong.hash = versioning::HashText("something else");
+  auto loading = manager.LoadManifestsAsync({{"base", {{wrong, dir_ / "persistent" / "DLC" / V2ManifestFile()}}}});
+  Pump(manager, loading);
+  EXPECT_EQ(loading->status(), OperationStatus::Failed);
+  EXPECT_NE(loading->error().find("no valid manifest for build base"), std::string::npos) << loading->error();
+  EXPECT_EQ(manager.manifestsVersion(), "1.0.0");
+}
+
+TEST_F(VersionManagerTest, AManifestChangedAfterItWasCachedIsReadAndCheckedAgain) {
+  VersionManager manager(Settings());
+  Deliver(V2ManifestFile());
+  const versioning::BuildVersion& entry = v2_.versionList.data[0];
+  const fs::path file = dir_ / "persistent" / "DLC" / V2ManifestFile();
+  ASSERT_TRUE(manager.LoadManifest(entry, file));  // checked, parsed, trusted and cached
+  ASSERT_FALSE(fs::is_empty(dir_ / "cache" / "manifests"));
+  ASSERT_TRUE(manager.LoadManifest(entry, file));  // from the cache
+  EXPECT_EQ(manager.manifestsVersion(), "2.0.0");
+
+  std::ifstream in(file, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  text[text.size() / 2] ^= 1;  // same size, other content
+  fs::remove(file);
+  std::ofstream(file, std::ios::binary) << text;
+  auto changed = manager.LoadManifest(entry, file);
+  ASSERT_FALSE(changed);
+  EXPECT_NE(changed.error().find("does not match its entry"), std::string::npos) << changed.error();
+}
+
+TEST_F(VersionManagerTest, EveryAliasOfALargeManifestIsRegisteredWhenItsLoadEnds) {
+  // More assets than one step gives the alias hook, and not a multiple of it.
+  const std::size_t count = 2 * versioning::LoadManifests::kAliasesPerStep + 1;
+  versioning::Manifest manifest = v2_.manifests[0];
+  manifest.dirs = {"Assets/Textures"};
+  manifest.assets.clear();
+  for (std::size_t i = 0; i < count; ++i)
+    manifest.assets.push_back({static_cast<int>(i), 0, "t" + std::to_string(i) + ".png", {}, 0, ""});
+  const std::string text = versioning::SerializeManifest(manifest);
+  const fs::path file = dir_ / "big.json";
+  std::ofstream(file, std::ios::binary) << text;
+  const versioning::BuildVersion entry{"base", "big.json", static_cast<int64_t>(text.size()),
+                                       versioning::HashText(text)};
+
+  versioning::AssetAliases::AddHook([](const std::string& path) { return fs::path(path).filename().string(); });
+  VersionManager manager(Settings());
+  auto loading = manager.LoadManifestsAsync({{"base", {{entry, file}}}});
+  Pump(manager, loading);
+  versioning::AssetAliases::ClearHooks();
+  ASSERT_EQ(loading->status(), OperationStatus::Success) << loading->error();
+  EXPECT_EQ(manager.aliases().table().size(), count);
+  for (std::size_t i : {std::size_t{0}, versioning::LoadManifests::kAliasesPerStep, count - 1})
+    EXPECT_EQ(manager.aliases().Resolve("t" + std::to_string(i) + ".png"),
+              "Assets/Textures/t" + std::to_string(i) + ".png");
 }
 
 TEST_F(VersionManagerTest, SizeModeTakesAFileOfTheRightSizeAsPresentAndHashModeChecksItsBytes) {
