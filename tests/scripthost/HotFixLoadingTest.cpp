@@ -26,6 +26,7 @@ struct LaunchWithModule : LaunchFixture {
     vs.downloadDir = dataDir / "persistent/DLC";
     vs.temporaryDir = dataDir / "cache";
     vs.offline = true;
+    vs.readManifestsOnWorker = false;
     versions = std::make_unique<versioning::VersionManager>(vs);
     if (!versions->LoadLocalVersionData().ok()) throw std::runtime_error("no local version data");
     LoadLaunchScene();
