@@ -1,7 +1,8 @@
 include(GoogleTest)
 
 # vesper_add_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS label...])
-# One GoogleTest executable, its cases registered with ctest. Label "jvm": the cases start a JVM.
+# One GoogleTest executable, its cases registered with ctest. Give label "jvm" to a test binary whose cases
+# start a JVM (or a program that does): scripts/sanitize.sh runs those without the leak checker.
 function(vesper_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
