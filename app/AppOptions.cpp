@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cctype>
 #include "app/AppOptions.h"
 
 #include <charconv>
@@ -24,6 +26,8 @@ std::string AppUsage() {
          "  --offline              skip the configuration server for this run\n"
          "  --server URL           configuration server base URL for this run\n"
          "  --answer confirm|cancel  answer every update dialog without asking\n"
+         "  --screenshot FILE      after the last frame (--frames, default 1) write the screen to a PNG\n"
+         "  --scene NAME           open the package's scene NAME (Scenes/NAME.scene.json) instead of the launch\n"
          "  --help                 this text\n";
 }
 
@@ -54,6 +58,21 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
         return std::nullopt;
       }
       options.frames = n;
+    } else if (arg == "--screenshot") {
+      auto v = value();
+      if (!v) return std::nullopt;
+      options.screenshot = *v;
+    } else if (arg == "--scene") {
+      auto v = value();
+      if (!v) return std::nullopt;
+      bool plain = !v->empty() && std::all_of(v->begin(), v->end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+      });
+      if (!plain) {
+        error = "--scene takes the plain name of a scene of the package (letters, digits, _ and -), not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      options.scene = *v;
     } else if (arg == "--data-dir" || arg == "--package-dir" || arg == "--config" || arg == "--server" ||
                arg == "--answer") {
       auto v = value();
@@ -79,6 +98,7 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
       return std::nullopt;
     }
   }
+  if (!options.screenshot.empty() && !options.frames) options.frames = 1;
   return options;
 }
 

@@ -16,6 +16,8 @@ struct AppOptions {
   bool offline = false;
   std::string serverUrl;
   std::optional<bool> answer;  // --answer confirm|cancel
+  std::filesystem::path screenshot;  // written after the last frame
+  std::string scene;                 // a scene of the package instead of the launch scene
   bool help = false;
 };
 
