@@ -246,7 +246,10 @@ class ManifestTableReader {
         CheckIndex(dep, bundles, "bundles[" + std::to_string(b) + "] dependency");
     for (std::size_t i = 0; i < table_.assets_.size(); ++i) {
       const auto& asset = table_.assets_[i];
-      auto what = [&](const char* part) { return std::string(table_.asset(i).name) + ": " + part; };
+      // The name only: asset(i) would also look up the directory, whose index may be the bad one.
+      auto what = [&](const char* part) {
+        return std::string(std::string_view(table_.names_).substr(asset.nameAt, asset.nameSize)) + ": " + part;
+      };
       const auto dir = static_cast<std::int32_t>(asset.dir);
       if (dir < 0 || static_cast<std::size_t>(dir) >= table_.dirs_.size())
         CheckIndex(dir, table_.dirs_.size(), what("directory"));
