@@ -9,7 +9,8 @@
 
 namespace dotnet {
 
-Adaptor::Adaptor(MonoObject* instance, const ModuleImages& module) : module_(module), instance_(instance) {}
+Adaptor::Adaptor(MonoObject* instance, const ModuleImages& module)
+    : module_(module), instance_(GcHandle::Strong(instance)) {}
 
 MonoObject* Adaptor::ILInstance() const { return instance_.get(); }
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "dotnet/GcHandle.h"
 #include "dotnet/delegates/ManagedTypes.h"
-#include "dotnet/interop/ManagedHandle.h"
 
 typedef struct _MonoObject MonoObject;
 
@@ -31,7 +31,7 @@ class Adaptor {
 
  private:
   const ModuleImages& module_;
-  ManagedHandle instance_;
+  GcHandle instance_;
   bool isInvokingToString_ = false;
 };
 
@@ -43,7 +43,11 @@ class CrossBindingAdaptor {
   virtual std::vector<std::string> BaseTypes() const = 0;
   // The name of the adaptor type, for messages and registrations.
   virtual std::string AdaptorType() const = 0;
-  virtual std::unique_ptr<Adaptor> CreateCLRInstance(MonoObject* instance, const ModuleImages& module) const = 0;
+  // The adaptor for one module object; null for adapters whose adaptors the engine makes itself (the
+  // component adapter's are components, added by add-component).
+  virtual std::unique_ptr<Adaptor> CreateCLRInstance(MonoObject* instance, const ModuleImages& module) const {
+    return nullptr;
+  }
 };
 
 }  // namespace dotnet

@@ -5,8 +5,8 @@
 
 #include <optional>
 
+#include "dotnet/GcHandle.h"
 #include "dotnet/interop/ManagedCallError.h"
-#include "dotnet/interop/ManagedHandle.h"
 
 namespace dotnet {
 namespace {
@@ -56,7 +56,7 @@ engine::Routine RunModuleIterator(std::shared_ptr<IteratorAdapter::Adaptor> iter
     }
     if (ReadDone(yielded)) {
       // Held while waited on: the collector may move it, so it is read back through a handle.
-      auto operation = std::make_shared<ManagedHandle>(yielded);
+      auto operation = std::make_shared<GcHandle>(GcHandle::Strong(yielded));
       co_await engine::WaitUntil([operation] { return ReadDone(operation->get()).value_or(true); });
       continue;
     }

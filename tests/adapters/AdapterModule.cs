@@ -69,3 +69,46 @@ namespace HotFix
         public static string Log() { return string.Join(";", log); }
     }
 }
+
+namespace HotFix
+{
+    using Engine;
+
+    // Scroller data sources: a full one, one whose RefreshCell and one whose GetNumberOfCells exist only
+    // as explicit interface implementations (so the host finds no method of that name).
+    public class Pages : IScrollerDelegate
+    {
+        public static string journal = "";
+
+        public int GetNumberOfCells(VirtualScrollList scroller) { return 3; }
+        public float GetCellViewSize(VirtualScrollList scroller, int dataIndex) { return 50; }
+        public SceneObject GetCellPrefab(VirtualScrollList scroller, int dataIndex, int cellIndex) { return null; }
+        public void RefreshCell(SceneObject cell, int dataIndex, int cellIndex) { journal += "cell " + dataIndex + ";"; }
+
+        public static string Journal() { return journal; }
+
+        public static void AttachTo(VirtualScrollList list, int kind)
+        {
+            journal = "";
+            if (kind == 0) list.SetDelegate(new Pages());
+            else if (kind == 1) list.SetDelegate(new PagesWithoutRefresh());
+            else list.SetDelegate(new PagesWithoutCount());
+        }
+    }
+
+    public class PagesWithoutRefresh : IScrollerDelegate
+    {
+        public int GetNumberOfCells(VirtualScrollList scroller) { return 3; }
+        public float GetCellViewSize(VirtualScrollList scroller, int dataIndex) { return 50; }
+        public SceneObject GetCellPrefab(VirtualScrollList scroller, int dataIndex, int cellIndex) { return null; }
+        void IScrollerDelegate.RefreshCell(SceneObject cell, int dataIndex, int cellIndex) { Pages.journal += "explicit;"; }
+    }
+
+    public class PagesWithoutCount : IScrollerDelegate
+    {
+        int IScrollerDelegate.GetNumberOfCells(VirtualScrollList scroller) { return 3; }
+        public float GetCellViewSize(VirtualScrollList scroller, int dataIndex) { return 50; }
+        public SceneObject GetCellPrefab(VirtualScrollList scroller, int dataIndex, int cellIndex) { return null; }
+        public void RefreshCell(SceneObject cell, int dataIndex, int cellIndex) { Pages.journal += "cell " + dataIndex + ";"; }
+    }
+}

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 #include <mono/metadata/appdomain.h>
-#include <mono/metadata/assembly.h>
 #include <mono/metadata/class.h>
 #include <mono/metadata/object.h>
 
-#include "dotnet/MonoRuntime.h"
-#include "dotnet/adapters/AdapterRegistry.h"
+#include "dotnet/InternalCalls.h"
+#include "dotnet/ScriptDomain.h"
 #include "dotnet/adapters/CrossBindingMethod.h"
 #include "dotnet/adapters/EventArgsAdapter.h"
 #include "dotnet/adapters/ExceptionAdapter.h"
@@ -16,36 +15,41 @@
 #include "dotnet/adapters/ModuleRoutine.h"
 #include "dotnet/interop/ManagedCallError.h"
 #include "engine/EngineFixture.h"
+#include "scripthost/LoadScriptRuntime.h"
+#include "scripthost/ScriptTestSupport.h"
 
 namespace {
 
 using namespace dotnet;
 
+// A domain holding the module, initialised as the launch does.
 struct Module {
-  MonoImage* image = nullptr;
-  ModuleImages images;
+  std::unique_ptr<ScriptDomain> domain;
+  const ModuleImages* images_ = nullptr;
   Adaptor* speaking = nullptr;  // the adaptor whose text form is being taken
 
   static Module& Get() {
     static Module module;
     return module;
   }
-  MonoClass* Class(const char* name) const { return mono_class_from_name(image, "HotFix", name); }
+  const ModuleImages& images() const { return *images_; }
+  MonoClass* Class(const char* name) const { return domain->FindType(std::string("HotFix.") + name); }
   MonoObject* New(const char* name) const {
-    MonoObject* o = mono_object_new(mono_domain_get(), Class(name));
+    MonoObject* o = mono_object_new(domain->monoDomain(), Class(name));
     mono_runtime_object_init(o);
     return o;
   }
   MonoObject* CallStatic(const char* klass, const char* method) const {
-    return InvokeOrThrow(mono_class_get_method_from_name(Class(klass), method, 0), nullptr, nullptr);
+    return InvokeOrThrow(ScriptDomain::FindMethod(Class(klass), method, 0), nullptr, nullptr);
   }
 
  private:
   Module() {
-    MonoDomain* domain = MonoRuntime::EnsureStarted();
-    image = mono_assembly_get_image(mono_domain_assembly_open(domain, VESPER_ADAPTER_MODULE));
-    images.Add(image);
-    mono_add_internal_call("HotFix.Named::HostText", reinterpret_cast<const void*>(&HostText));
+    InternalCalls::Add("HotFix.Named::HostText", reinterpret_cast<const void*>(&HostText));
+    domain = testing_support::DomainWith("AdapterModule");
+    std::string error;
+    EXPECT_TRUE(scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain, &error)) << error;
+    images_ = &domain->registries().moduleImages();
   }
   static MonoString* HostText(MonoObject*) {
     return mono_string_new(mono_domain_get(), Get().speaking->ToString().c_str());
@@ -54,9 +58,9 @@ struct Module {
 
 TEST(Adapters, TextFormIsTheModulesOwnOrElseTheClassName) {
   Module& m = Module::Get();
-  EventArgsAdaptor plain(m.New("Plain"), m.images);
+  EventArgsAdaptor plain(m.New("Plain"), m.images());
   EXPECT_EQ(plain.ToString(), "HotFix.Plain");
-  EventArgsAdaptor named(m.New("Named"), m.images);
+  EventArgsAdaptor named(m.New("Named"), m.images());
   m.speaking = &named;
   // The module's text form asks for the adaptor's: it gets the class name instead of recursing.
   EXPECT_EQ(named.ToString(), "Named(HotFix.Named)");
@@ -65,9 +69,9 @@ TEST(Adapters, TextFormIsTheModulesOwnOrElseTheClassName) {
 
 TEST(Adapters, ModuleExceptionWithoutItsOwnMessageGivesTheHostMessage) {
   Module& m = Module::Get();
-  ExceptionAdaptor quiet(m.New("QuietError"), m.images);
+  ExceptionAdaptor quiet(m.New("QuietError"), m.images());
   EXPECT_EQ(quiet.Message(), "Exception of type 'HotFix.QuietError' was thrown.");
-  ExceptionAdaptor loud(m.New("LoudError"), m.images);
+  ExceptionAdaptor loud(m.New("LoudError"), m.images());
   EXPECT_EQ(loud.Message(), "loud: Exception of type 'HotFix.LoudError' was thrown.");
   quiet.SetSource("deck");
   EXPECT_EQ(quiet.Source(), "deck");
@@ -91,11 +95,11 @@ TEST(Adapters, MethodHandlesMatchTheExactSignatureAndRememberAbsence) {
       {"ToString", {}, "System.String", false},  // only the host's: not a module method
   };
   for (const auto& c : cases) {
-    CrossBindingMethod handle(c.name, c.parameters, c.result, m.images);
+    CrossBindingMethod handle(c.name, c.parameters, c.result, m.images());
     EXPECT_EQ(handle.Exists(probe), c.exists) << c.name;
     EXPECT_EQ(handle.ShouldInvokeBase(probe), !c.exists) << c.name;
   }
-  CrossBindingMethod score("Score", {"System.Int32"}, "System.Int32", m.images);
+  CrossBindingMethod score("Score", {"System.Int32"}, "System.Int32", m.images());
   std::int32_t seven = 7;
   void* args[] = {&seven};
   EXPECT_EQ(*static_cast<std::int32_t*>(mono_object_unbox(score.Invoke(probe, args))), 7);
@@ -104,32 +108,28 @@ TEST(Adapters, MethodHandlesMatchTheExactSignatureAndRememberAbsence) {
 
 TEST(Adapters, RegistryFindsTheAdapterByFirstHostBaseOrInterface) {
   Module& m = Module::Get();
-  AdapterRegistry registry;
-  registry.Register(std::make_unique<IteratorAdapter>());
-  registry.Register(MakeExceptionAdapter());
-  registry.Register(MakeIEnumerableAdapter());
-  registry.Register(MakeIAsyncStateMachineAdapter());
-  registry.Register(MakeEventArgsAdapter());
-  EXPECT_EQ(registry.FindFor(m.Class("LoudError"), m.images)->AdaptorType(), "ExceptionAdapter.Adaptor");
-  EXPECT_EQ(registry.FindFor(m.Class("Plain"), m.images)->AdaptorType(), "EventArgsAdapter.Adaptor");
-  EXPECT_EQ(registry.FindFor(m.Class("Deck"), m.images)->AdaptorType(), "IEnumerableAdapter.Adaptor");
+  const auto& registry = m.domain->registries();
+  EXPECT_EQ(registry.FindAdaptorFor(m.Class("LoudError"))->AdaptorType(), "ExceptionAdapter.Adaptor");
+  EXPECT_EQ(registry.FindAdaptorFor(m.Class("Plain"))->AdaptorType(), "EventArgsAdapter.Adaptor");
+  EXPECT_EQ(registry.FindAdaptorFor(m.Class("Deck"))->AdaptorType(), "IEnumerableAdapter.Adaptor");
+  EXPECT_EQ(registry.FindAdaptorFor(m.Class("Pages"))->AdaptorType(), "IScrollerDelegateAdapter.Adapter");
   MonoObject* iterator = m.CallStatic("Steps", "Run");
-  EXPECT_EQ(registry.FindFor(mono_object_get_class(iterator), m.images)->AdaptorType(), "IteratorAdapter.Adaptor");
-  EXPECT_EQ(registry.FindFor(m.Class("Probe"), m.images), nullptr);
+  EXPECT_EQ(registry.FindAdaptorFor(mono_object_get_class(iterator))->AdaptorType(), "IteratorAdapter.Adaptor");
+  EXPECT_EQ(registry.FindAdaptorFor(m.Class("Probe")), nullptr);
 }
 
 TEST(Adapters, EnumerableAndDisposableForwardOrDoNothing) {
   Module& m = Module::Get();
-  EnumerableAdaptor deck(m.New("Deck"), m.images);
+  EnumerableAdaptor deck(m.New("Deck"), m.images());
   MonoObject* enumerator = deck.GetEnumerator();
   ASSERT_NE(enumerator, nullptr);
-  IteratorAdapter::Adaptor items(enumerator, m.images);
+  IteratorAdapter::Adaptor items(enumerator, m.images());
   ASSERT_TRUE(items.MoveNext());
   EXPECT_EQ(*static_cast<std::int32_t*>(mono_object_unbox(items.Current())), 1);
   EXPECT_FALSE(items.MoveNext());
-  DisposableAdaptor nothingToDispose(m.New("Probe"), m.images);
+  DisposableAdaptor nothingToDispose(m.New("Probe"), m.images());
   EXPECT_NO_THROW(nothingToDispose.Dispose());
-  EXPECT_EQ(EnumerableAdaptor(m.New("Probe"), m.images).GetEnumerator(), nullptr);
+  EXPECT_EQ(EnumerableAdaptor(m.New("Probe"), m.images()).GetEnumerator(), nullptr);
 }
 
 class Host : public engine::Component {};
@@ -138,10 +138,10 @@ TEST(Adapters, EngineRunsAModuleIteratorOverFramesWithAWaitOfSeconds) {
   Module& m = Module::Get();
   testing_support::EngineFixture fx;
   auto& host = fx.scene().CreateObject("host").AddComponent<Host>();
-  auto iterator = std::make_shared<IteratorAdapter::Adaptor>(m.CallStatic("Steps", "Run"), m.images);
+  auto iterator = std::make_shared<IteratorAdapter::Adaptor>(m.CallStatic("Steps", "Run"), m.images());
   auto log = [&] { return ToUtf8(m.CallStatic("Steps", "Log")); };
 
-  host.StartRoutine(RunModuleIterator(iterator, m.images));
+  host.StartRoutine(RunModuleIterator(iterator, m.images()));
   EXPECT_EQ(log(), "start");
   fx.Frame(0.1);
   EXPECT_EQ(log(), "start;after a frame");

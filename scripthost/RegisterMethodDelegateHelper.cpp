@@ -1,0 +1,13 @@
+#include "scripthost/RegisterMethodDelegateHelper.h"
+
+#include "dotnet/ScriptDomain.h"
+#include "scripthost/delegates/DelegateRegistration.h"
+
+namespace scripthost {
+
+// The method-delegate signatures of the delegate tables, in table order.
+void RegisterMethodDelegateHelper::Register(dotnet::ScriptDomain& domain) {
+  RegisterMethodDelegates(domain.registries().delegates());
+}
+
+}  // namespace scripthost
