@@ -24,6 +24,7 @@
 #include "versioning/format/Manifest.h"
 #include "versioning/format/ManifestTable.h"
 #include "versioning/format/VersionList.h"
+#include "versioning/manager/GetDownloadSize.h"
 #include "versioning/manager/LoadManifests.h"
 #include "versioning/manager/VersionManager.h"
 
@@ -84,6 +85,28 @@ versioning::Manifest GenerateManifest(int assets, int bundles) {
 std::size_t HeapInUse() { return mallinfo2().uordblks; }
 
 constexpr double kFrameBudgetMs = 1000.0 / 60;
+
+// Milliseconds the sizing takes over a manifest of `assets` assets in `assets / 100` bundles, for
+// every bundle and for every asset named one by one (none is on the device).
+double SizingMs(const fs::path& root, int assets) {
+  const std::string text = versioning::SerializeManifest(GenerateManifest(assets, assets / 100));
+  auto table = versioning::ParseManifestTable(text);
+  if (!table) return -1;
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < table->assetCount(); ++i) names.push_back(table->asset(i).path());
+  versioning::VersionSettings settings;
+  settings.packageDir = root / "package";
+  settings.downloadDir = root / "DLC";
+  versioning::VersionManager versions(settings);
+  versions.InstallManifest({versioning::BuildVersion{"base", "base.json", 0, ""}, std::move(table.value()), {}});
+  bool sized = true;
+  const double ms = BestOf(3, [&] {
+    auto all = versions.GetDownloadSizeAsync();
+    auto named = versions.GetDownloadSizeAsync(names);
+    sized = sized && all->isDone() && named->isDone() && all->downloadSize() == named->downloadSize();
+  });
+  return sized ? ms : -1;
+}
 
 // Writes `manifest` and a version list naming it into `folder` (the platform folder).
 bool WriteContent(const fs::path& folder, const std::string& manifestText, std::int64_t timestamp) {
@@ -152,6 +175,13 @@ int RunVersionsGroup() {
   const fs::path root = fs::temp_directory_path() / "vesper-bench-versions";
   fs::remove_all(root);
   fs::create_directories(root);
+  struct RemoveAtEnd {
+    fs::path folder;
+    ~RemoveAtEnd() {
+      std::error_code ec;
+      fs::remove_all(folder, ec);
+    }
+  } removeAtEnd{root};
   const fs::path file = root / "base.json";
   const std::string text = versioning::SerializeManifest(GenerateManifest(kAssets, kBundles));
   if (!engine::WriteFileAtomically(file, text)) return 1;
@@ -159,26 +189,27 @@ int RunVersionsGroup() {
   const std::string hash = versioning::HashText(text);
   bench::Print("manifest_file_mb", static_cast<double>(size) / (1 << 20), "MB");
 
-  // What a start does with a manifest: first, reading the JSON, checking its hash and parsing
-  // it (writing the cache); at later starts the file is trusted while unchanged and the table
-  // comes from its cache.
+  // What a start does with a manifest: the first time, it reads the JSON, checks its hash and
+  // parses it ("json_load"), then has the file check trust it and writes the cache
+  // ("first_load" is all of that); at later starts the file is trusted while unchanged and the
+  // table comes from its cache ("load", the figure against reading the JSON's bytes).
   versioning::ManifestRequest request{"base", {{versioning::BuildVersion{"base", "base.json", size, hash}, file}}};
   request.fileChecks = std::make_shared<versioning::BundleFileCheck>();
   request.cache = root / "cache" / "base.table";
   bool loadedAll = true;
   const double readMs = BestOf(kRounds, [&] { (void)engine::ReadFileBytes(file); });
   const double hashMs = BestOf(kRounds, [&] { (void)versioning::HashText(text); });
-  const double parseMs =
+  const double jsonLoadMs =
       BestOf(kRounds, [&] { loadedAll = loadedAll && versioning::ReadManifestTableFile(file, size, hash); });
   const double firstMs = BestOf(1, [&] { loadedAll = loadedAll && request.Read(); });
   const double loadMs = BestOf(kRounds, [&] { loadedAll = loadedAll && request.Read(); });
   bench::Print("manifest_read_100k_ms", readMs, "ms");
   bench::Print("manifest_hash_100k_ms", hashMs, "ms");
-  bench::Print("manifest_parse_100k_ms", parseMs, "ms");
+  bench::Print("manifest_json_load_100k_ms", jsonLoadMs, "ms");
   bench::Print("manifest_first_load_100k_ms", firstMs, "ms");
   bench::Print("manifest_load_100k_ms", loadMs, "ms");
   bench::Print("manifest_load_vs_read", loadMs / readMs, "x");
-  bench::Print("manifest_parse_vs_read", parseMs / readMs, "x");
+  bench::Print("manifest_json_load_vs_read", jsonLoadMs / readMs, "x");
 
   malloc_trim(0);
   const std::size_t before = HeapInUse();
@@ -190,6 +221,12 @@ int RunVersionsGroup() {
     return 1;
   }
   bench::Print("manifest_bytes_per_entry", static_cast<double>(after - before) / table->assetCount(), "bytes");
+
+  const double sizing10k = SizingMs(root / "sizing", kAssets / 10);
+  const double sizing100k = SizingMs(root / "sizing", kAssets);
+  if (sizing10k < 0 || sizing100k < 0) return 1;
+  bench::Print("download_size_100k_ms", sizing100k, "ms");
+  bench::Print("download_size_100k_vs_10k", sizing100k / sizing10k, "x");  // 10 when linear
 
   versioning::Manifest second = GenerateManifest(kAssets, kBundles);
   second.version += "-b";
@@ -206,7 +243,6 @@ int RunVersionsGroup() {
   versioning::AssetAliases::ClearHooks();
   if (aliasedMs < 0) return 1;
   bench::Print("version_check_aliased_worst_frame_vs_budget", aliasedMs / kFrameBudgetMs, "x");
-  fs::remove_all(root);
   return loadedAll ? 0 : 1;
 }
 

@@ -15,7 +15,9 @@ engine::Expected<ManifestTable> ManifestRequest::ReadSource(const ManifestSource
     if (auto cached = ManifestTable::ReadCache(cache, entry.hash)) return std::move(*cached);
   auto table = ReadManifestTableFile(file, entry.size, trusted ? std::string() : entry.hash);
   if (!table) return table;
-  if (fileChecks && !trusted) fileChecks->Trust(file, entry.size, entry.hash);
+  // Trusted from now on only if the file on disk still is what was read (the check hashes it
+  // again and leaves out a file that changed meanwhile or within the current clock tick).
+  if (fileChecks && !trusted) (void)fileChecks->Verify(file, entry.size, entry.hash);
   if (!cache.empty() && !entry.hash.empty()) table->WriteCache(cache, entry.hash);  // a cache is optional
   return table;
 }
@@ -37,7 +39,9 @@ LoadManifests::LoadManifests(VersionManager& manager, Planner plan)
   work_->plan = std::move(plan);
 }
 
-LoadManifests::~LoadManifests() {
+LoadManifests::~LoadManifests() { WaitForWorker(); }
+
+void LoadManifests::WaitForWorker() {
   if (worker_.joinable()) worker_.join();
 }
 
@@ -62,7 +66,7 @@ void LoadManifests::OnUpdate() { OnUpdate(kAliasesPerStep); }
 
 void LoadManifests::OnUpdate(std::size_t aliasBudget) {
   if (!work_->done.load(std::memory_order_acquire)) return;
-  if (worker_.joinable()) worker_.join();
+  WaitForWorker();
   if (!work_->results.empty()) Install();
   // The alias hook is the components' and runs on the main thread: a slice per step.
   while (aliasBuild_ < installed_.size() && aliasBudget > 0) {

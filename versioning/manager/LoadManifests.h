@@ -58,8 +58,9 @@ class LoadManifests : public Operation {
   LoadManifests(const LoadManifests&) = delete;
   LoadManifests& operator=(const LoadManifests&) = delete;
 
-  // The builds installed so far (all of them once finished), in request order.
-  const std::vector<std::string>& installed() const { return installed_; }
+  // Blocks until the worker has ended (the version manager, whose files and settings it reads,
+  // waits for it before it goes away).
+  void WaitForWorker();
 
   // Asset paths given to the alias hook per step.
   static constexpr std::size_t kAliasesPerStep = 4096;
@@ -84,7 +85,7 @@ class LoadManifests : public Operation {
   VersionManager& manager_;
   std::shared_ptr<Work> work_;
   std::thread worker_;
-  std::vector<std::string> installed_;
+  std::vector<std::string> installed_;  // in request order
   std::string errors_;
   std::size_t aliasBuild_ = 0;  // the installed build whose aliases are being registered
   std::size_t aliasAsset_ = 0;  // its next asset
