@@ -38,11 +38,6 @@ class AssetBundleTest : public ::testing::Test {
     Add(writer, "Assets/Res/Prefabs/Card.prefab", EntryType::SceneObjectTemplate,
         BytesOf(R"({"name": "Card", "root": {"name": "Card", "children": [{"name": "Face"}]}})"));
     Add(writer, "Assets/Res/Scenes/Hall.scene", EntryType::Scene, BytesOf(R"({"objects": [{"name": "HallRoot"}]})"));
-    Add(writer, "Assets/Res/Scenes/NoObjects.scene", EntryType::Scene, BytesOf(R"({"name": "NoObjects"})"));
-    Add(writer, "Assets/Res/Scenes/Odd.scene", EntryType::Scene,
-        BytesOf(R"({"objects": [{"name": [{"a": 1}], "layer": 1e300}, {"name": "OddRoot"}]})"));
-    Add(writer, "Assets/Res/Prefabs/Odd.prefab", EntryType::SceneObjectTemplate,
-        BytesOf(R"({"name": [{"a": 1}], "root": {"name": [{"a": 1}], "children": [{"layer": 1e300}]}})"));
     ASSERT_TRUE(writer.Write(file_));
   }
 
@@ -222,8 +217,18 @@ TEST_F(AssetBundleTest, TemplatesInstantiateAndScenesLoadAdditivelyByPath) {
 TEST_F(AssetBundleTest, MalformedScenesAndTemplatesFromABundleLoadWithProblemsOrNotAtAll) {
   Engine engine(std::make_unique<ManualClock>());
   engine.log().SetDefaultHandler(nullptr);
-  auto bundle = OpenBundle();
+  engine::BundleWriter writer;
+  Add(writer, "Assets/Res/Scenes/Hall.scene", EntryType::Scene, BytesOf(R"({"objects": [{"name": "HallRoot"}]})"));
+  Add(writer, "Assets/Res/Scenes/NoObjects.scene", EntryType::Scene, BytesOf(R"({"name": "NoObjects"})"));
+  Add(writer, "Assets/Res/Scenes/Odd.scene", EntryType::Scene,
+      BytesOf(R"({"objects": [{"name": [{"a": 1}], "layer": 1e300}, {"name": "OddRoot"}]})"));
+  Add(writer, "Assets/Res/Prefabs/Odd.prefab", EntryType::SceneObjectTemplate,
+      BytesOf(R"({"name": [{"a": 1}], "root": {"name": [{"a": 1}], "children": [{"layer": 1e300}]}})"));
+  const std::filesystem::path file = dir_ / "malformed.bundle";
+  ASSERT_TRUE(writer.Write(file));
   std::string error;
+  auto bundle = AssetBundle::Open(file, 0, &error);
+  ASSERT_TRUE(bundle) << error;
   ASSERT_NE(
       bundle->LoadAsset<SceneAsset>("Assets/Res/Scenes/Hall.scene", AssetType::Scene)->Load(engine.scenes(), false),
       nullptr);
