@@ -85,6 +85,8 @@ class VersionManager {
   const VersionList& versionList() const { return versionList_; }
   int64_t timestamp() const { return versionList_.timestamp; }
   const std::map<std::string, LoadedManifest>& manifests() const { return manifests_; }
+  // Build names of the loaded manifests in the order they were first installed.
+  const std::vector<std::string>& manifestOrder() const { return buildOrder_; }
   const LoadedManifest* FindManifest(const std::string& build) const;
   // Short names of assets, registered as manifests are loaded.
   AssetAliases& aliases() { return aliases_; }
