@@ -25,6 +25,7 @@
 #include "launch/Logger.h"
 #include "launch/Main.h"
 #include "resources/Updater.h"
+#include "uiinput/UIInputComponents.h"
 #include "versioning/dialog/DialogPresenters.h"
 #include "versioning/manager/VersionManager.h"
 
@@ -127,6 +128,7 @@ int RunVesper(const AppOptions& options) {
     engine::log::Error(std::string("Settings: java: ") + e.what());
   }
   Vesper::RegisterLaunchComponents(engine.componentTypes());
+  Vesper::RegisterUIInputComponents(engine.componentTypes());
   Updater::InstallStartupHook(engine);
   const fs::path sceneFile = options.scene.empty()
                                 ? packageDir / settings.value("launchScene", "Scenes/Launch.scene.json")

@@ -6,6 +6,7 @@
 #include "launch/LoadingView.h"
 #include "launch/Main.h"
 #include "launch/ShowFps.h"
+#include "resources/Benchmark.h"
 #include "resources/CustomLoader.h"
 #include "resources/Updater.h"
 #include "scripthost/classbind/ClassBindComponents.h"
@@ -20,6 +21,7 @@ void RegisterLaunchComponents(engine::ComponentRegistry& registry) {
   registry.Register<GM>("GM").Field("enable", &GM::enable);
   registry.Register<ShowFps>("ShowFps");
   registry.Register<Updater>("Updater");
+  registry.Register<Benchmark>("Benchmark");
   registry.Register<CustomLoader>("CustomLoader");
   registry.Register<sdk::SharingComponent>("SharingComponent");
   scripthost::RegisterClassBindComponents(registry);

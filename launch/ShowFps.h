@@ -1,10 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/EngineObject.h"
-
-namespace engine {
-class TextLabel;
-}
+#include "engine/ui/TextLabel.h"
 
 // Measures the frame rate over intervals of `updateInterval` real seconds while `beMove` is on, keeps
 // the mean of the interval rates since the last SetMove, and shows the last rate in `fpsTxt` if set.
