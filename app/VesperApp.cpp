@@ -188,7 +188,7 @@ int RunVesper(const AppOptions& options) {
                 options.screenshot.string().c_str());
   }
 
-  std::string where = "no Main in the launch scene";
+  std::string where = options.scene.empty() ? "no Main in the launch scene" : "no Main in the scene " + options.scene;
   if (auto* main = engine.scenes().FindComponent<Vesper::Main>(true))
     where = std::string(Vesper::Main::StateName(main->state()));
   std::printf("vesper: stopped after %lld frames in launch state %s", engine.time().frameCount(), where.c_str());
