@@ -131,11 +131,11 @@ int RunVesper(const AppOptions& options) {
   Vesper::RegisterUIInputComponents(engine.componentTypes());
   Updater::InstallStartupHook(engine);
   const fs::path sceneFile = options.scene.empty()
-                                ? packageDir / settings.value("launchScene", "Scenes/Launch.scene.json")
-                                : packageDir / "Scenes" / (options.scene + ".scene.json");
+                                 ? packageDir / settings.value("launchScene", "Scenes/Launch.scene.json")
+                                 : packageDir / "Scenes" / (options.scene + ".scene.json");
   if (!engine.scenes().LoadScene(sceneFile, false, &error)) {
-    std::fprintf(stderr, "vesper: cannot load the %s scene: %s\n", options.scene.empty() ? "launch" : options.scene.c_str(),
-                 error.c_str());
+    std::fprintf(stderr, "vesper: cannot load the %s scene: %s\n",
+                 options.scene.empty() ? "launch" : options.scene.c_str(), error.c_str());
     return 2;
   }
 

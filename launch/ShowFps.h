@@ -17,7 +17,9 @@ class ShowFps : public engine::Component {
 
   template <class B>
   static void Describe(B& b) {
-    b.Field("beMove", &ShowFps::beMove).Field("updateInterval", &ShowFps::updateInterval).Field("fpsTxt", &ShowFps::fpsTxt);
+    b.Field("beMove", &ShowFps::beMove)
+        .Field("updateInterval", &ShowFps::updateInterval)
+        .Field("fpsTxt", &ShowFps::fpsTxt);
   }
 
  protected:

@@ -152,7 +152,8 @@ void Benchmark::OnFrame() {
     LoadItem& item = *loadingItems[i];
     const versioning::Loadable& load = *item.loadable;
     if (load.isDone()) {
-      SetText(item.time, Format("{0}/{1}", engine::FloatText(load.elapsedSeconds()), std::to_string(load.elapsedFrames())));
+      SetText(item.time,
+              Format("{0}/{1}", engine::FloatText(load.elapsedSeconds()), std::to_string(load.elapsedFrames())));
       loadingItems.erase(loadingItems.begin() + static_cast<std::ptrdiff_t>(i));
       continue;
     }

@@ -11,8 +11,10 @@ bool PrimaryPointerWentDown(const engine::Input& input) {
   if (input.GetMouseButtonDown(0)) return true;
   const auto& touches = input.touches();
   // The first finger: one that began now while no other finger was already down.
-  bool began = std::any_of(touches.begin(), touches.end(), [](const engine::Touch& t) { return t.phase == engine::TouchPhase::Began; });
-  bool others = std::any_of(touches.begin(), touches.end(), [](const engine::Touch& t) { return t.phase != engine::TouchPhase::Began; });
+  bool began = std::any_of(touches.begin(), touches.end(),
+                           [](const engine::Touch& t) { return t.phase == engine::TouchPhase::Began; });
+  bool others = std::any_of(touches.begin(), touches.end(),
+                            [](const engine::Touch& t) { return t.phase != engine::TouchPhase::Began; });
   return began && !others;
 }
 

@@ -15,7 +15,9 @@ class VerticalLayout : public Component {
 
   template <class B>
   static void Describe(B& b) {
-    b.Field("spacing", &VerticalLayout::spacing).Field("padding", &VerticalLayout::padding).Field("fitHeight", &VerticalLayout::fitHeight);
+    b.Field("spacing", &VerticalLayout::spacing)
+        .Field("padding", &VerticalLayout::padding)
+        .Field("fitHeight", &VerticalLayout::fitHeight);
   }
 
  protected:

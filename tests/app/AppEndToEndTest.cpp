@@ -293,16 +293,17 @@ TEST_F(AppEndToEndTest, AHeadlessRunWritesAScreenshotOfTheSceneItOpened) {
   } cases[] = {{{}, "20"}, {{"--scene", "Benchmark"}, "30"}};
   for (const auto& c : cases) {
     fs::path shot = folder / ("shot-" + c.frames + ".png");
-    std::vector<std::string> args{"--headless", "--offline", "--data-dir", (folder / "data").string(), "--screenshot",
-                                  shot.string(), "--frames", c.frames};
+    std::vector<std::string> args{"--headless",   "--offline",   "--data-dir", (folder / "data").string(),
+                                  "--screenshot", shot.string(), "--frames",   c.frames};
     args.insert(args.end(), c.scene.begin(), c.scene.end());
     auto app = Start(kVesper, args);
     ASSERT_EQ(app->Wait(), 0) << app->err;
-    EXPECT_TRUE(Contains(app->out, "vesper: screenshot of frame " + c.frames + " written to " + shot.string())) << app->out;
+    EXPECT_TRUE(Contains(app->out, "vesper: screenshot of frame " + c.frames + " written to " + shot.string()))
+        << app->out;
     EXPECT_EQ(PngSize(shot), (std::pair<int, int>{1920, 1080}));
   }
-  auto missing = Start(kVesper, {"--headless", "--offline", "--data-dir", (folder / "data").string(), "--scene", "Nowhere",
-                                 "--frames", "1"});
+  auto missing = Start(kVesper, {"--headless", "--offline", "--data-dir", (folder / "data").string(), "--scene",
+                                 "Nowhere", "--frames", "1"});
   EXPECT_EQ(missing->Wait(), 2);
   EXPECT_TRUE(Contains(missing->err, "vesper: cannot load the Nowhere scene")) << missing->err;
 }

@@ -17,7 +17,9 @@ class BenchmarkTest : public LoadingFixture {
   Benchmark* bench = nullptr;
 
   void Open(bool withContent = true) {
-    const fs::path android = Pack({{"Assets/A/one.txt", "1"}, {"Assets/A/two.txt", "22"}, {"Assets/A/three.bytes", "333"},
+    const fs::path android = Pack({{"Assets/A/one.txt", "1"},
+                                   {"Assets/A/two.txt", "22"},
+                                   {"Assets/A/three.bytes", "333"},
                                    {"Assets/B/x.txt", "x"}},
                                   R"([{"name": "a", "folders": ["Assets/A"]}, {"name": "b", "folders": ["Assets/B"]}],
                                       "builds": [{"name": "first", "version": "1.0.0", "bundles": ["a"]},
@@ -90,8 +92,9 @@ TEST_F(BenchmarkTest, UnloadAllReleasesEachLoadOnceAndResetsTheLabels) {
     EXPECT_EQ(row->time->text, "Click to load.");
   }
   bench->UnloadAll();
-  EXPECT_FALSE(std::any_of(logLines.begin(), logLines.end(), [](const std::string& l) { return l.find("Release ") != std::string::npos; }))
-      << "no release beyond the loads";
+  EXPECT_FALSE(std::any_of(logLines.begin(), logLines.end(), [](const std::string& l) {
+    return l.find("Release ") != std::string::npos;
+  })) << "no release beyond the loads";
 }
 
 TEST_F(BenchmarkTest, AFilterMatchingNothingHidesEveryRowAndAnotherManifestReusesThem) {

@@ -78,8 +78,8 @@ int RunUi() {
   long long delivered = 0;
   double event = BestNanosPerCall([&] {
     record.currentHit = s.events->RaycastAt(s.probe);
-    if (engine::ExecuteHierarchy<engine::PointerDownHandler>(record.currentHit.object.get(), record,
-                                                             &engine::PointerDownHandler::OnPointerDown, "pointer down"))
+    if (engine::ExecuteHierarchy<engine::PointerDownHandler>(
+            record.currentHit.object.get(), record, &engine::PointerDownHandler::OnPointerDown, "pointer down"))
       ++delivered;
   });
   int hits = 0;
