@@ -55,10 +55,8 @@ class BenchmarkTest : public LoadingFixture {
     engine->input().ReleaseMouse(0);
     Frames(2);
   }
-  void WaitForLoads() {
-    for (int i = 0; i < 200 && bench->loadsRunning() > 0; ++i) Frame();
-    ASSERT_EQ(bench->loadsRunning(), 0u);
-  }
+  // Bundles are read on worker threads: frames until the loads end, in real time.
+  void WaitForLoads() { ASSERT_TRUE(RunUntil([this] { return bench->loadsRunning() == 0; })); }
 };
 
 TEST_F(BenchmarkTest, RowsListTheFirstManifestsAssetsAndAClickLoadsOnceWithItsTiming) {
