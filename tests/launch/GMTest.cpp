@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/ui/TextLabel.h"
@@ -9,36 +8,32 @@
 #include "launch/GM.h"
 #include "launch/Main.h"
 #include "launch/ShowFps.h"
+#include "scripthost/ScriptTestSupport.h"
 
 using engine::KeyCode;
 
 namespace {
 
-// Records the commands handed to the module.
-struct CommandDomain : dotnet::ScriptDomain {
-  std::vector<std::string>* sent;
-  explicit CommandDomain(std::vector<std::string>* s) : sent(s) {}
-  bool Invoke(std::string_view type, std::string_view method, std::span<const dotnet::ScriptValue> args,
-              std::string*) override {
-    std::string call = std::string(type) + "." + std::string(method);
-    for (const auto& a : args)
-      if (auto* text = std::get_if<std::string>(&a)) call += " " + *text;
-    sent->push_back(call);
-    return true;
-  }
-};
-
-// The console on an 800 x 600 screen, with a Main (kept inactive: no launch runs) whose domain records.
+// The console on an 800 x 600 screen, with a Main (kept inactive: no launch runs) holding a module
+// whose SendGM records the commands.
 struct GMTest : testing::Test, testing_support::GuiFixture {
-  std::vector<std::string> sent;
+  Vesper::Main* main = nullptr;
   Vesper::GM* gm = nullptr;
   GMTest() {
     engine->screen().Resize(800, 600);
     auto& mainObject = scene().CreateObject("Main");
     mainObject.SetActive(false);
-    mainObject.AddComponent<Vesper::Main>().appdomain = std::make_unique<CommandDomain>(&sent);
+    main = &mainObject.AddComponent<Vesper::Main>();
+    main->appdomain = testing_support::DomainWith("GMProbe");
     gm = Vesper::GM::Instance();
     Frame();
+  }
+  // The commands the module received, each followed by ";".
+  std::string Sent() const {
+    dotnet::ScriptValue result;
+    EXPECT_TRUE(main->appdomain->Invoke("HotFix.Program", "Sent", nullptr, {}, &result));
+    auto* text = std::get_if<std::string>(&result);
+    return text ? *text : "";
   }
   // A click in GUI coordinates (origin top left) and the frames the GUI needs for it.
   void ClickGui(float x, float y) {
@@ -70,7 +65,7 @@ TEST_F(GMTest, TheButtonOpensTheFieldAndAnEmptyFieldClosesWithoutCallingTheModul
   ClickGui(kButtonX, kButtonY);
   EXPECT_FALSE(gm->fieldOpen());
   EXPECT_EQ(gm->buttonLabel(), "GM");
-  EXPECT_TRUE(sent.empty());
+  EXPECT_EQ(Sent(), "");
 }
 
 TEST_F(GMTest, ATypedCommandGoesToTheModuleAndStaysInTheField) {
@@ -82,13 +77,13 @@ TEST_F(GMTest, ATypedCommandGoesToTheModuleAndStaysInTheField) {
   Frames(2);
   EXPECT_EQ(gm->command(), "add gold 100");
   ClickGui(kButtonX, kButtonY);
-  EXPECT_EQ(sent, (std::vector<std::string>{"HotFix.Program.SendGM add gold 100"}));
+  EXPECT_EQ(Sent(), "add gold 100;");
   EXPECT_FALSE(gm->fieldOpen());
   PressF12();
   EXPECT_TRUE(gm->fieldOpen());
   EXPECT_EQ(gm->command(), "add gold 100") << "shown again when the console opens";
   PressF12();
-  EXPECT_EQ(sent.size(), 2u) << "F12 sends too";
+  EXPECT_EQ(Sent(), "add gold 100;add gold 100;") << "F12 sends too";
 }
 
 TEST(ShowFpsTest, ASteadySixtyFramesASecondReadsSixtyEachHalfSecond) {
