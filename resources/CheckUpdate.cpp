@@ -50,6 +50,12 @@ void CheckUpdate::OnStart() {
     Finish();
     return;
   }
+  const versioning::VersionSettings& settings = versions_.settings();
+  if (settings.signingPublicKey.empty() && !settings.allowUnsignedContent) {
+    Finish("No public key is configured for the version list, and unsigned content is not allowed "
+           "(allowUnsignedContent).");
+    return;
+  }
   if (url.empty()) url = versions_.GetDownloadURL(kListName);
   _savePath = versions_.GetTemporaryPath(kListName).string();
   signaturePath_ = versions_.GetTemporaryPath(kSignatureName).string();
@@ -60,17 +66,20 @@ void CheckUpdate::OnStart() {
   list.url = url;
   list.savePath = _savePath;
   list.hash = hash;
+  list.maxSize = settings.maxVersionListBytes;
   _download = versions_.downloads().DownloadAsync(list);
   _download->SetRetryEnabled(false);
 
-  if (versions_.settings().signingPublicKey.empty()) {
+  if (settings.signingPublicKey.empty()) {
     if (versions_.FirstTime("unsigned version list"))
-      versions_.LogWarning("No public key is configured: the version list is used without a signature check.");
+      versions_.LogWarning("No public key is configured: the version list is used without a signature check "
+                           "(allowUnsignedContent).");
     return;
   }
   versioning::DownloadInfo signature;
   signature.url = url + std::string(versioning::kSignatureSuffix);
   signature.savePath = signaturePath_;
+  signature.maxSize = settings.maxSignatureBytes;
   signatureDownload_ = versions_.downloads().DownloadAsync(signature);
   signatureDownload_->SetRetryEnabled(false);
 }
@@ -78,10 +87,12 @@ void CheckUpdate::OnStart() {
 void CheckUpdate::OnUpdate() {
   if (std::string error = FailureOf(_download); !error.empty()) {
     if (signatureDownload_) signatureDownload_->Cancel();
+    RemoveFetched();
     Finish(error);
     return;
   }
   if (std::string error = FailureOf(signatureDownload_); !error.empty()) {
+    RemoveFetched();
     Finish("Version list signature: " + error);
     return;
   }
@@ -93,22 +104,38 @@ void CheckUpdate::ReadList() {
   const std::string& key = versions_.settings().signingPublicKey;
   if (!key.empty()) {
     if (auto verified = versioning::VerifyFile(_savePath, key, signaturePath_); !verified) {
-      RemoveFile(_savePath);  // an unverified list is never applied
+      RemoveFetched();  // an unverified list is never applied
       Finish("The version list's signature does not verify: " + verified.error());
       return;
     }
   }
   auto list = versioning::ReadVersionListFile(_savePath);
   if (!list) {
-    RemoveFile(_savePath);
+    RemoveFetched();
     Finish("Cannot read the version list: " + list.error());
     return;
   }
-  if (list->timestamp > versions_.timestamp()) {
-    for (const auto& entry : list->data) {
-      if (versions_.IsDownloaded(entry.file, entry.size, entry.hash)) continue;
+  if (list->timestamp < versions_.appliedTimestamp()) {
+    versions_.LogWarning("Refusing a version list older than the device's (timestamp " +
+                         std::to_string(list->timestamp) + " < " + std::to_string(versions_.appliedTimestamp()) + ").");
+  } else if (list->timestamp > versions_.timestamp()) {
+    fetched_ = std::move(list.value());
+    for (const auto& entry : fetched_->data) {
+      if (versions_.HasManifest(entry)) continue;
       _changes.push_back(entry);
-      downloadSize_ += entry.size;
+      if (__builtin_add_overflow(downloadSize_, entry.size, &downloadSize_)) {
+        _changes.clear();
+        downloadSize_ = 0;
+        Finish("The version list's sizes add up to more than a 64-bit count.");
+        return;
+      }
+    }
+    // Every manifest is here already (a run that ended before applying them): apply now.
+    if (_changes.empty()) {
+      if (versioning::Status applied = ApplyFetched(); !applied) {
+        Finish("Cannot apply the version list: " + applied.error());
+        return;
+      }
     }
   }
   Finish();
@@ -126,34 +153,42 @@ std::shared_ptr<versioning::DownloadFiles> CheckUpdate::DownloadAsync() {
     files.push_back(std::move(info));
   }
   auto download = versions_.DownloadAsync(std::move(files));
-  auto self = std::static_pointer_cast<CheckUpdate>(shared_from_this());
-  download->completed = [self](versioning::Operation& done) {
-    self->Apply(static_cast<versioning::DownloadFiles&>(done));
-  };
+  BindApply(*download);
   return download;
 }
 
+void CheckUpdate::BindApply(versioning::DownloadFiles& download) {
+  auto self = std::static_pointer_cast<CheckUpdate>(shared_from_this());
+  download.completed = [self](versioning::Operation& done) {
+    self->Apply(static_cast<versioning::DownloadFiles&>(done));
+  };
+}
+
 void CheckUpdate::Apply(versioning::DownloadFiles& download) {
-  for (const auto& entry : _changes) {
-    const versioning::LoadedManifest* current = versions_.FindManifest(entry.name);
-    const bool alreadyLoaded = current && current->path.filename() == entry.file;
-    if (alreadyLoaded || !versions_.IsDownloaded(entry.file, entry.size, entry.hash)) continue;
-    if (auto loaded = versions_.LoadManifest(entry, versions_.GetDownloadDataPath(entry.file)); !loaded)
-      versions_.LogError(loaded.error());
-  }
-  if (fs::exists(_savePath)) {
-    auto bytes = versioning::ReadFileBytes(_savePath);
-    auto written = bytes ? versioning::WriteFileAtomically(versions_.GetDownloadDataPath(kListName), bytes.value())
-                         : versioning::Status::Failure(bytes.error());
-    if (!written) versions_.LogError("Cannot store the version list: " + written.error());
-  }
   if (download.status() == versioning::OperationStatus::Failed) {
-    // Files fetched by a retry of this download are loaded when the retry ends.
-    auto self = std::static_pointer_cast<CheckUpdate>(shared_from_this());
-    download.completed = [self](versioning::Operation& done) {
-      self->Apply(static_cast<versioning::DownloadFiles&>(done));
-    };
+    // Not all manifests arrived: the device keeps its list and content. Files fetched by a
+    // retry of this download are applied when the retry ends.
+    BindApply(download);
     return;
   }
+  if (versioning::Status applied = ApplyFetched(); !applied)
+    versions_.LogError("Cannot apply the version list: " + applied.error());
   _changes.clear();
+}
+
+versioning::Status CheckUpdate::ApplyFetched() {
+  if (!fetched_) return versioning::Status::Ok();
+  auto text = versioning::ReadFileText(_savePath);
+  if (!text) return versioning::Status::Failure(text.error());
+  versioning::Status applied = versions_.ApplyVersionList(*fetched_, *text);
+  if (applied) {
+    fetched_.reset();
+    RemoveFetched();
+  }
+  return applied;
+}
+
+void CheckUpdate::RemoveFetched() const {
+  RemoveFile(_savePath);
+  RemoveFile(signaturePath_);
 }

@@ -2,11 +2,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "resources/BuildVersion.h"
 #include "versioning/download/Download.h"
+#include "versioning/format/Expected.h"
+#include "versioning/format/VersionList.h"
 #include "versioning/ops/DownloadFiles.h"
 #include "versioning/ops/Operation.h"
 
@@ -14,11 +17,13 @@ namespace versioning {
 class VersionManager;
 }
 
-// The version check: fetches the content server's "versions.json" (and, when a public key is
-// configured, its detached signature "versions.json.sig", which must verify before the list
-// is used), lists the version files of a newer list that are not present and valid in the
-// download folder, and sums their sizes. DownloadAsync downloads them; when that download
-// ends, the manifests that arrived are loaded and the fetched list becomes the local one.
+// The version check: fetches the content server's "versions.json" and its detached signature
+// "versions.json.sig", which must verify with the configured public key before the list is
+// used (an unsigned list only when the settings allow unsigned content), lists the version
+// files of a newer list that are not present and valid in the download folder, and sums their
+// sizes. A list older than the newest the device applied is refused. DownloadAsync downloads
+// the missing files; once every manifest of the list is there (at once when none is missing),
+// the manifests are loaded and the fetched list becomes the local one, all or nothing.
 class CheckUpdate : public versioning::Operation {
  public:
   CheckUpdate(versioning::VersionManager& versions, std::string url, std::string hash);
@@ -41,7 +46,11 @@ class CheckUpdate : public versioning::Operation {
 
  private:
   void ReadList();
+  void BindApply(versioning::DownloadFiles& download);
   void Apply(versioning::DownloadFiles& download);
+  // Makes the fetched list the device's once all its manifests are there (see the manager).
+  versioning::Status ApplyFetched();
+  void RemoveFetched() const;
 
   versioning::VersionManager& versions_;
   std::string _savePath;
@@ -49,5 +58,6 @@ class CheckUpdate : public versioning::Operation {
   std::shared_ptr<versioning::Download> _download;
   std::shared_ptr<versioning::Download> signatureDownload_;
   std::vector<BuildVersion> _changes;
+  std::optional<versioning::VersionList> fetched_;  // verified and newer, not applied yet
   int64_t downloadSize_ = 0;
 };

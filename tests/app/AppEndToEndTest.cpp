@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -147,7 +148,10 @@ TEST_F(AppEndToEndTest, ReachesTheResourceUpdateWithTheConfiguredServerAndLogsIt
   ASSERT_GE(lines.size(), 4u) << devserver->out;
   EXPECT_EQ(lines[1], "POST /version/get 503 0");
   EXPECT_EQ(lines[2].rfind("POST /version/get 200 ", 0), 0u) << lines[2];
-  EXPECT_EQ(lines[3].rfind("GET /TapTap/Android/versions.json ", 0), 0u) << lines[3];
+  // The list and its signature, fetched side by side.
+  EXPECT_TRUE(std::any_of(lines.begin() + 3, lines.end(), [](const std::string& line) {
+    return line.rfind("GET /TapTap/Android/versions.json ", 0) == 0;
+  })) << devserver->out;
 }
 
 TEST_F(AppEndToEndTest, ServerOptionOverridesTheBaseUrlOfTheSettings) {

@@ -1,11 +1,16 @@
 #include "versioning/manager/VersionManager.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <set>
 #include <stdexcept>
 
 #include "versioning/download/DownloadTransfer.h"
+#include "versioning/download/KillPoint.h"
+#include "versioning/format/FileBytes.h"
 #include "versioning/format/ContentHash.h"
 #include "versioning/format/SafeName.h"
 #include "versioning/manager/GetDownloadSize.h"
@@ -31,6 +36,10 @@ VersionManager::VersionManager(VersionSettings settings)
       offlineMode_(settings_.offline),
       previous_(current) {
   current = this;
+  // A file verified by its hash as it arrived needs no second hashing before it is loaded.
+  downloads_->SetArrivalCheck([checks = fileChecks_](const DownloadInfo& info) {
+    checks->Trust(info.savePath, info.size, info.hash);
+  });
 }
 
 VersionManager::~VersionManager() {
@@ -78,6 +87,13 @@ std::string VersionManager::GetBundleLocation(const ManifestBundle& bundle) cons
   return GetDownloadURL(file);
 }
 
+void VersionManager::DiscardDamagedDownload(const fs::path& file) {
+  if (file.empty() || file.lexically_normal().parent_path() != settings_.downloadDir.lexically_normal()) return;
+  std::error_code ec;
+  if (!fs::remove(file, ec)) return;
+  LogWarning("Removed the damaged " + file.filename().string() + "; it is downloaded again.");
+}
+
 const LoadedManifest* VersionManager::FindManifest(const std::string& build) const {
   auto found = manifests_.find(build);
   return found == manifests_.end() ? nullptr : &found->second;
@@ -89,9 +105,41 @@ Status VersionManager::LoadManifest(const BuildVersion& build, const fs::path& f
     return Status::Failure("manifest " + file.string() + " does not match its entry in the version list");
   auto manifest = ReadManifestFile(file);
   if (!manifest) return Status::Failure(manifest.error());
+  InstallManifest(build, std::move(manifest.value()), file);
+  return Status::Ok();
+}
+
+void VersionManager::InstallManifest(const BuildVersion& build, Manifest manifest, const fs::path& file) {
   if (!manifests_.count(build.name)) buildOrder_.push_back(build.name);
-  LoadedManifest& loaded = manifests_[build.name] = LoadedManifest{build, std::move(manifest.value()), file};
+  LoadedManifest& loaded = manifests_[build.name] = LoadedManifest{build, std::move(manifest), file};
   for (const auto& asset : loaded.manifest.assets) aliases_.Register(asset.path);
+}
+
+bool VersionManager::HasManifest(const BuildVersion& build) const {
+  return IsSafeName(build.file) && FileMatches(GetDownloadDataPath(build.file), build.size, build.hash);
+}
+
+Status VersionManager::ApplyVersionList(const VersionList& list, std::string_view listText) {
+  // Everything is read before anything changes: a list applies whole or not at all.
+  std::vector<LoadedManifest> staged;
+  for (const auto& build : list.data) {
+    fs::path file = GetDownloadDataPath(build.file);
+    if (!HasManifest(build)) file = GetPackagePath(build.file);
+    if (!IsSafeName(build.file) || !FileMatches(file, build.size, build.hash))
+      return Status::Failure("the manifest " + build.file + " of build " + build.name + " is missing or damaged");
+    auto manifest = ReadManifestFile(file);
+    if (!manifest) return Status::Failure(manifest.error());
+    staged.push_back(LoadedManifest{build, std::move(manifest.value()), file});
+  }
+  const fs::path listPath = GetDownloadDataPath(std::string(kVersionListFileName));
+  const fs::path temporary = TemporaryPathFor(listPath);
+  if (Status written = WriteFileAtomically(temporary, listText); !written) return written;
+  KillPoint("versions-before-move");
+  if (Status moved = MoveIntoPlace(temporary, listPath); !moved) return moved;
+  KillPoint("versions-moved");
+  for (auto& loaded : staged) InstallManifest(loaded.build, std::move(loaded.manifest), loaded.path);
+  versionList_ = list;
+  appliedTimestamp_ = std::max(appliedTimestamp_, list.timestamp);
   return Status::Ok();
 }
 
@@ -117,7 +165,23 @@ bool VersionManager::LoadBuild(const BuildVersion& build, const VersionList& pac
   return false;
 }
 
+void VersionManager::RemoveLeftovers() const {
+  const std::string own = ".tmp" + std::to_string(::getpid());
+  for (const fs::path& folder : {settings_.downloadDir, settings_.temporaryDir}) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string name = it->path().filename().string();
+      const auto at = name.rfind(".tmp");
+      if (at == std::string::npos || at + 4 == name.size() || name.compare(at, std::string::npos, own) == 0) continue;
+      if (!std::all_of(name.begin() + static_cast<std::ptrdiff_t>(at + 4), name.end(), ::isdigit)) continue;
+      std::error_code ignored;
+      if (it->is_regular_file(ignored)) fs::remove(it->path(), ignored);
+    }
+  }
+}
+
 Status VersionManager::LoadLocalVersionData() {
+  RemoveLeftovers();
   manifests_.clear();
   buildOrder_.clear();
   std::string errors;
@@ -131,21 +195,23 @@ Status VersionManager::LoadLocalVersionData() {
   }
 
   VersionList list = packageList;
+  appliedTimestamp_ = packageList.timestamp;
   const fs::path appliedPath = GetDownloadDataPath(std::string(kVersionListFileName));
   if (fs::exists(appliedPath)) {
     auto applied = ReadVersionListFile(appliedPath);
     if (!applied) {
       LogWarning("Ignoring " + appliedPath.string() + ": " + applied.error());
     } else if (applied->timestamp > packageList.timestamp) {
-      // A list whose manifests did not all arrive is not applied yet: keep the older data, so
-      // that the next version check still sees the server's list as newer and fetches the rest.
+      // The applied list is written only once its manifests are all there; one that misses some
+      // was damaged since. Its timestamp still refuses older lists, and the next check fetches
+      // the list again to repair it.
+      appliedTimestamp_ = applied->timestamp;
       bool complete = true;
-      for (const auto& build : applied->data)
-        complete = complete && FileMatches(GetDownloadDataPath(build.file), build.size, build.hash);
+      for (const auto& build : applied->data) complete = complete && HasManifest(build);
       if (complete)
         list = std::move(applied.value());
       else
-        LogWarning("The applied version list misses manifests; using the previous version data.");
+        LogWarning("The applied version list misses manifests; using the app package's version data.");
     }
   }
 
@@ -250,6 +316,7 @@ void InitializeVersions::OnStart() {
 void GetDownloadSize::OnStart() {
   files_.clear();
   downloadSize_ = 0;
+  bool overflow = false;
   std::vector<std::string> seen;
   auto consider = [&](const ManifestBundle& bundle) {
     const std::string file = bundle.NameWithHash();
@@ -265,7 +332,8 @@ void GetDownloadSize::OnStart() {
     info.savePath = manager_.GetDownloadDataPath(file).string();
     info.size = bundle.size;
     info.hash = bundle.hash;  // bundles are always verified by hash
-    downloadSize_ += info.downloadSize();
+    // Not present and valid: whatever lies under its name is fetched again in full.
+    if (__builtin_add_overflow(downloadSize_, info.size, &downloadSize_)) overflow = true;
     files_.push_back(std::move(info));
   };
   for (const auto& [name, loaded] : manager_.manifests()) {
@@ -281,6 +349,12 @@ void GetDownloadSize::OnStart() {
       consider(manifest.bundles[static_cast<size_t>(asset.bundle)]);
       for (int32_t dep : asset.deps) consider(manifest.bundles[static_cast<size_t>(dep)]);
     }
+  }
+  if (overflow) {
+    files_.clear();
+    downloadSize_ = 0;
+    Finish("the bundle sizes of the manifests add up to more than a 64-bit count");
+    return;
   }
   Finish();
 }

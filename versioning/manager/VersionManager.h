@@ -79,10 +79,17 @@ class VersionManager {
   // Where a bundle is loaded from: its file in the download folder when downloaded and valid,
   // its file in the app package when the package holds it, otherwise its download address.
   std::string GetBundleLocation(const ManifestBundle& bundle) const;
+  // A file refused at load (damaged: wrong size or content hash) is removed when it lies in the
+  // download folder, so that it counts as not downloaded and the next check fetches it again.
+  void DiscardDamagedDownload(const std::filesystem::path& file);
 
   // Version data.
   const VersionList& versionList() const { return versionList_; }
   int64_t timestamp() const { return versionList_.timestamp; }
+  // The timestamp of the newest list ever applied to the download folder (or of the package's
+  // list): a server list older than this is refused, so that an old signed list cannot be
+  // replayed. Above timestamp() only while the applied list misses manifests.
+  int64_t appliedTimestamp() const { return appliedTimestamp_; }
   const std::map<std::string, LoadedManifest>& manifests() const { return manifests_; }
   const LoadedManifest* FindManifest(const std::string& build) const;
   // Short names of assets, registered as manifests are loaded.
@@ -94,8 +101,14 @@ class VersionManager {
   std::string manifestsVersion() const;
   // Reads the local version data (see InitializeVersions); the operation wraps this.
   Status LoadLocalVersionData();
-  // Records a list applied to the download folder as the device's current list.
-  void SetVersionList(VersionList list) { versionList_ = std::move(list); }
+  // Makes a fetched list the device's list, all or nothing: every manifest it names must be
+  // present and valid (in the download folder, or in the app package under the same name) and
+  // readable; only then is `listText` written to the download folder's "versions.json"
+  // (atomically) and the manifests replace the current ones. On failure nothing changes.
+  Status ApplyVersionList(const VersionList& list, std::string_view listText);
+  // Whether the manifest of a list entry is in the download folder with its size and hash
+  // (manifests are small and decide what is loaded: always checked by hash).
+  bool HasManifest(const BuildVersion& build) const;
 
   // Operations, started at once and advanced by the pump.
   std::shared_ptr<InitializeVersions> InitializeAsync();
@@ -149,6 +162,9 @@ class VersionManager {
  private:
   void Write(LogLevel level, const std::string& message) const;
   bool LoadBuild(const BuildVersion& build, const VersionList& packageList, std::string& errors);
+  void InstallManifest(const BuildVersion& build, Manifest manifest, const std::filesystem::path& file);
+  // Removes what killed runs left: files written under a temporary name of another process.
+  void RemoveLeftovers() const;
 
   VersionSettings settings_;
   std::unique_ptr<DownloadManager> downloads_;
@@ -162,6 +178,7 @@ class VersionManager {
   bool offlineMode_ = false;
   std::string downloadURL_;
   VersionList versionList_;
+  int64_t appliedTimestamp_ = 0;
   std::map<std::string, LoadedManifest> manifests_;
   std::vector<std::string> buildOrder_;
   LogSink logSink_;
