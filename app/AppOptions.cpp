@@ -8,6 +8,7 @@ std::string AppUsage() {
   return "usage: vesper [options]\n"
          "  --headless             run without a window (the loading view is mirrored to the terminal)\n"
          "  --frames N             stop after N frames (default: run until quit)\n"
+         "  --until-state STATE    stop once the launch state machine reaches STATE (e.g. InitHotFix)\n"
          "  --data-dir DIR         root of every folder the app writes (default: ./vesper-data)\n"
          "  --package-dir DIR      the app package: scenes, localisation, built-in content\n"
          "  --config FILE          the build settings file (default: PACKAGE/settings.json)\n"
@@ -45,10 +46,12 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
       }
       options.frames = n;
     } else if (arg == "--data-dir" || arg == "--package-dir" || arg == "--config" || arg == "--server" ||
-               arg == "--answer") {
+               arg == "--answer" || arg == "--until-state") {
       auto v = value();
       if (!v) return std::nullopt;
-      if (arg == "--data-dir")
+      if (arg == "--until-state")
+        options.untilState = *v;
+      else if (arg == "--data-dir")
         options.dataDir = *v;
       else if (arg == "--package-dir")
         options.packageDir = *v;

@@ -2,8 +2,6 @@
 // line, and the log file of an offline run.
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -18,25 +16,13 @@
 
 namespace fs = std::filesystem;
 using app_test::ChildProcess;
+using app_test::ClosedLoopbackPort;
 
 namespace {
 
 const std::string kVesper = std::string(VESPER_BUILD_DIR) + "/bin/vesper";
 const std::string kDevServer = std::string(VESPER_BUILD_DIR) + "/bin/vesper-devserver";
 const fs::path kPackage = VESPER_PACKAGE_DIR;
-
-// A loopback port with nothing listening on it.
-int ClosedLoopbackPort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  close(fd);
-  return ntohs(address.sin_port);
-}
 
 std::string ReadFile(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
