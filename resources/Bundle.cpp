@@ -80,7 +80,7 @@ std::shared_ptr<engine::AssetBundle> Bundle::LoadAssetBundle(const std::string& 
   std::shared_ptr<engine::AssetBundle> bundle;
   VersionManager* manager = versions();
   auto check = manager ? versioning::AssetLoading::Of(*manager).fileCheck() : nullptr;
-  const versioning::Status checked = check ? check->Verify(url, info_.size, info_.hash) : versioning::Status::Ok();
+  const engine::Status checked = check ? check->Verify(url, info_.size, info_.hash) : engine::Status::Ok();
   if (checked) {
     bundle = engine::AssetBundle::Open(url, info_.offset, &problem);
   } else {

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "versioning/format/FileBytes.h"
+#include "engine/bundle/FileBytes.h"
 #include "versioning/format/Signature.h"
 #include "versioning/format/VersionList.h"
 #include "versioning/manager/VersionManager.h"
@@ -132,7 +132,7 @@ void CheckUpdate::ReadList() {
     }
     // Every manifest is here already (a run that ended before applying them): apply now.
     if (_changes.empty()) {
-      if (versioning::Status applied = ApplyFetched(); !applied) {
+      if (engine::Status applied = ApplyFetched(); !applied) {
         Finish("Cannot apply the version list: " + applied.error());
         return;
       }
@@ -171,16 +171,16 @@ void CheckUpdate::Apply(versioning::DownloadFiles& download) {
     BindApply(download);
     return;
   }
-  if (versioning::Status applied = ApplyFetched(); !applied)
+  if (engine::Status applied = ApplyFetched(); !applied)
     versions_.LogError("Cannot apply the version list: " + applied.error());
   _changes.clear();
 }
 
-versioning::Status CheckUpdate::ApplyFetched() {
-  if (!fetched_) return versioning::Status::Ok();
-  auto text = versioning::ReadFileText(_savePath);
-  if (!text) return versioning::Status::Failure(text.error());
-  versioning::Status applied = versions_.ApplyVersionList(*fetched_, *text);
+engine::Status CheckUpdate::ApplyFetched() {
+  if (!fetched_) return engine::Status::Ok();
+  auto text = engine::ReadFileText(_savePath);
+  if (!text) return engine::Status::Failure(text.error());
+  engine::Status applied = versions_.ApplyVersionList(*fetched_, *text);
   if (applied) {
     fetched_.reset();
     RemoveFetched();

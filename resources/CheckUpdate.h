@@ -8,7 +8,7 @@
 
 #include "resources/BuildVersion.h"
 #include "versioning/download/Download.h"
-#include "versioning/format/Expected.h"
+#include "engine/bundle/Expected.h"
 #include "versioning/format/VersionList.h"
 #include "versioning/ops/DownloadFiles.h"
 #include "versioning/ops/Operation.h"
@@ -49,7 +49,7 @@ class CheckUpdate : public versioning::Operation {
   void BindApply(versioning::DownloadFiles& download);
   void Apply(versioning::DownloadFiles& download);
   // Makes the fetched list the device's once all its manifests are there (see the manager).
-  versioning::Status ApplyFetched();
+  engine::Status ApplyFetched();
   void RemoveFetched() const;
 
   versioning::VersionManager& versions_;

@@ -14,19 +14,19 @@ namespace engine {
 
 std::shared_ptr<AssetBundle> AssetBundle::Open(const std::filesystem::path& file, std::uint64_t offset,
                                                std::string* error) {
-  auto reader = versioning::BundleReader::Open(file, offset);
+  auto reader = BundleReader::Open(file, offset);
   if (!reader) {
     if (error) *error = reader.error();
     return nullptr;
   }
-  return std::make_shared<AssetBundle>(Key{}, std::make_shared<const versioning::BundleReader>(std::move(*reader)));
+  return std::make_shared<AssetBundle>(Key{}, std::make_shared<const BundleReader>(std::move(*reader)));
 }
 
 std::shared_ptr<BundleOpenRequest> AssetBundle::OpenAsync(const std::filesystem::path& file, std::uint64_t offset) {
   return BundleOpenRequest::Start(file, offset);
 }
 
-AssetBundle::AssetBundle(Key, std::shared_ptr<const versioning::BundleReader> reader)
+AssetBundle::AssetBundle(Key, std::shared_ptr<const BundleReader> reader)
     : EngineObject(reader->file().filename().string()),
       file_(reader->file()),
       offset_(reader->offset()),
@@ -43,27 +43,27 @@ std::vector<std::string> AssetBundle::assetPaths() const {
 
 bool AssetBundle::Contains(std::string_view path) const { return reader_ && reader_->Find(path) != nullptr; }
 
-std::optional<versioning::EntryType> AssetBundle::EntryTypeOf(std::string_view path) const {
-  const versioning::BundleEntry* entry = reader_ ? reader_->Find(path) : nullptr;
+std::optional<EntryType> AssetBundle::EntryTypeOf(std::string_view path) const {
+  const BundleEntry* entry = reader_ ? reader_->Find(path) : nullptr;
   if (entry == nullptr) return std::nullopt;
   return entry->type;
 }
 
-const versioning::BundleEntry* AssetBundle::Prepare(std::string_view path, AssetType type, AssetType& resolved,
-                                                    std::string& error) const {
+const BundleEntry* AssetBundle::Prepare(std::string_view path, AssetType type, AssetType& resolved,
+                                        std::string& error) const {
   if (!reader_) {
     error = "the bundle " + name() + " is unloaded";
     return nullptr;
   }
-  const versioning::BundleEntry* entry = reader_->Find(path);
+  const BundleEntry* entry = reader_->Find(path);
   if (entry == nullptr) {
     error = "no asset " + std::string(path) + " in bundle " + name();
     return nullptr;
   }
   auto loadType = ResolveLoadType(entry->type, type);
   if (!loadType) {
-    error = std::string(path) + " is a " + std::string(versioning::EntryTypeName(entry->type)) +
-            " entry and cannot be loaded as " + std::string(AssetTypeName(type));
+    error = std::string(path) + " is a " + std::string(EntryTypeName(entry->type)) + " entry and cannot be loaded as " +
+            std::string(AssetTypeName(type));
     return nullptr;
   }
   resolved = *loadType;
@@ -84,7 +84,7 @@ bool AssetBundle::NeedsPixels(const std::string& path, AssetType resolved) const
 std::shared_ptr<Asset> AssetBundle::LoadAsset(std::string_view path, AssetType type, std::string* error) {
   std::string problem;
   AssetType resolved = AssetType::Any;
-  const versioning::BundleEntry* entry = Prepare(path, type, resolved, problem);
+  const BundleEntry* entry = Prepare(path, type, resolved, problem);
   std::shared_ptr<Asset> asset;
   if (entry != nullptr) {
     asset = Cached(entry->path, resolved);
@@ -103,7 +103,7 @@ std::shared_ptr<Asset> AssetBundle::LoadAsset(std::string_view path, AssetType t
 std::shared_ptr<AssetLoadRequest> AssetBundle::LoadAssetAsync(std::string_view path, AssetType type) {
   std::string problem;
   AssetType resolved = AssetType::Any;
-  const versioning::BundleEntry* entry = Prepare(path, type, resolved, problem);
+  const BundleEntry* entry = Prepare(path, type, resolved, problem);
   if (entry == nullptr) return AssetLoadRequest::Failed(std::string(path), problem);
   if (auto cached = Cached(entry->path, resolved)) return AssetLoadRequest::Finished(entry->path, cached);
   return AssetLoadRequest::Start(shared_from_this(), reader_, *entry, resolved, NeedsPixels(entry->path, resolved));
@@ -114,9 +114,9 @@ std::shared_ptr<Texture> AssetBundle::AdoptTexture(const std::string& path, Deco
   if (!decoded.pixels) {
     // Decoded on the understanding that the texture was loaded; it was destroyed since.
     std::string ignored;
-    const versioning::BundleEntry* entry = reader_->Find(path);
+    const BundleEntry* entry = reader_->Find(path);
     auto redo = entry ? DecodeEntry(*reader_, *entry, AssetType::Texture, true)
-                      : versioning::Expected<DecodedEntry>::Failure("no asset " + path);
+                      : Expected<DecodedEntry>::Failure("no asset " + path);
     if (!redo) {
       error = redo.error();
       return nullptr;

@@ -12,8 +12,8 @@
 
 #include "engine/assets/Asset.h"
 #include "engine/assets/AssetType.h"
+#include "engine/bundle/BundleReader.h"
 #include "engine/core/EngineObject.h"
-#include "versioning/format/BundleReader.h"
 
 namespace engine {
 
@@ -21,7 +21,7 @@ class AssetLoadRequest;
 class BundleOpenRequest;
 struct DecodedEntry;
 
-// An opened bundle file (the bundle format of versioning/format) and the objects loaded from
+// An opened bundle file (the bundle format of engine/bundle) and the objects loaded from
 // it. Main thread only; asynchronous requests do their reading and decoding on the asset
 // workers. Each entry yields one object per type: loading it again returns the same object
 // while the bundle is loaded.
@@ -36,7 +36,7 @@ class AssetBundle : public EngineObject, public std::enable_shared_from_this<Ass
   // The same, with the file's table read on a worker thread.
   static std::shared_ptr<BundleOpenRequest> OpenAsync(const std::filesystem::path& file, std::uint64_t offset = 0);
 
-  AssetBundle(Key, std::shared_ptr<const versioning::BundleReader> reader);
+  AssetBundle(Key, std::shared_ptr<const BundleReader> reader);
   ~AssetBundle() override;
 
   const std::filesystem::path& file() const { return file_; }
@@ -44,7 +44,7 @@ class AssetBundle : public EngineObject, public std::enable_shared_from_this<Ass
   // The entry paths (empty once unloaded).
   std::vector<std::string> assetPaths() const;
   bool Contains(std::string_view path) const;
-  std::optional<versioning::EntryType> EntryTypeOf(std::string_view path) const;
+  std::optional<EntryType> EntryTypeOf(std::string_view path) const;
 
   // Loads an entry as an engine object; empty (and `error` set) when the bundle is unloaded,
   // the entry is missing, cannot be loaded as `type`, or does not decode.
@@ -70,8 +70,7 @@ class AssetBundle : public EngineObject, public std::enable_shared_from_this<Ass
   using ObjectKey = std::pair<std::string, AssetType>;
 
   // Checks that `path` can be loaded as `type`; returns the entry and the resolved type.
-  const versioning::BundleEntry* Prepare(std::string_view path, AssetType type, AssetType& resolved,
-                                         std::string& error) const;
+  const BundleEntry* Prepare(std::string_view path, AssetType type, AssetType& resolved, std::string& error) const;
   std::shared_ptr<Asset> Cached(const std::string& path, AssetType resolved) const;
   bool NeedsPixels(const std::string& path, AssetType resolved) const;
   // Makes (or finds) the engine object for a decoded entry.
@@ -80,7 +79,7 @@ class AssetBundle : public EngineObject, public std::enable_shared_from_this<Ass
 
   std::filesystem::path file_;
   std::uint64_t offset_ = 0;
-  std::shared_ptr<const versioning::BundleReader> reader_;
+  std::shared_ptr<const BundleReader> reader_;
   std::map<ObjectKey, std::shared_ptr<Asset>> loaded_;
 };
 

@@ -21,9 +21,8 @@ std::shared_ptr<AssetLoadRequest> AssetLoadRequest::Finished(std::string path, s
 }
 
 std::shared_ptr<AssetLoadRequest> AssetLoadRequest::Start(std::shared_ptr<AssetBundle> bundle,
-                                                          std::shared_ptr<const versioning::BundleReader> reader,
-                                                          const versioning::BundleEntry& entry, AssetType type,
-                                                          bool decodePixels) {
+                                                          std::shared_ptr<const BundleReader> reader,
+                                                          const BundleEntry& entry, AssetType type, bool decodePixels) {
   auto request = std::make_shared<AssetLoadRequest>(Key{}, bundle, entry.path);
   request->StartOnWorker([work = request->work_, reader = std::move(reader), entry, type, decodePixels] {
     work->result = DecodeEntry(*reader, entry, type, decodePixels);

@@ -32,14 +32,13 @@ class AssetLoadRequest : public AsyncRequest {
  private:
   friend class AssetBundle;
   struct Work {
-    std::optional<versioning::Expected<DecodedEntry>> result;
+    std::optional<Expected<DecodedEntry>> result;
   };
   static std::shared_ptr<AssetLoadRequest> Failed(std::string path, std::string error);
   static std::shared_ptr<AssetLoadRequest> Finished(std::string path, std::shared_ptr<Asset> asset);
   static std::shared_ptr<AssetLoadRequest> Start(std::shared_ptr<AssetBundle> bundle,
-                                                 std::shared_ptr<const versioning::BundleReader> reader,
-                                                 const versioning::BundleEntry& entry, AssetType type,
-                                                 bool decodePixels);
+                                                 std::shared_ptr<const BundleReader> reader, const BundleEntry& entry,
+                                                 AssetType type, bool decodePixels);
 
   std::weak_ptr<AssetBundle> bundle_;
   std::string path_;

@@ -16,8 +16,7 @@ constexpr std::array<std::pair<AssetType, std::string_view>, 7> kNames{{
     {AssetType::Scene, "SceneAsset"},
 }};
 
-AssetType NaturalType(versioning::EntryType entryType) {
-  using versioning::EntryType;
+AssetType NaturalType(EntryType entryType) {
   switch (entryType) {
     case EntryType::Texture:
       return AssetType::Texture;
@@ -46,7 +45,7 @@ std::optional<AssetType> AssetTypeFromName(std::string_view name) {
   return std::nullopt;
 }
 
-std::optional<AssetType> ResolveLoadType(versioning::EntryType entryType, AssetType requested) {
+std::optional<AssetType> ResolveLoadType(EntryType entryType, AssetType requested) {
   const AssetType natural = NaturalType(entryType);
   if (requested == AssetType::Any || requested == natural) return natural;
   if (requested == AssetType::Sprite && natural == AssetType::Texture) return AssetType::Sprite;

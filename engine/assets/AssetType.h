@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "versioning/format/BundleFormat.h"
+#include "engine/bundle/BundleFormat.h"
 
 namespace engine {
 
@@ -25,6 +25,6 @@ std::optional<AssetType> AssetTypeFromName(std::string_view name);
 // The kind of object an entry of `entryType` yields when loaded as `requested`, or nothing
 // when the entry cannot be loaded as that type. A texture entry loads as a texture or as a
 // sprite covering the whole texture; every other entry only as its own kind.
-std::optional<AssetType> ResolveLoadType(versioning::EntryType entryType, AssetType requested);
+std::optional<AssetType> ResolveLoadType(EntryType entryType, AssetType requested);
 
 }  // namespace engine

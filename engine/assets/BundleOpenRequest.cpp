@@ -12,8 +12,7 @@ BundleOpenRequest::BundleOpenRequest(Key, std::filesystem::path file, std::uint6
 
 std::shared_ptr<BundleOpenRequest> BundleOpenRequest::Start(std::filesystem::path file, std::uint64_t offset) {
   auto request = std::make_shared<BundleOpenRequest>(Key{}, std::move(file), offset);
-  request->StartOnWorker(
-      [work = request->work_] { work->result = versioning::BundleReader::Open(work->file, work->offset); });
+  request->StartOnWorker([work = request->work_] { work->result = BundleReader::Open(work->file, work->offset); });
   return request;
 }
 
@@ -24,8 +23,7 @@ void BundleOpenRequest::OnWorkDone() {
     return;
   }
   std::string error;
-  bundle_ = std::make_shared<AssetBundle>(AssetBundle::Key{},
-                                          std::make_shared<const versioning::BundleReader>(std::move(*result)));
+  bundle_ = std::make_shared<AssetBundle>(AssetBundle::Key{}, std::make_shared<const BundleReader>(std::move(*result)));
   work_.reset();
 }
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "engine/assets/AsyncRequest.h"
-#include "versioning/format/BundleReader.h"
+#include "engine/bundle/BundleReader.h"
 
 namespace engine {
 
@@ -30,7 +30,7 @@ class BundleOpenRequest : public AsyncRequest {
   struct Work {
     std::filesystem::path file;
     std::uint64_t offset = 0;
-    std::optional<versioning::Expected<versioning::BundleReader>> result;
+    std::optional<Expected<BundleReader>> result;
   };
   std::shared_ptr<Work> work_;
   std::shared_ptr<AssetBundle> bundle_;

@@ -2,8 +2,6 @@
 
 namespace engine {
 
-using versioning::Expected;
-
 std::string AssetNameOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -22,8 +20,8 @@ Expected<nlohmann::json> ParseJson(const std::vector<std::uint8_t>& bytes, const
 
 }  // namespace
 
-Expected<DecodedEntry> DecodeEntry(const versioning::BundleReader& reader, const versioning::BundleEntry& entry,
-                                   AssetType type, bool decodePixels) {
+Expected<DecodedEntry> DecodeEntry(const BundleReader& reader, const BundleEntry& entry, AssetType type,
+                                   bool decodePixels) {
   using Result = Expected<DecodedEntry>;
   if ((type == AssetType::Texture || type == AssetType::Sprite) && !decodePixels) {
     DecodedEntry reuse;
@@ -48,7 +46,7 @@ Expected<DecodedEntry> DecodeEntry(const versioning::BundleReader& reader, const
       auto layout = ParseSpriteAtlasLayout(*doc, AssetNameOf(entry.path));
       if (!layout) return Result::Failure(entry.path + ": " + layout.error());
       decoded.atlas = std::move(*layout);
-      const versioning::BundleEntry* texture = reader.Find(decoded.atlas.texture);
+      const BundleEntry* texture = reader.Find(decoded.atlas.texture);
       if (texture == nullptr)
         return Result::Failure(entry.path + ": the atlas texture " + decoded.atlas.texture + " is not in the bundle");
       if (decodePixels) {

@@ -8,8 +8,8 @@
 #include "engine/assets/AssetType.h"
 #include "engine/assets/SpriteAtlas.h"
 #include "engine/assets/Texture.h"
-#include "versioning/format/BundleReader.h"
-#include "versioning/format/Expected.h"
+#include "engine/bundle/BundleReader.h"
+#include "engine/bundle/Expected.h"
 
 namespace engine {
 
@@ -25,8 +25,8 @@ struct DecodedEntry {
 
 // Reads `entry` and decodes it for `type` (already resolved with ResolveLoadType). Texture
 // pixels are decoded only when `decodePixels` is set (a texture already loaded is reused).
-versioning::Expected<DecodedEntry> DecodeEntry(const versioning::BundleReader& reader,
-                                               const versioning::BundleEntry& entry, AssetType type, bool decodePixels);
+Expected<DecodedEntry> DecodeEntry(const BundleReader& reader, const BundleEntry& entry, AssetType type,
+                                   bool decodePixels);
 
 // The object name of an entry: its file name without the last extension.
 std::string AssetNameOf(const std::string& path);

@@ -4,8 +4,6 @@
 
 namespace engine {
 
-using versioning::Expected;
-
 namespace {
 
 bool ReadNumber(const nlohmann::json& item, const char* key, float& out) {

@@ -8,7 +8,7 @@
 
 #include "engine/assets/Sprite.h"
 #include "engine/assets/Texture.h"
-#include "versioning/format/Expected.h"
+#include "engine/bundle/Expected.h"
 
 namespace engine {
 
@@ -28,15 +28,15 @@ struct SpriteAtlasLayout {
   std::vector<Item> sprites;
 };
 
-versioning::Expected<SpriteAtlasLayout> ParseSpriteAtlasLayout(const nlohmann::json& doc, std::string defaultTag);
+Expected<SpriteAtlasLayout> ParseSpriteAtlasLayout(const nlohmann::json& doc, std::string defaultTag);
 
 // Sprites cut from one texture, found by name.
 class SpriteAtlas : public Asset {
  public:
   // Fails when a sprite's rectangle is empty or lies outside the texture.
-  static versioning::Expected<std::shared_ptr<SpriteAtlas>> Create(std::string name, std::string path,
-                                                                   const SpriteAtlasLayout& layout,
-                                                                   std::shared_ptr<Texture> texture);
+  static Expected<std::shared_ptr<SpriteAtlas>> Create(std::string name, std::string path,
+                                                       const SpriteAtlasLayout& layout,
+                                                       std::shared_ptr<Texture> texture);
 
   const std::string& tag() const { return tag_; }
   const std::shared_ptr<Texture>& texture() const { return texture_; }

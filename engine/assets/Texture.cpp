@@ -7,8 +7,8 @@
 
 namespace engine {
 
-versioning::Expected<TexturePixels> DecodeImage(std::span<const std::uint8_t> bytes) {
-  using Result = versioning::Expected<TexturePixels>;
+Expected<TexturePixels> DecodeImage(std::span<const std::uint8_t> bytes) {
+  using Result = Expected<TexturePixels>;
   if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX)) return Result::Failure("not an image");
   const int length = static_cast<int>(bytes.size());
   int width = 0, height = 0, channels = 0;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/assets/Asset.h"
-#include "versioning/format/Expected.h"
+#include "engine/bundle/Expected.h"
 
 namespace engine {
 
@@ -22,7 +22,7 @@ struct TexturePixels {
 inline constexpr int kMaxTextureSize = 16384;
 
 // Decodes PNG or JPEG bytes (through stb_image). Safe to call from worker threads.
-versioning::Expected<TexturePixels> DecodeImage(std::span<const std::uint8_t> bytes);
+Expected<TexturePixels> DecodeImage(std::span<const std::uint8_t> bytes);
 
 // A decoded image.
 class Texture : public Asset {

@@ -23,13 +23,14 @@ Engine::Engine(std::unique_ptr<Clock> clock, AppInfo app)
     : clock_(std::move(clock)), startTime_(clock_->Now()), app_(std::move(app)) {
   previous_ = current;
   current = this;
-  scenes_ = std::make_unique<Scenes>(registry_);
+  scenes_ = std::make_unique<Scenes>(registry_, settings_);
 }
 
 Engine::~Engine() {
   scenes_->Shutdown();
   routines_.Clear();
   delayedCalls_.Clear();
+  services_.Clear();
   scenes_.reset();
   current = previous_;
 }

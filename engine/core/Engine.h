@@ -10,6 +10,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/DelayedCalls.h"
 #include "engine/core/EngineLog.h"
+#include "engine/core/EngineServices.h"
 #include "engine/core/Event.h"
 #include "engine/core/FrameTime.h"
 #include "engine/core/Localisation.h"
@@ -51,6 +52,11 @@ class Engine {
   Screen& screen() { return screen_; }
   // The build settings (JSON object) the app was started with.
   nlohmann::json& settings() { return settings_; }
+  // The service of type T for this engine, made on first use (see EngineServices).
+  template <class T>
+  T& service() {
+    return services_.Get<T>(*this);
+  }
 
   void Step();
   // Steps until Quit, or `frames` frames when given; returns the exit status.
@@ -94,6 +100,7 @@ class Engine {
   Screen screen_;
   nlohmann::json settings_ = nlohmann::json::object();
   std::unique_ptr<Scenes> scenes_;
+  EngineServices services_;
   std::vector<ObjectRef<Component>> components_;
   std::vector<ObjectRef<SceneObject>> destroyObjects_;
   std::vector<ObjectRef<Component>> destroyComponents_;

@@ -13,8 +13,8 @@
 #include "engine/core/Scenes.h"
 
 using namespace engine;
-using versioning::Bytes;
-using versioning::EntryType;
+using engine::Bytes;
+using engine::EntryType;
 
 namespace {
 
@@ -27,7 +27,7 @@ constexpr const char* kAtlas = R"({"texture": "Assets/Res/Atlas/ui.png", "sprite
 class AssetBundleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    versioning::BundleWriter writer;
+    engine::BundleWriter writer;
     writer.SetLeadingBlock(Bytes(16, 0x5A));
     Add(writer, "Assets/AssetPackage/HotFixDll/HotFix.dll.bytes", EntryType::RawBytes, BytesOf("MZ module"));
     Add(writer, "Assets/Res/Textures/UI/Login.png", EntryType::Texture, EncodePng(3, 2, 0x10203040));
@@ -41,7 +41,7 @@ class AssetBundleTest : public ::testing::Test {
     ASSERT_TRUE(writer.Write(file_));
   }
 
-  void Add(versioning::BundleWriter& writer, const std::string& path, EntryType type, Bytes bytes) {
+  void Add(engine::BundleWriter& writer, const std::string& path, EntryType type, Bytes bytes) {
     ASSERT_TRUE(writer.AddBytes(path, type, std::move(bytes)));
   }
 

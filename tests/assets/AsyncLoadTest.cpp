@@ -11,8 +11,8 @@
 #include "engine/assets/Texture.h"
 
 using namespace engine;
-using versioning::Bytes;
-using versioning::EntryType;
+using engine::Bytes;
+using engine::EntryType;
 
 namespace {
 
@@ -32,7 +32,7 @@ bool PollUntilDone(AsyncRequest& request) {
 class AsyncLoadTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    versioning::BundleWriter writer;
+    engine::BundleWriter writer;
     for (int i = 0; i < kEntries; ++i) {
       const std::string text = "payload " + std::to_string(i) + std::string(static_cast<std::size_t>(i * 37), 'x');
       ASSERT_TRUE(writer.AddBytes(EntryPath(i), EntryType::RawBytes, Bytes(text.begin(), text.end())));

@@ -8,24 +8,24 @@
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/RawBytesAsset.h"
 #include "engine/assets/SpriteAtlas.h"
+#include "engine/bundle/FileBytes.h"
 #include "tools/pack/ContentPacker.h"
-#include "versioning/format/FileBytes.h"
 
 using namespace engine;
 
 TEST(PackedContent, EveryManifestAssetLoadsFromItsBundle) {
   AssetsTempDir dir;
-  auto put = [&](const std::string& path, const versioning::Bytes& bytes) {
-    ASSERT_TRUE(versioning::WriteFileAtomically(dir / ("assets/" + path), bytes));
+  auto put = [&](const std::string& path, const engine::Bytes& bytes) {
+    ASSERT_TRUE(engine::WriteFileAtomically(dir / ("assets/" + path), bytes));
   };
-  auto text = [](std::string_view s) { return versioning::Bytes(s.begin(), s.end()); };
+  auto text = [](std::string_view s) { return engine::Bytes(s.begin(), s.end()); };
   put("Assets/AssetPackage/HotFixDll/HotFix.dll.bytes", text("MZ hot-fix"));
   put("Assets/Res/Atlas/ui.png", EncodePng(4, 4, 0x11223344));
   put("Assets/Res/Atlas/ui.spriteatlas",
       text(
           R"({"texture": "Assets/Res/Atlas/ui.png", "sprites": [{"name": "a", "x": 0, "y": 0, "width": 2, "height": 2}]})"));
   put("Assets/Res/Prefabs/Card.prefab", text(R"({"name": "Card", "root": {"name": "Card"}})"));
-  ASSERT_TRUE(versioning::WriteFileAtomically(dir / "builds.json", std::string_view(R"({
+  ASSERT_TRUE(engine::WriteFileAtomically(dir / "builds.json", std::string_view(R"({
     "settings": {"bundleOffset": 8},
     "bundles": [{"name": "hotfix", "folders": ["Assets/AssetPackage"]}, {"name": "res", "folders": ["Assets/Res"]}]
   })")));

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "versioning/format/BundleWriter.h"
+#include "engine/bundle/BundleWriter.h"
 
 // Encoded test images with known pixels.
 std::vector<std::uint8_t> EncodePng(int width, int height, std::uint32_t rgba);

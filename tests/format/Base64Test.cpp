@@ -22,6 +22,13 @@ TEST(Base64, EncodesAndDecodesStandardVectors) {
   }
 }
 
+TEST(Base64, AcceptsSurroundingWhiteSpaceOnly) {
+  for (const char* text : {"Zm9v", " \tZm9v\r\n", "\nZg==\n"}) EXPECT_TRUE(DecodeBase64(text)) << text;
+}
+
+// Includes forms a bare block decoder accepts: '=' inside the text, trailing non-alphabet bytes.
 TEST(Base64, RejectsMalformedText) {
-  for (const char* bad : {"Zg=", "Zg==Zg==", "Z===", "Zm9*", "Zm 9v"}) EXPECT_FALSE(DecodeBase64(bad)) << bad;
+  for (const char* bad : {"Zg=", "Zg==Zg==", "Z===", "Zm9*", "Zm 9v", "Zg=A", "=Zm9", "Zm9v-", "Zm9v\v", "Zm9v\x01"})
+    EXPECT_FALSE(DecodeBase64(bad)) << bad;
+  EXPECT_FALSE(DecodeBase64(std::string_view("Zm9v\0AAA", 8)));
 }

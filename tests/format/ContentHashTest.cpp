@@ -3,8 +3,11 @@
 #include <fstream>
 
 #include "TempDir.h"
+#include "engine/bundle/FileBytes.h"
 #include "versioning/format/ContentHash.h"
-#include "versioning/format/FileBytes.h"
+
+using engine::Bytes;
+using engine::WriteFileAtomically;
 
 using namespace versioning;
 

@@ -4,8 +4,13 @@
 #include <openssl/pem.h>
 
 #include "TempDir.h"
-#include "versioning/format/FileBytes.h"
+#include "engine/bundle/FileBytes.h"
 #include "versioning/format/Signature.h"
+
+using engine::Bytes;
+using engine::ReadFileText;
+using engine::Status;
+using engine::WriteFileAtomically;
 
 using namespace versioning;
 

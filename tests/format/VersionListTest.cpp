@@ -3,9 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include "TempDir.h"
+#include "engine/bundle/FileBytes.h"
 #include "versioning/format/ContentHash.h"
-#include "versioning/format/FileBytes.h"
 #include "versioning/format/VersionList.h"
+
+using engine::WriteFileAtomically;
 
 using namespace versioning;
 

@@ -49,6 +49,15 @@ TEST(LoggerTest, FileNameAndLineFormatFollowTheCultureAndTheRecord) {
             "12/22/2026 23:05:09 [Warning][at Trace()] : two\nlines\n");
 }
 
+TEST(LoggerTest, ConcatenationWritesElementsAsTheModuleRuntimeDoes) {
+  LaunchFixture f;
+  const std::uint8_t byte = 200;
+  Logger::LogWarning("fps ", 59.99999f, " size ", 16777216.0f, " tiny ", 1e-5f, " third ", 1.0 / 3, " on ", true, " b ",
+                     byte);
+  EXPECT_TRUE(f.Logged(engine::LogType::Warning,
+                       "fps 59.99999 size 1.677722E+07 tiny 1E-05 third 0.333333333333333 on True b 200"));
+}
+
 TEST(LoggerTest, CulturesFormatTheGeneralDateTime) {
   Vesper::LogClock clock;
   Vesper::FixedOffsetTimeZone plus8{std::chrono::hours{8}};

@@ -100,7 +100,7 @@ class LoadingFixture : public ::testing::Test, public EngineFixture {
   void Start(versioning::VersionSettings settings) {
     versions = std::make_unique<versioning::VersionManager>(std::move(settings));
     scene().CreateObject("Updater").AddComponent<Updater>();  // logs into the engine log from now on
-    const versioning::Status loaded = versions->LoadLocalVersionData();
+    const engine::Status loaded = versions->LoadLocalVersionData();
     ASSERT_TRUE(loaded) << loaded.error();
     Bundle::Install(*versions);
   }

@@ -11,12 +11,20 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "versioning/format/BundleReader.h"
+#include "engine/bundle/BundleReader.h"
+#include "engine/bundle/FileBytes.h"
 #include "versioning/format/ContentHash.h"
-#include "versioning/format/FileBytes.h"
 #include "versioning/format/Manifest.h"
 #include "versioning/format/Signature.h"
 #include "versioning/format/VersionList.h"
+
+using engine::BundleEntry;
+using engine::BundleReader;
+using engine::Bytes;
+using engine::EntryTypeForPath;
+using engine::ReadFileBytes;
+using engine::ReadFileText;
+using engine::WriteFileAtomically;
 
 namespace fs = std::filesystem;
 using namespace versioning;

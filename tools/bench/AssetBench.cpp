@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/assets/RawBytesAsset.h"
+#include "engine/bundle/BundleReader.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -29,7 +30,6 @@
 #include "resources/Updater.h"
 #include "tools/bench/BenchGroup.h"
 #include "tools/pack/ContentPacker.h"
-#include "versioning/format/BundleReader.h"
 #include "versioning/manager/VersionManager.h"
 
 namespace fs = std::filesystem;
@@ -50,7 +50,7 @@ struct Content {
   struct BundleFile {
     fs::path file;
     std::uint64_t base = 0;
-    std::vector<versioning::BundleEntry> entries;
+    std::vector<engine::BundleEntry> entries;
   };
   std::vector<BundleFile> bundles;
 };
@@ -88,7 +88,7 @@ bool MakeContent(const fs::path& root, Content& content) {
   content.android = packed->platformDir;
   for (const auto& bundle : packed->manifests.at(0).bundles) {
     const fs::path file = content.android / bundle.NameWithHash();
-    auto reader = versioning::BundleReader::Open(file, bundle.offset);
+    auto reader = engine::BundleReader::Open(file, bundle.offset);
     if (!reader) return false;
     content.bundles.push_back({file, bundle.offset, reader->entries()});
   }

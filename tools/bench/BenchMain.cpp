@@ -29,27 +29,37 @@ namespace {
 
 void PrintUsage() {
   std::printf("usage: vesper-bench [GROUP...]\n  no GROUP runs every group\ngroups:\n");
-  for (const auto& group : bench::Groups()) std::printf("  %-12s %s\n", group.name.c_str(), group.description.c_str());
+  std::string last;
+  for (const auto& group : bench::Groups()) {
+    if (group.name == last) continue;  // a group may be registered from several files
+    last = group.name;
+    std::printf("  %-12s %s\n", group.name.c_str(), group.description.c_str());
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   auto& groups = bench::Groups();
-  std::sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+  std::stable_sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
   std::vector<const bench::Group*> selected;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
       PrintUsage();
       return 0;
     }
-    auto found = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.name == argv[i]; });
-    if (found == groups.end()) {
+    // Every file that registers under the name contributes its figures.
+    bool found = false;
+    for (const auto& group : groups)
+      if (group.name == argv[i]) {
+        selected.push_back(&group);
+        found = true;
+      }
+    if (!found) {
       std::fprintf(stderr, "vesper-bench: unknown group '%s'\n", argv[i]);
       PrintUsage();
       return 2;
     }
-    selected.push_back(&*found);
   }
   if (selected.empty())
     for (const auto& group : groups) selected.push_back(&group);

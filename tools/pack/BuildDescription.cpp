@@ -3,13 +3,13 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "versioning/format/FileBytes.h"
+#include "engine/bundle/FileBytes.h"
 #include "versioning/format/SafeName.h"
 
 namespace pack {
 
 using json = nlohmann::json;
-using versioning::Expected;
+using engine::Expected;
 
 namespace {
 
@@ -158,7 +158,7 @@ Expected<BuildDescription> ParseBuildDescription(std::string_view text) {
 }
 
 Expected<BuildDescription> ReadBuildDescription(const std::filesystem::path& file) {
-  auto text = versioning::ReadFileText(file);
+  auto text = engine::ReadFileText(file);
   if (!text) return Expected<BuildDescription>::Failure(text.error());
   return ParseBuildDescription(*text);
 }

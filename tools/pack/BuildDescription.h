@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "versioning/format/Expected.h"
+#include "engine/bundle/Expected.h"
 
 namespace pack {
 
@@ -41,8 +41,8 @@ struct BuildDescription {
   std::vector<BuildDescriptionEntry> builds;
 };
 
-versioning::Expected<BuildDescription> ParseBuildDescription(std::string_view json);
-versioning::Expected<BuildDescription> ReadBuildDescription(const std::filesystem::path& file);
+engine::Expected<BuildDescription> ParseBuildDescription(std::string_view json);
+engine::Expected<BuildDescription> ReadBuildDescription(const std::filesystem::path& file);
 
 // Bundle and build names become parts of file names: letters, digits, '.', '_' and '-', not
 // starting with '.'.

@@ -7,17 +7,17 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "engine/bundle/BundleWriter.h"
+#include "engine/bundle/FileBytes.h"
 #include "tools/pack/BuildDescription.h"
-#include "versioning/format/BundleWriter.h"
 #include "versioning/format/ContentHash.h"
-#include "versioning/format/FileBytes.h"
 #include "versioning/format/Signature.h"
 
 namespace pack {
 
 namespace fs = std::filesystem;
-using versioning::EntryType;
-using versioning::Expected;
+using engine::EntryType;
+using engine::Expected;
 
 namespace {
 
@@ -66,7 +66,7 @@ std::vector<AssetFile> ListAssets(const fs::path& root) {
     AssetFile asset;
     asset.path = relative.generic_string();
     asset.source = it->path();
-    asset.type = versioning::EntryTypeForPath(asset.path);
+    asset.type = engine::EntryTypeForPath(asset.path);
     assets.push_back(std::move(asset));
   }
   if (ec) throw PackError("cannot list " + root.string() + ": " + ec.message());
@@ -109,7 +109,7 @@ void FindReferences(std::vector<AssetFile>& assets) {
     if (assets[i].bundle >= 0) byPath.emplace(assets[i].path, static_cast<int>(i));
   for (auto& asset : assets) {
     if (asset.bundle < 0 || !IsJsonType(asset.type)) continue;
-    auto text = versioning::ReadFileText(asset.source);
+    auto text = engine::ReadFileText(asset.source);
     if (!text) throw PackError(text.error());
     nlohmann::json doc;
     try {
@@ -153,8 +153,8 @@ std::vector<PackedBundle> WriteBundles(const std::vector<AssetFile>& assets, con
     for (const auto& dep : desc.deps)
       for (std::size_t d = 0; d < description.bundles.size(); ++d)
         if (description.bundles[d].name == dep && d != b) packed.deps.insert(static_cast<int>(d));
-    versioning::BundleWriter writer;
-    writer.SetLeadingBlock(versioning::Bytes(description.settings.bundleOffset, 0));
+    engine::BundleWriter writer;
+    writer.SetLeadingBlock(engine::Bytes(description.settings.bundleOffset, 0));
     for (int a : packed.assets) {
       for (int ref : assets[a].refBundles) packed.deps.insert(ref);
       if (auto added = writer.AddFile(assets[a].path, assets[a].type, assets[a].source); !added)
@@ -253,7 +253,7 @@ Expected<PackResult> PackContent(const PackOptions& options, std::ostream& out) 
     if (!description) throw PackError(description.error());
     std::string privateKey;
     if (options.keyFile) {
-      auto key = versioning::ReadFileText(*options.keyFile);
+      auto key = engine::ReadFileText(*options.keyFile);
       if (!key) throw PackError("cannot read the signing key: " + key.error());
       if (auto check = versioning::PublicKeyOfPrivateKey(*key); !check)
         throw PackError(options.keyFile->string() + ": " + check.error());
@@ -291,7 +291,7 @@ Expected<PackResult> PackContent(const PackOptions& options, std::ostream& out) 
       const std::string text = versioning::SerializeManifest(manifest);
       const std::string hash = versioning::HashText(text);
       const std::string file = HashedName(build.name, hash, ".json");
-      if (auto written = versioning::WriteFileAtomically(result.platformDir / file, text); !written)
+      if (auto written = engine::WriteFileAtomically(result.platformDir / file, text); !written)
         throw PackError(written.error());
       list.data.push_back({build.name, file, static_cast<std::int64_t>(text.size()), hash});
       out << "build " << build.name << ": " << manifest.bundles.size() << " bundles, " << manifest.assets.size()
@@ -300,7 +300,7 @@ Expected<PackResult> PackContent(const PackOptions& options, std::ostream& out) 
     }
 
     const fs::path listFile = result.platformDir / std::string(versioning::kVersionListFileName);
-    if (auto written = versioning::WriteFileAtomically(listFile, versioning::SerializeVersionList(list)); !written)
+    if (auto written = engine::WriteFileAtomically(listFile, versioning::SerializeVersionList(list)); !written)
       throw PackError(written.error());
     fs::path signatureFile = listFile;
     signatureFile += std::string(versioning::kSignatureSuffix);

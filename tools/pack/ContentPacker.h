@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "versioning/format/Expected.h"
+#include "engine/bundle/Expected.h"
 #include "versioning/format/Manifest.h"
 #include "versioning/format/VersionList.h"
 
@@ -33,6 +33,6 @@ struct PackResult {
 // outDir/platform. Asset paths are the files' paths relative to the asset folder. Everything
 // except the version list's timestamp depends only on the input, so packing the same input
 // twice gives the same bytes. Progress lines go to `out`.
-versioning::Expected<PackResult> PackContent(const PackOptions& options, std::ostream& out);
+engine::Expected<PackResult> PackContent(const PackOptions& options, std::ostream& out);
 
 }  // namespace pack

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/bundle/FileBytes.h"
 #include "tools/pack/ContentPacker.h"
-#include "versioning/format/FileBytes.h"
 #include "versioning/format/Signature.h"
 
 namespace fs = std::filesystem;
@@ -48,11 +48,11 @@ int GenerateKey(const fs::path& file) {
   }
   // The private key is written with owner-only permissions from the start.
   const mode_t previous = ::umask(077);
-  auto written = versioning::WriteFileAtomically(file, keys->privateKeyPem);
+  auto written = engine::WriteFileAtomically(file, keys->privateKeyPem);
   ::umask(previous);
   fs::path publicFile = file;
   publicFile += ".pub";
-  if (written) written = versioning::WriteFileAtomically(publicFile, keys->publicKey + "\n");
+  if (written) written = engine::WriteFileAtomically(publicFile, keys->publicKey + "\n");
   if (!written) {
     std::cerr << "vesper-pack: " << written.error() << "\n";
     return 1;

@@ -1,18 +1,16 @@
 #include "versioning/format/Base64.h"
 
+#include <openssl/evp.h>
+
+#include <algorithm>
+
 namespace versioning {
 
 namespace {
-constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-int ValueOf(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
+constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+// OpenSSL's block calls take an int length: large inputs go through in pieces of whole groups.
+constexpr std::size_t kEncodePiece = 3 << 20;
+constexpr std::size_t kDecodePiece = 4 << 20;
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -21,60 +19,45 @@ std::string_view Trim(std::string_view text) {
   while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
   return text;
 }
+
+// EVP_DecodeBlock reads '=' anywhere as a zero digit and drops trailing non-alphabet bytes, so
+// the text is checked first: whole groups of four, alphabet only, at most two '=' at the end.
+std::size_t PaddingOfWellFormed(std::string_view text, bool& wellFormed) {
+  const std::size_t data = text.find_first_not_of(kAlphabet);
+  const std::size_t padding = data == std::string_view::npos ? 0 : text.size() - data;
+  wellFormed = text.size() % 4 == 0 && padding <= 2 &&
+               std::all_of(text.end() - padding, text.end(), [](char c) { return c == '='; });
+  return padding;
+}
 }  // namespace
 
 std::string EncodeBase64(std::span<const std::uint8_t> bytes) {
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  std::size_t i = 0;
-  for (; i + 2 < bytes.size(); i += 3) {
-    const std::uint32_t v = (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
-    out.push_back(kAlphabet[(v >> 18) & 63]);
-    out.push_back(kAlphabet[(v >> 12) & 63]);
-    out.push_back(kAlphabet[(v >> 6) & 63]);
-    out.push_back(kAlphabet[v & 63]);
+  std::string out((bytes.size() + 2) / 3 * 4 + 1, '\0');
+  std::size_t written = 0;
+  for (std::size_t at = 0; at < bytes.size(); at += kEncodePiece) {
+    const std::size_t piece = std::min(kEncodePiece, bytes.size() - at);
+    written += static_cast<std::size_t>(EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data() + written),
+                                                        bytes.data() + at, static_cast<int>(piece)));
   }
-  const std::size_t rest = bytes.size() - i;
-  if (rest == 1) {
-    const std::uint32_t v = bytes[i] << 16;
-    out.push_back(kAlphabet[(v >> 18) & 63]);
-    out.push_back(kAlphabet[(v >> 12) & 63]);
-    out += "==";
-  } else if (rest == 2) {
-    const std::uint32_t v = (bytes[i] << 16) | (bytes[i + 1] << 8);
-    out.push_back(kAlphabet[(v >> 18) & 63]);
-    out.push_back(kAlphabet[(v >> 12) & 63]);
-    out.push_back(kAlphabet[(v >> 6) & 63]);
-    out.push_back('=');
-  }
+  out.resize(written);
   return out;
 }
 
 std::optional<std::vector<std::uint8_t>> DecodeBase64(std::string_view text) {
   text = Trim(text);
-  if (text.size() % 4 != 0) return std::nullopt;
-  std::vector<std::uint8_t> out;
-  out.reserve(text.size() / 4 * 3);
-  for (std::size_t i = 0; i < text.size(); i += 4) {
-    const bool last = i + 4 == text.size();
-    int v[4];
-    int padding = 0;
-    for (int k = 0; k < 4; ++k) {
-      const char c = text[i + k];
-      if (c == '=' && last && k >= 2) {
-        v[k] = 0;
-        ++padding;
-        continue;
-      }
-      if (padding > 0) return std::nullopt;  // data after padding
-      v[k] = ValueOf(c);
-      if (v[k] < 0) return std::nullopt;
-    }
-    const std::uint32_t word = (v[0] << 18) | (v[1] << 12) | (v[2] << 6) | v[3];
-    out.push_back(static_cast<std::uint8_t>(word >> 16));
-    if (padding < 2) out.push_back(static_cast<std::uint8_t>(word >> 8));
-    if (padding < 1) out.push_back(static_cast<std::uint8_t>(word));
+  bool wellFormed = false;
+  const std::size_t padding = PaddingOfWellFormed(text, wellFormed);
+  if (!wellFormed) return std::nullopt;
+  std::vector<std::uint8_t> out(text.size() / 4 * 3);
+  std::size_t written = 0;
+  for (std::size_t at = 0; at < text.size(); at += kDecodePiece) {
+    const std::size_t piece = std::min(kDecodePiece, text.size() - at);
+    const int got = EVP_DecodeBlock(out.data() + written, reinterpret_cast<const unsigned char*>(text.data() + at),
+                                    static_cast<int>(piece));
+    if (got < 0) return std::nullopt;
+    written += static_cast<std::size_t>(got);
   }
+  out.resize(written - padding);  // the block call counts '=' as zero bytes
   return out;
 }
 

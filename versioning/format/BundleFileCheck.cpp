@@ -7,8 +7,12 @@
 #include <cctype>
 #include <nlohmann/json.hpp>
 
+#include "engine/bundle/FileBytes.h"
 #include "versioning/format/ContentHash.h"
-#include "versioning/format/FileBytes.h"
+
+using engine::ReadFileText;
+using engine::Status;
+using engine::WriteFileAtomically;
 
 namespace fs = std::filesystem;
 

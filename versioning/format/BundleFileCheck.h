@@ -6,7 +6,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "versioning/format/Expected.h"
+#include "engine/bundle/Expected.h"
 
 namespace versioning {
 
@@ -26,7 +26,7 @@ class BundleFileCheck {
   explicit BundleFileCheck(std::filesystem::path store);
 
   // Ok when `file` has `size` bytes and, when `hash` is not empty, that content hash.
-  Status Verify(const std::filesystem::path& file, std::int64_t size, const std::string& hash);
+  engine::Status Verify(const std::filesystem::path& file, std::int64_t size, const std::string& hash);
   // Whether Verify would pass without reading the file.
   bool IsTrusted(const std::filesystem::path& file, std::int64_t size, const std::string& hash) const;
   // Records a file that was checked elsewhere (a download verified on arrival).
@@ -35,7 +35,7 @@ class BundleFileCheck {
   // Whether something was trusted since the last Save.
   bool dirty() const;
   // Writes the store when it changed (files that are gone are left out).
-  Status Save();
+  engine::Status Save();
 
  private:
   struct Stamp {

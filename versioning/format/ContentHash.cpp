@@ -9,6 +9,8 @@
 #include <system_error>
 #include <vector>
 
+using engine::Expected;
+
 namespace versioning {
 
 struct ContentHasher::Context {

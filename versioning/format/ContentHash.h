@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "versioning/format/Expected.h"
+#include "engine/bundle/Expected.h"
 
 namespace versioning {
 
@@ -33,7 +33,7 @@ class ContentHasher {
 std::string HashBytes(std::span<const std::uint8_t> bytes);
 std::string HashText(std::string_view text);
 // Hashes a file of any size with a fixed-size buffer.
-Expected<std::string> HashFile(const std::filesystem::path& file);
+engine::Expected<std::string> HashFile(const std::filesystem::path& file);
 
 // Whether `hash` has the form of a content hash (64 lower-case hex digits).
 bool IsContentHash(std::string_view hash);

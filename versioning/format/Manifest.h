@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "versioning/format/Expected.h"
+#include "engine/bundle/Expected.h"
 #include "versioning/format/ManifestAsset.h"
 #include "versioning/format/ManifestBundle.h"
 
@@ -27,8 +27,8 @@ struct Manifest {
 
 // Reads a manifest and checks it: every index in range, bundle names safe as file names,
 // bundle hashes well-formed. Fills each asset's `path`.
-Expected<Manifest> ParseManifest(std::string_view json);
-Expected<Manifest> ReadManifestFile(const std::filesystem::path& file);
+engine::Expected<Manifest> ParseManifest(std::string_view json);
+engine::Expected<Manifest> ReadManifestFile(const std::filesystem::path& file);
 
 // Deterministic JSON text (fixed key order, two-space indent, final newline).
 std::string SerializeManifest(const Manifest& manifest);

@@ -8,8 +8,14 @@
 #include <memory>
 #include <vector>
 
+#include "engine/bundle/FileBytes.h"
 #include "versioning/format/Base64.h"
-#include "versioning/format/FileBytes.h"
+
+using engine::Expected;
+using engine::ReadFileBytes;
+using engine::ReadFileText;
+using engine::Status;
+using engine::WriteFileAtomically;
 
 namespace versioning {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "versioning/format/Expected.h"
+#include "engine/bundle/Expected.h"
 
 namespace versioning {
 
@@ -25,19 +25,19 @@ struct SigningKeyPair {
   std::string publicKey;  // base64 of the raw 32 bytes
 };
 
-Expected<SigningKeyPair> GenerateSigningKeyPair();
-Expected<std::string> PublicKeyOfPrivateKey(std::string_view privateKeyPem);
+engine::Expected<SigningKeyPair> GenerateSigningKeyPair();
+engine::Expected<std::string> PublicKeyOfPrivateKey(std::string_view privateKeyPem);
 
 // Base64 text of the signature of `message` (no newline).
-Expected<std::string> SignDetached(std::span<const std::uint8_t> message, std::string_view privateKeyPem);
+engine::Expected<std::string> SignDetached(std::span<const std::uint8_t> message, std::string_view privateKeyPem);
 // Ok when `signatureText` is a valid signature of `message` under `publicKeyText`.
-Status VerifyDetached(std::span<const std::uint8_t> message, std::string_view signatureText,
-                      std::string_view publicKeyText);
+engine::Status VerifyDetached(std::span<const std::uint8_t> message, std::string_view signatureText,
+                              std::string_view publicKeyText);
 
 // Signs `file` into `file` + ".sig".
-Status SignFile(const std::filesystem::path& file, std::string_view privateKeyPem);
+engine::Status SignFile(const std::filesystem::path& file, std::string_view privateKeyPem);
 // Verifies `file` against `signatureFile` (default: `file` + ".sig").
-Status VerifyFile(const std::filesystem::path& file, std::string_view publicKeyText,
-                  const std::filesystem::path& signatureFile = {});
+engine::Status VerifyFile(const std::filesystem::path& file, std::string_view publicKeyText,
+                          const std::filesystem::path& signatureFile = {});
 
 }  // namespace versioning

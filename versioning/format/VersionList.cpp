@@ -3,10 +3,13 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "engine/bundle/FileBytes.h"
 #include "versioning/format/ContentHash.h"
-#include "versioning/format/FileBytes.h"
 #include "versioning/format/JsonFields.h"
 #include "versioning/format/SafeName.h"
+
+using engine::Expected;
+using engine::ReadFileText;
 
 namespace versioning {
 

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/bundle/Expected.h"
 #include "versioning/format/AssetLocation.h"
 #include "versioning/format/BuildVersion.h"
-#include "versioning/format/Expected.h"
 
 namespace versioning {
 
@@ -32,8 +32,8 @@ struct VersionList {
 
 // Reads and checks a list: manifest and packed file names must be safe names, manifest hashes
 // well-formed, sizes non-negative, build names unique.
-Expected<VersionList> ParseVersionList(std::string_view json);
-Expected<VersionList> ReadVersionListFile(const std::filesystem::path& file);
+engine::Expected<VersionList> ParseVersionList(std::string_view json);
+engine::Expected<VersionList> ReadVersionListFile(const std::filesystem::path& file);
 
 // Deterministic JSON text (fields in declaration order, two-space indent, final newline).
 std::string SerializeVersionList(const VersionList& list);

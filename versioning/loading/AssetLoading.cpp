@@ -6,6 +6,8 @@
 #include "versioning/loading/SceneLoadable.h"
 #include "versioning/manager/VersionManager.h"
 
+using engine::Status;
+
 namespace versioning {
 
 AssetLoading::AssetLoading(VersionManager& versions)

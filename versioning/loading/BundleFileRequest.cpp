@@ -2,6 +2,8 @@
 
 #include "engine/assets/AssetWorkers.h"
 
+using engine::Status;
+
 namespace versioning {
 
 BundleFileRequest::BundleFileRequest(Key, std::shared_ptr<BundleFileCheck> check, Target target)

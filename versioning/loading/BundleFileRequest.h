@@ -10,7 +10,7 @@
 
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/BundleOpenRequest.h"
-#include "versioning/format/Expected.h"
+#include "engine/bundle/Expected.h"
 #include "versioning/format/BundleFileCheck.h"
 
 namespace versioning {
@@ -48,7 +48,7 @@ class BundleFileRequest {
     std::mutex mutex;
     std::condition_variable finished;
     std::atomic<bool> done{false};
-    Status result = Status::Ok();
+    engine::Status result = engine::Status::Ok();
   };
   void StartVerification();
   // Main thread, once the check is over: fail or start opening.

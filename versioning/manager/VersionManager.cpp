@@ -10,11 +10,13 @@
 
 #include "versioning/download/DownloadTransfer.h"
 #include "versioning/download/KillPoint.h"
-#include "versioning/format/FileBytes.h"
+#include "engine/bundle/FileBytes.h"
 #include "versioning/format/ContentHash.h"
 #include "versioning/format/SafeName.h"
 #include "versioning/manager/GetDownloadSize.h"
 #include "versioning/manager/InitializeVersions.h"
+
+using engine::Status;
 
 namespace fs = std::filesystem;
 
@@ -132,10 +134,10 @@ Status VersionManager::ApplyVersionList(const VersionList& list, std::string_vie
     staged.push_back(LoadedManifest{build, std::move(manifest.value()), file});
   }
   const fs::path listPath = GetDownloadDataPath(std::string(kVersionListFileName));
-  const fs::path temporary = TemporaryPathFor(listPath);
-  if (Status written = WriteFileAtomically(temporary, listText); !written) return written;
+  const fs::path temporary = engine::TemporaryPathFor(listPath);
+  if (Status written = engine::WriteFileAtomically(temporary, listText); !written) return written;
   KillPoint("versions-before-move");
-  if (Status moved = MoveIntoPlace(temporary, listPath); !moved) return moved;
+  if (Status moved = engine::MoveIntoPlace(temporary, listPath); !moved) return moved;
   KillPoint("versions-moved");
   for (auto& loaded : staged) InstallManifest(loaded.build, std::move(loaded.manifest), loaded.path);
   versionList_ = list;

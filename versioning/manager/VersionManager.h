@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/bundle/Expected.h"
 #include "versioning/dialog/Dialogs.h"
 #include "versioning/download/DownloadManager.h"
 #include "versioning/format/BundleFileCheck.h"
-#include "versioning/format/Expected.h"
 #include "versioning/format/ManifestBundle.h"
 #include "versioning/format/VersionList.h"
 #include "versioning/manager/AssetAliases.h"
@@ -96,16 +96,16 @@ class VersionManager {
   AssetAliases& aliases() { return aliases_; }
   // Reads a manifest (checked against the size and hash of its list entry) and makes it the
   // build's current manifest; its asset paths go through the alias hook installed now.
-  Status LoadManifest(const BuildVersion& build, const std::filesystem::path& file);
+  engine::Status LoadManifest(const BuildVersion& build, const std::filesystem::path& file);
   // The version texts of the loaded manifests, in build order, joined by ", ".
   std::string manifestsVersion() const;
   // Reads the local version data (see InitializeVersions); the operation wraps this.
-  Status LoadLocalVersionData();
+  engine::Status LoadLocalVersionData();
   // Makes a fetched list the device's list, all or nothing: every manifest it names must be
   // present and valid (in the download folder, or in the app package under the same name) and
   // readable; only then is `listText` written to the download folder's "versions.json"
   // (atomically) and the manifests replace the current ones. On failure nothing changes.
-  Status ApplyVersionList(const VersionList& list, std::string_view listText);
+  engine::Status ApplyVersionList(const VersionList& list, std::string_view listText);
   // Whether the manifest of a list entry is in the download folder with its size and hash
   // (manifests are small and decide what is loaded: always checked by hash).
   bool HasManifest(const BuildVersion& build) const;

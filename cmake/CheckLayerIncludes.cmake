@@ -1,0 +1,31 @@
+# Fails when a source file of a layer includes a header of a layer it must not use (see
+# LayerMap.cmake). Run as: cmake -DSOURCE_DIR=<tree> -P CheckLayerIncludes.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/LayerMap.cmake)
+if(NOT SOURCE_DIR)
+  message(FATAL_ERROR "SOURCE_DIR is not set")
+endif()
+
+set(violations "")
+foreach(entry IN LISTS VESPER_LAYER_RANKS)
+  string(REGEX REPLACE "=.*" "" layer "${entry}")
+  file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR}
+       ${SOURCE_DIR}/${layer}/*.h ${SOURCE_DIR}/${layer}/*.hpp ${SOURCE_DIR}/${layer}/*.cpp ${SOURCE_DIR}/${layer}/*.cc)
+  foreach(file IN LISTS files)
+    file(STRINGS ${SOURCE_DIR}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<][A-Za-z0-9_]+/")
+    foreach(line IN LISTS includes)
+      string(REGEX MATCH "[\"<]([A-Za-z0-9_]+)/[^\">]*" target "${line}")
+      set(used "${CMAKE_MATCH_1}")
+      string(SUBSTRING "${target}" 1 -1 header)
+      vesper_layer_allows(${layer} ${used} allowed)
+      if(NOT allowed)
+        list(APPEND violations "${file} includes ${header}: ${layer}/ must not use ${used}/")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(violations)
+  list(JOIN violations "\n  " text)
+  message(FATAL_ERROR "Upward or sideways includes between layers:\n  ${text}")
+endif()
+message(STATUS "Layer includes point down only")

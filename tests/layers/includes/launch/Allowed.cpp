@@ -1,0 +1,3 @@
+#include "engine/core/Engine.h"
+#include "resources/Updater.h"
+#include "versioning/manager/VersionManager.h"

@@ -1,0 +1,2 @@
+#include "versioning/format/Manifest.h"
+#include "dotnet/ScriptDomain.h"
