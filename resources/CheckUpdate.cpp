@@ -85,6 +85,13 @@ void CheckUpdate::OnStart() {
 }
 
 void CheckUpdate::OnUpdate() {
+  if (applying_) {
+    if (!applying_->isDone()) return;
+    const std::string error = applying_->error();
+    applying_.reset();
+    Finish(error.empty() ? error : "Cannot apply the version list: " + error);
+    return;
+  }
   if (std::string error = FailureOf(_download); !error.empty()) {
     if (signatureDownload_) signatureDownload_->Cancel();
     RemoveFetched();
@@ -130,13 +137,9 @@ void CheckUpdate::ReadList() {
         return;
       }
     }
-    // Every manifest is here already (a run that ended before applying them): apply now.
-    if (_changes.empty()) {
-      if (engine::Status applied = ApplyFetched(); !applied) {
-        Finish("Cannot apply the version list: " + applied.error());
-        return;
-      }
-    }
+    // Every manifest is here already (a run that ended before applying them): apply now, and
+    // end the check with the outcome.
+    if (_changes.empty() && ApplyFetched()) return;
   }
   Finish();
 }
@@ -171,21 +174,28 @@ void CheckUpdate::Apply(versioning::DownloadFiles& download) {
     BindApply(download);
     return;
   }
-  if (engine::Status applied = ApplyFetched(); !applied)
-    versions_.LogError("Cannot apply the version list: " + applied.error());
+  if (ApplyFetched()) {
+    applying_->completed = [&versions = versions_](versioning::Operation& done) {
+      if (done.status() == versioning::OperationStatus::Failed)
+        versions.LogError("Cannot apply the version list: " + done.error());
+    };
+    applying_.reset();  // what reads the version data waits for it
+  }
   _changes.clear();
 }
 
-engine::Status CheckUpdate::ApplyFetched() {
-  if (!fetched_) return engine::Status::Ok();
+bool CheckUpdate::ApplyFetched() {
+  if (!fetched_) return false;
   auto text = engine::ReadFileText(_savePath);
-  if (!text) return engine::Status::Failure(text.error());
-  engine::Status applied = versions_.ApplyVersionList(*fetched_, *text);
-  if (applied) {
-    fetched_.reset();
-    RemoveFetched();
+  if (!text) {
+    versions_.LogError("Cannot apply the version list: " + text.error());
+    return false;
   }
-  return applied;
+  applying_ = versions_.ApplyVersionListAsync(std::move(*fetched_), std::move(*text));
+  fetched_.reset();
+  // The fetched copy is used up; after a failed apply the next check fetches the list again.
+  RemoveFetched();
+  return true;
 }
 
 void CheckUpdate::RemoveFetched() const {

@@ -10,6 +10,7 @@
 #include "versioning/download/Download.h"
 #include "engine/bundle/Expected.h"
 #include "versioning/format/VersionList.h"
+#include "versioning/manager/LoadManifests.h"
 #include "versioning/ops/DownloadFiles.h"
 #include "versioning/ops/Operation.h"
 
@@ -23,7 +24,8 @@ class VersionManager;
 // files of a newer list that are not present and valid in the download folder, and sums their
 // sizes. A list older than the newest the device applied is refused. DownloadAsync downloads
 // the missing files; once every manifest of the list is there (at once when none is missing),
-// the manifests are loaded and the fetched list becomes the local one, all or nothing.
+// the manifests are read on a worker and, all or nothing, installed with the fetched list as the
+// local one (what sizes the content waits for them).
 class CheckUpdate : public versioning::Operation {
  public:
   CheckUpdate(versioning::VersionManager& versions, std::string url, std::string hash);
@@ -48,8 +50,9 @@ class CheckUpdate : public versioning::Operation {
   void ReadList();
   void BindApply(versioning::DownloadFiles& download);
   void Apply(versioning::DownloadFiles& download);
-  // Makes the fetched list the device's once all its manifests are there (see the manager).
-  engine::Status ApplyFetched();
+  // Starts making the fetched list the device's (all or nothing, see the manager); false when
+  // there is none to apply.
+  bool ApplyFetched();
   void RemoveFetched() const;
 
   versioning::VersionManager& versions_;
@@ -59,5 +62,6 @@ class CheckUpdate : public versioning::Operation {
   std::shared_ptr<versioning::Download> signatureDownload_;
   std::vector<BuildVersion> _changes;
   std::optional<versioning::VersionList> fetched_;  // verified and newer, not applied yet
+  std::shared_ptr<versioning::LoadManifests> applying_;  // the check waits for this apply
   int64_t downloadSize_ = 0;
 };

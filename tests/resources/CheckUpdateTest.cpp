@@ -61,6 +61,13 @@ class CheckUpdateTest : public ::testing::Test, public testing_support::UpdateFi
       return operation->isDone();
     });
   }
+  // The manifests that arrived are read on a worker after the download ends.
+  bool PumpWhileManifestsLoad() {
+    return RunUntil([&] {
+      versions->UpdateOperations({});
+      return !versions->manifestsLoading();
+    });
+  }
   fs::path ServerFile(const std::string& name) const { return dir / "server" / "Android" / name; }
   fs::path Dlc() const { return dir / "persistent" / "DLC"; }
   // Content as if an earlier update had applied it: its list and manifest in the download folder.
@@ -106,6 +113,7 @@ TEST_F(CheckUpdateTest, ANewerListListsTheMissingManifestAndItsDownloadIsApplied
   auto download = check->DownloadAsync();
   ASSERT_TRUE(Pump(download));
   EXPECT_EQ(download->status(), OperationStatus::Success) << download->error();
+  ASSERT_TRUE(PumpWhileManifestsLoad());
   EXPECT_EQ(versions->manifestsVersion(), "2.0.0");
   EXPECT_EQ(ReadWholeFile(dir / "persistent" / "DLC" / "versions.json"), ReadWholeFile(ServerFile("versions.json")));
 }
@@ -127,6 +135,7 @@ TEST_F(CheckUpdateTest, AManifestThatArrivesOnlyWithTheRetryIsAppliedWhenTheRetr
   download->Retry();
   ASSERT_TRUE(Pump(download));
   EXPECT_EQ(download->status(), OperationStatus::Success) << download->error();
+  ASSERT_TRUE(PumpWhileManifestsLoad());
   EXPECT_EQ(versions->manifestsVersion(), "2.0.0");
   EXPECT_TRUE(check->changes().empty());
   EXPECT_EQ(ReadWholeFile(dir / "persistent" / "DLC" / "versions.json"), ReadWholeFile(ServerFile("versions.json")));
@@ -165,6 +174,7 @@ TEST_F(CheckUpdateTest, AFailedManifestDownloadLeavesTheDevicesListAndContentInU
   auto download = check->DownloadAsync();
   ASSERT_TRUE(Pump(download));
   ASSERT_EQ(download->status(), OperationStatus::Failed);
+  ASSERT_TRUE(PumpWhileManifestsLoad());
   EXPECT_EQ(versions->manifestsVersion(), "2.0.0");
   EXPECT_EQ(ReadWholeFile(Dlc() / "versions.json"), v2List);
 
@@ -216,6 +226,7 @@ TEST_F(CheckUpdateTest, TheAppliedListServedAgainRepairsAMissingManifest) {
   ASSERT_EQ(check->changes().size(), 1u);
   auto download = check->DownloadAsync();
   ASSERT_TRUE(Pump(download));
+  ASSERT_TRUE(PumpWhileManifestsLoad());
   EXPECT_EQ(versions->manifestsVersion(), "2.0.0");
 }
 

@@ -15,6 +15,7 @@
 #include "versioning/format/ManifestBundle.h"
 #include "versioning/format/VersionList.h"
 #include "versioning/manager/AssetAliases.h"
+#include "versioning/manager/LoadManifests.h"
 #include "versioning/manager/LoadedManifest.h"
 #include "versioning/manager/PumpPass.h"
 #include "versioning/manager/VerifyMode.h"
@@ -97,18 +98,43 @@ class VersionManager {
   // Reads a manifest (checked against the size and hash of its list entry) and makes it the
   // build's current manifest; its asset paths go through the alias hook installed now.
   engine::Status LoadManifest(const BuildVersion& build, const std::filesystem::path& file);
+  // The same for several builds, read and parsed on a worker thread (see LoadManifests).
+  std::shared_ptr<LoadManifests> LoadManifestsAsync(std::vector<ManifestRequest> requests);
+  // Lets the worker decide what to read first (the planner must not touch the manager's state).
+  std::shared_ptr<LoadManifests> LoadManifestsAsync(LoadManifests::Planner plan);
+  // Whether manifests are being loaded: what reads the version data waits for them.
+  bool manifestsLoading() const;
+  // Makes a read manifest the build's current one and registers its aliases (main thread).
+  void InstallManifest(LoadedManifest loaded);
   // The version texts of the loaded manifests, in build order, joined by ", ".
   std::string manifestsVersion() const;
-  // Reads the local version data (see InitializeVersions); the operation wraps this.
+  // Reads the local version data (see InitializeVersions) at once; the operation does the same
+  // with the manifests read on a worker.
   engine::Status LoadLocalVersionData();
-  // Makes a fetched list the device's list, all or nothing: every manifest it names must be
-  // present and valid (in the download folder, or in the app package under the same name) and
-  // readable; only then is `listText` written to the download folder's "versions.json"
-  // (atomically) and the manifests replace the current ones. On failure nothing changes.
-  engine::Status ApplyVersionList(const VersionList& list, std::string_view listText);
+  // The two halves: which lists apply and which manifests to read for them (the version lists
+  // are small and read here), then taking the result in once the manifests are loaded.
+  struct LocalVersionPlan {
+    VersionList list;
+    bool packageOffline = false;
+    std::vector<ManifestRequest> manifests;
+    std::int64_t appliedTimestamp = 0;
+    std::string errors;  // "; "-separated
+    std::vector<std::string> warnings;
+  };
+  void ClearManifests();
+  // Reads files and settings only, so that a worker may run it.
+  LocalVersionPlan PlanLocalVersionData() const;
+  engine::Status CompleteLocalVersionData(LocalVersionPlan plan, const std::string& manifestErrors);
+  // Makes a fetched list the device's list, all or nothing: the manifests it names are read
+  // on a worker (from the download folder, or from the app package under the same name), and
+  // only when every one is valid is `listText` written to the download folder's
+  // "versions.json" (atomically) and are they installed. On failure nothing changes.
+  std::shared_ptr<LoadManifests> ApplyVersionListAsync(VersionList list, std::string listText);
   // Whether the manifest of a list entry is in the download folder with its size and hash
-  // (manifests are small and decide what is loaded: always checked by hash).
+  // (manifests decide what is loaded: always checked by hash).
   bool HasManifest(const BuildVersion& build) const;
+  // Removes what killed runs left: files written under a temporary name of another process.
+  void RemoveLeftovers() const;
 
   // Operations, started at once and advanced by the pump.
   std::shared_ptr<InitializeVersions> InitializeAsync();
@@ -161,10 +187,8 @@ class VersionManager {
 
  private:
   void Write(LogLevel level, const std::string& message) const;
-  bool LoadBuild(const BuildVersion& build, const VersionList& packageList, std::string& errors);
-  void InstallManifest(const BuildVersion& build, Manifest manifest, const std::filesystem::path& file);
-  // Removes what killed runs left: files written under a temporary name of another process.
-  void RemoveLeftovers() const;
+  engine::Status CommitVersionList(const VersionList& list, const std::string& listText);
+  ManifestRequest RequestFor(const BuildVersion& build, const VersionList& packageList) const;
 
   VersionSettings settings_;
   std::unique_ptr<DownloadManager> downloads_;
@@ -181,6 +205,7 @@ class VersionManager {
   int64_t appliedTimestamp_ = 0;
   std::map<std::string, LoadedManifest> manifests_;
   std::vector<std::string> buildOrder_;
+  std::vector<std::weak_ptr<LoadManifests>> manifestLoads_;
   LogSink logSink_;
   std::vector<std::string> onceGiven_;
   VersionManager* previous_ = nullptr;

@@ -26,6 +26,9 @@ struct VersionSettings {
   std::int64_t maxVersionListBytes = 32 << 20;
   std::int64_t maxSignatureBytes = 4096;
   DownloadSettings download{};
+  // Manifests are read and parsed on a worker thread, so frames go on meanwhile; off, they are
+  // read inside the per-frame step that starts the load (frame-exact tests).
+  bool readManifestsOnWorker = true;
 };
 
 }  // namespace versioning
