@@ -147,6 +147,7 @@ SceneObject* SceneLoader::Build(const Json& node, const std::string& path, Scene
   object.placement().set_localEulerAngles(read.Vector("rotation", Vector3::Zero()));
   object.placement().set_localScale(read.Vector("scale", Vector3::One()));
   object.SetActive(read.Bool("active", true));
+  object.set_authoredDocument(std::make_shared<const nlohmann::json>(node));
   AttachComponents(node, path, object, pending, problems);
   const Json& children = read.List("children");
   const std::string childrenPath = Member(path, "children");
