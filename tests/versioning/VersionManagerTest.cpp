@@ -216,6 +216,26 @@ TEST_F(VersionManagerTest, AManifestThatDoesNotMatchItsEntryIsNotInstalled) {
   EXPECT_EQ(manager.manifestsVersion(), "1.0.0");
 }
 
+TEST_F(VersionManagerTest, AManifestChangedAfterItWasCachedIsReadAndCheckedAgain) {
+  VersionManager manager(Settings());
+  Deliver(V2ManifestFile());
+  const versioning::BuildVersion& entry = v2_.versionList.data[0];
+  const fs::path file = dir_ / "persistent" / "DLC" / V2ManifestFile();
+  ASSERT_TRUE(manager.LoadManifest(entry, file));  // checked, parsed, trusted and cached
+  ASSERT_FALSE(fs::is_empty(dir_ / "cache" / "manifests"));
+  ASSERT_TRUE(manager.LoadManifest(entry, file));  // from the cache
+  EXPECT_EQ(manager.manifestsVersion(), "2.0.0");
+
+  std::ifstream in(file, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  text[text.size() / 2] ^= 1;  // same size, other content
+  fs::remove(file);
+  std::ofstream(file, std::ios::binary) << text;
+  auto changed = manager.LoadManifest(entry, file);
+  ASSERT_FALSE(changed);
+  EXPECT_NE(changed.error().find("does not match its entry"), std::string::npos) << changed.error();
+}
+
 TEST_F(VersionManagerTest, SizeModeTakesAFileOfTheRightSizeAsPresentAndHashModeChecksItsBytes) {
   const auto& bundle = v2_.manifests[0].bundles[0];
   fs::create_directories(dir_ / "persistent" / "DLC");

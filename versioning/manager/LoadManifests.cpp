@@ -5,10 +5,22 @@
 
 namespace versioning {
 
+engine::Expected<ManifestTable> ManifestRequest::ReadSource(const ManifestSource& source) const {
+  const auto& [entry, file] = source;
+  const bool trusted = fileChecks && !entry.hash.empty() && fileChecks->IsTrusted(file, entry.size, entry.hash);
+  if (trusted && !cache.empty())
+    if (auto cached = ManifestTable::ReadCache(cache, entry.hash)) return std::move(*cached);
+  auto table = ReadManifestTableFile(file, entry.size, trusted ? std::string() : entry.hash);
+  if (!table) return table;
+  if (fileChecks && !trusted) fileChecks->Trust(file, entry.size, entry.hash);
+  if (!cache.empty() && !entry.hash.empty()) table->WriteCache(cache, entry.hash);  // a cache is optional
+  return table;
+}
+
 engine::Expected<LoadedManifest> ManifestRequest::Read() const {
   std::string problems;
   for (const auto& source : sources) {
-    auto table = ReadManifestTableFile(source.file, source.entry.size, source.entry.hash);
+    auto table = ReadSource(source);
     if (table) return LoadedManifest{source.entry, std::move(table.value()), source.file};
     problems += (problems.empty() ? "" : "; ") + table.error();
   }
@@ -26,8 +38,9 @@ LoadManifests::~LoadManifests() {
   if (worker_.joinable()) worker_.join();
 }
 
-void LoadManifests::Work::Run() {
+void LoadManifests::Work::Run(const VersionManager& manager) {
   requests = plan();
+  for (auto& request : requests) manager.PrepareRequest(request);
   results.resize(requests.size());
   for (std::size_t i = 0; i < requests.size(); ++i) results[i] = requests[i].Read();
   done.store(true, std::memory_order_release);
@@ -35,10 +48,10 @@ void LoadManifests::Work::Run() {
 
 void LoadManifests::OnStart() {
   if (manager_.settings().readManifestsOnWorker) {
-    worker_ = std::thread([work = work_] { work->Run(); });
+    worker_ = std::thread([work = work_, &manager = manager_] { work->Run(manager); });
     return;
   }
-  work_->Run();
+  work_->Run(manager_);
   OnUpdate();
 }
 

@@ -11,6 +11,7 @@
 
 #include "engine/bundle/Expected.h"
 #include "versioning/format/BuildVersion.h"
+#include "versioning/format/BundleFileCheck.h"
 #include "versioning/manager/LoadedManifest.h"
 #include "versioning/ops/Operation.h"
 
@@ -28,9 +29,18 @@ struct ManifestSource {
 struct ManifestRequest {
   std::string build;
   std::vector<ManifestSource> sources;
+  // Set by the version manager: the checks that trust a file hashed before while it stays
+  // unchanged, and the binary cache of this build's table. A trusted file whose cache was made
+  // from the same content loads from the cache; otherwise the JSON is read, checked, parsed,
+  // and the cache written anew.
+  std::shared_ptr<BundleFileCheck> fileChecks;
+  std::filesystem::path cache;
 
-  // Reads the first source whose file matches its entry (size and content hash) and parses.
+  // Reads the first source whose file matches its entry (size and content hash).
   engine::Expected<LoadedManifest> Read() const;
+
+ private:
+  engine::Expected<ManifestTable> ReadSource(const ManifestSource& source) const;
 };
 
 // Loads manifests without holding up frames: a worker thread reads, checks and parses them
@@ -65,7 +75,7 @@ class LoadManifests : public Operation {
     std::vector<std::optional<engine::Expected<LoadedManifest>>> results;
     std::atomic<bool> done{false};
 
-    void Run();
+    void Run(const VersionManager& manager);
   };
 
   VersionManager& manager_;

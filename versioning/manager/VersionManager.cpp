@@ -103,10 +103,13 @@ const LoadedManifest* VersionManager::FindManifest(const std::string& build) con
 }
 
 Status VersionManager::LoadManifest(const BuildVersion& build, const fs::path& file) {
-  // Manifests name what gets downloaded and loaded: always checked by hash.
-  auto table = ReadManifestTableFile(file, build.size, build.hash);
-  if (!table) return Status::Failure(table.error());
-  InstallManifest(LoadedManifest{build, std::move(table.value()), file});
+  // Manifests name what gets downloaded and loaded: always checked by hash (or trusted, when
+  // hashed before and unchanged since).
+  ManifestRequest request{build.name, {{build, file}}};
+  PrepareRequest(request);
+  auto loaded = request.Read();
+  if (!loaded) return Status::Failure(loaded.error());
+  InstallManifest(std::move(loaded.value()));
   return Status::Ok();
 }
 
@@ -143,7 +146,7 @@ void VersionManager::RemoveLeftovers() const {
   const std::string own = ".tmp" + std::to_string(::getpid());
   for (const fs::path& folder : {settings_.downloadDir, settings_.temporaryDir}) {
     std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
       const std::string name = it->path().filename().string();
       const auto at = name.rfind(".tmp");
       if (at == std::string::npos || at + 4 == name.size() || name.compare(at, std::string::npos, own) == 0) continue;
@@ -152,6 +155,13 @@ void VersionManager::RemoveLeftovers() const {
       if (it->is_regular_file(ignored)) fs::remove(it->path(), ignored);
     }
   }
+}
+
+void VersionManager::PrepareRequest(ManifestRequest& request) const {
+  request.fileChecks = fileChecks_;
+  if (!settings_.temporaryDir.empty())
+    request.cache =
+        settings_.temporaryDir / "manifests" / ("manifest-" + HashText(request.build).substr(0, 16) + ".table");
 }
 
 void VersionManager::ClearManifests() {
@@ -253,7 +263,8 @@ Status VersionManager::LoadLocalVersionData() {
   ClearManifests();
   LocalVersionPlan plan = PlanLocalVersionData();
   std::string manifestErrors;
-  for (const auto& request : plan.manifests) {
+  for (auto& request : plan.manifests) {
+    PrepareRequest(request);
     auto loaded = request.Read();
     if (loaded)
       InstallManifest(std::move(loaded.value()));

@@ -104,6 +104,8 @@ class VersionManager {
   std::shared_ptr<LoadManifests> LoadManifestsAsync(LoadManifests::Planner plan);
   // Whether manifests are being loaded: what reads the version data waits for them.
   bool manifestsLoading() const;
+  // Gives a request the file checks and the cache place of this manager (any thread).
+  void PrepareRequest(ManifestRequest& request) const;
   // Makes a read manifest the build's current one and registers its aliases (main thread).
   void InstallManifest(LoadedManifest loaded);
   // The version texts of the loaded manifests, in build order, joined by ", ".
