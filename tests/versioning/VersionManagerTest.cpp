@@ -236,6 +236,32 @@ TEST_F(VersionManagerTest, AManifestChangedAfterItWasCachedIsReadAndCheckedAgain
   EXPECT_NE(changed.error().find("does not match its entry"), std::string::npos) << changed.error();
 }
 
+TEST_F(VersionManagerTest, EveryAliasOfALargeManifestIsRegisteredWhenItsLoadEnds) {
+  // More assets than one step gives the alias hook, and not a multiple of it.
+  const std::size_t count = 2 * versioning::LoadManifests::kAliasesPerStep + 1;
+  versioning::Manifest manifest = v2_.manifests[0];
+  manifest.dirs = {"Assets/Textures"};
+  manifest.assets.clear();
+  for (std::size_t i = 0; i < count; ++i)
+    manifest.assets.push_back({static_cast<int>(i), 0, "t" + std::to_string(i) + ".png", {}, 0, ""});
+  const std::string text = versioning::SerializeManifest(manifest);
+  const fs::path file = dir_ / "big.json";
+  std::ofstream(file, std::ios::binary) << text;
+  const versioning::BuildVersion entry{"base", "big.json", static_cast<int64_t>(text.size()),
+                                       versioning::HashText(text)};
+
+  versioning::AssetAliases::AddHook([](const std::string& path) { return fs::path(path).filename().string(); });
+  VersionManager manager(Settings());
+  auto loading = manager.LoadManifestsAsync({{"base", {{entry, file}}}});
+  Pump(manager, loading);
+  versioning::AssetAliases::ClearHooks();
+  ASSERT_EQ(loading->status(), OperationStatus::Success) << loading->error();
+  EXPECT_EQ(manager.aliases().table().size(), count);
+  for (std::size_t i : {std::size_t{0}, versioning::LoadManifests::kAliasesPerStep, count - 1})
+    EXPECT_EQ(manager.aliases().Resolve("t" + std::to_string(i) + ".png"),
+              "Assets/Textures/t" + std::to_string(i) + ".png");
+}
+
 TEST_F(VersionManagerTest, SizeModeTakesAFileOfTheRightSizeAsPresentAndHashModeChecksItsBytes) {
   const auto& bundle = v2_.manifests[0].bundles[0];
   fs::create_directories(dir_ / "persistent" / "DLC");

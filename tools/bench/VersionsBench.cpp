@@ -152,6 +152,13 @@ int RunVersionsGroup() {
   const fs::path root = fs::temp_directory_path() / "vesper-bench-versions";
   fs::remove_all(root);
   fs::create_directories(root);
+  struct RemoveAtEnd {
+    fs::path folder;
+    ~RemoveAtEnd() {
+      std::error_code ec;
+      fs::remove_all(folder, ec);
+    }
+  } removeAtEnd{root};
   const fs::path file = root / "base.json";
   const std::string text = versioning::SerializeManifest(GenerateManifest(kAssets, kBundles));
   if (!engine::WriteFileAtomically(file, text)) return 1;
@@ -159,26 +166,27 @@ int RunVersionsGroup() {
   const std::string hash = versioning::HashText(text);
   bench::Print("manifest_file_mb", static_cast<double>(size) / (1 << 20), "MB");
 
-  // What a start does with a manifest: first, reading the JSON, checking its hash and parsing
-  // it (writing the cache); at later starts the file is trusted while unchanged and the table
-  // comes from its cache.
+  // What a start does with a manifest: the first time, it reads the JSON, checks its hash and
+  // parses it ("json_load"), then has the file check trust it and writes the cache
+  // ("first_load" is all of that); at later starts the file is trusted while unchanged and the
+  // table comes from its cache ("load", the figure against reading the JSON's bytes).
   versioning::ManifestRequest request{"base", {{versioning::BuildVersion{"base", "base.json", size, hash}, file}}};
   request.fileChecks = std::make_shared<versioning::BundleFileCheck>();
   request.cache = root / "cache" / "base.table";
   bool loadedAll = true;
   const double readMs = BestOf(kRounds, [&] { (void)engine::ReadFileBytes(file); });
   const double hashMs = BestOf(kRounds, [&] { (void)versioning::HashText(text); });
-  const double parseMs =
+  const double jsonLoadMs =
       BestOf(kRounds, [&] { loadedAll = loadedAll && versioning::ReadManifestTableFile(file, size, hash); });
   const double firstMs = BestOf(1, [&] { loadedAll = loadedAll && request.Read(); });
   const double loadMs = BestOf(kRounds, [&] { loadedAll = loadedAll && request.Read(); });
   bench::Print("manifest_read_100k_ms", readMs, "ms");
   bench::Print("manifest_hash_100k_ms", hashMs, "ms");
-  bench::Print("manifest_parse_100k_ms", parseMs, "ms");
+  bench::Print("manifest_json_load_100k_ms", jsonLoadMs, "ms");
   bench::Print("manifest_first_load_100k_ms", firstMs, "ms");
   bench::Print("manifest_load_100k_ms", loadMs, "ms");
   bench::Print("manifest_load_vs_read", loadMs / readMs, "x");
-  bench::Print("manifest_parse_vs_read", parseMs / readMs, "x");
+  bench::Print("manifest_json_load_vs_read", jsonLoadMs / readMs, "x");
 
   malloc_trim(0);
   const std::size_t before = HeapInUse();
@@ -199,7 +207,13 @@ int RunVersionsGroup() {
   bench::Print("version_check_frames", frames, "frames");
   bench::Print("version_check_worst_frame_ms", worstMs, "ms");
   bench::Print("version_check_worst_frame_vs_budget", worstMs / kFrameBudgetMs, "x");
-  fs::remove_all(root);
+
+  // The same with short names for every asset (the custom loader's name modes).
+  versioning::AssetAliases::AddHook([](const std::string& path) { return fs::path(path).filename().string(); });
+  const double aliasedMs = WorstFrameOfTheCheck(root / "aliased", text, versioning::SerializeManifest(second), frames);
+  versioning::AssetAliases::ClearHooks();
+  if (aliasedMs < 0) return 1;
+  bench::Print("version_check_aliased_worst_frame_vs_budget", aliasedMs / kFrameBudgetMs, "x");
   return loadedAll ? 0 : 1;
 }
 

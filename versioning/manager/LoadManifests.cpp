@@ -1,5 +1,8 @@
 #include "versioning/manager/LoadManifests.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "versioning/format/ManifestTable.h"
 #include "versioning/manager/VersionManager.h"
 
@@ -12,7 +15,9 @@ engine::Expected<ManifestTable> ManifestRequest::ReadSource(const ManifestSource
     if (auto cached = ManifestTable::ReadCache(cache, entry.hash)) return std::move(*cached);
   auto table = ReadManifestTableFile(file, entry.size, trusted ? std::string() : entry.hash);
   if (!table) return table;
-  if (fileChecks && !trusted) fileChecks->Trust(file, entry.size, entry.hash);
+  // Trusted from now on only if the file on disk still is what was read (the check hashes it
+  // again and leaves out a file that changed meanwhile or within the current clock tick).
+  if (fileChecks && !trusted) (void)fileChecks->Verify(file, entry.size, entry.hash);
   if (!cache.empty() && !entry.hash.empty()) table->WriteCache(cache, entry.hash);  // a cache is optional
   return table;
 }
@@ -52,29 +57,40 @@ void LoadManifests::OnStart() {
     return;
   }
   work_->Run(manager_);
-  OnUpdate();
+  while (!isDone()) OnUpdate(std::numeric_limits<std::size_t>::max());
 }
 
-void LoadManifests::OnUpdate() {
+void LoadManifests::OnUpdate() { OnUpdate(kAliasesPerStep); }
+
+void LoadManifests::OnUpdate(std::size_t aliasBudget) {
   if (!work_->done.load(std::memory_order_acquire)) return;
   if (worker_.joinable()) worker_.join();
-  std::string errors;
-  for (auto& result : work_->results)
-    if (!*result) errors += (errors.empty() ? "" : "; ") + result->error();
-  if (commit_ && errors.empty())
-    if (engine::Status committed = commit_(); !committed) errors = committed.error();
-  if (commit_ && !errors.empty()) {
-    work_->results.clear();
-    Finish(errors);
-    return;
+  if (!work_->results.empty()) Install();
+  // The alias hook is the components' and runs on the main thread: a slice per step.
+  while (aliasBuild_ < installed_.size() && aliasBudget > 0) {
+    const std::size_t next = manager_.RegisterAliases(installed_[aliasBuild_], aliasAsset_, aliasBudget);
+    aliasBudget -= std::min(aliasBudget, next - aliasAsset_);
+    aliasAsset_ = next;
+    if (aliasBudget > 0) {  // this build is through
+      ++aliasBuild_;
+      aliasAsset_ = 0;
+    }
   }
+  if (aliasBuild_ == installed_.size()) Finish(errors_);
+}
+
+void LoadManifests::Install() {
+  for (auto& result : work_->results)
+    if (!*result) errors_ += (errors_.empty() ? "" : "; ") + result->error();
+  if (commit_ && errors_.empty())
+    if (engine::Status committed = commit_(); !committed) errors_ = committed.error();
+  const bool install = !commit_ || errors_.empty();  // with a commit: all or nothing
   for (auto& result : work_->results) {
-    if (!*result) continue;
+    if (!install || !*result) continue;
     installed_.push_back(result->value().build.name);
     manager_.InstallManifest(std::move(result->value()));
   }
   work_->results.clear();
-  Finish(errors);
 }
 
 }  // namespace versioning

@@ -45,8 +45,9 @@ struct ManifestRequest {
 
 // Loads manifests without holding up frames: a worker thread reads, checks and parses them
 // (a large game's manifest takes tens of milliseconds), and the per-frame step that finds the
-// worker done installs them into the version manager on the main thread. Fails with the
-// problems of the builds that got no valid manifest; the others are installed all the same.
+// worker done installs them into the version manager on the main thread; the asset paths then
+// go through the alias hook a slice per step. Fails with the problems of the builds that got
+// no valid manifest; the others are installed all the same.
 class LoadManifests : public Operation {
  public:
   // Decides on the worker which manifests to read.
@@ -61,8 +62,8 @@ class LoadManifests : public Operation {
   LoadManifests(const LoadManifests&) = delete;
   LoadManifests& operator=(const LoadManifests&) = delete;
 
-  // The builds installed so far (all of them once finished), in request order.
-  const std::vector<std::string>& installed() const { return installed_; }
+  // Asset paths given to the alias hook per step.
+  static constexpr std::size_t kAliasesPerStep = 4096;
 
  protected:
   void OnStart() override;
@@ -78,11 +79,17 @@ class LoadManifests : public Operation {
     void Run(const VersionManager& manager);
   };
 
+  void OnUpdate(std::size_t aliasBudget);
+  void Install();
+
   VersionManager& manager_;
   Commit commit_;
   std::shared_ptr<Work> work_;
   std::thread worker_;
-  std::vector<std::string> installed_;
+  std::vector<std::string> installed_;  // in request order
+  std::string errors_;
+  std::size_t aliasBuild_ = 0;  // the installed build whose aliases are being registered
+  std::size_t aliasAsset_ = 0;  // its next asset
 };
 
 }  // namespace versioning

@@ -106,8 +106,11 @@ class VersionManager {
   bool manifestsLoading() const;
   // Gives a request the file checks and the cache place of this manager (any thread).
   void PrepareRequest(ManifestRequest& request) const;
-  // Makes a read manifest the build's current one and registers its aliases (main thread).
+  // Makes a read manifest the build's current one (main thread).
   void InstallManifest(LoadedManifest loaded);
+  // Passes the paths of up to `count` assets of the build's manifest, from index `from`, through
+  // the alias hook (main thread: the hook is the components'); returns the index after them.
+  std::size_t RegisterAliases(const std::string& build, std::size_t from, std::size_t count);
   // The version texts of the loaded manifests, in build order, joined by ", ".
   std::string manifestsVersion() const;
   // Reads the local version data (see InitializeVersions) at once; the operation does the same
