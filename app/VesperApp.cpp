@@ -84,9 +84,25 @@ class FramePacer {
   std::chrono::steady_clock::time_point next_ = std::chrono::steady_clock::now();
 };
 
+bool IsLaunchStateName(const std::string& name) {
+  for (auto state = Vesper::Main::State::GetResAddr; state <= Vesper::Main::State::None;
+       state = static_cast<Vesper::Main::State>(static_cast<int>(state) + 1))
+    if (Vesper::Main::StateName(state) == name) return true;
+  return false;
+}
+
+bool LaunchStateIs(engine::Engine& engine, const std::string& state) {
+  auto* main = engine.scenes().FindComponent<Vesper::Main>(true);
+  return main && Vesper::Main::StateName(main->state()) == state;
+}
+
 }  // namespace
 
 int RunVesper(const AppOptions& options) {
+  if (!options.untilState.empty() && !IsLaunchStateName(options.untilState)) {
+    std::fprintf(stderr, "vesper: --until-state takes a launch state, not \"%s\"\n", options.untilState.c_str());
+    return 2;
+  }
   fs::path packageDir = options.packageDir.empty() ? DefaultPackageDir() : options.packageDir;
   fs::path configFile = options.configFile.empty() ? packageDir / "settings.json" : options.configFile;
   fs::path dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
@@ -171,6 +187,7 @@ int RunVesper(const AppOptions& options) {
   bool announced = false;
   for (long long frame = 0; !engine.quitRequested() && (!options.frames || frame < *options.frames); ++frame) {
     engine.Step();
+    if (!options.untilState.empty() && LaunchStateIs(engine, options.untilState)) break;
     if (!announced && Vesper::Logger::FilePath()) {
       announced = true;
       engine::log::Info(std::string("Vesper ") + VESPER_APP_VERSION + ", data folder " + dataDir.string() +

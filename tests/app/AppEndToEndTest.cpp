@@ -2,9 +2,8 @@
 // line, and the log file of an offline run.
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -17,25 +16,13 @@
 
 namespace fs = std::filesystem;
 using app_test::ChildProcess;
+using app_test::ClosedLoopbackPort;
 
 namespace {
 
 const std::string kVesper = std::string(VESPER_BUILD_DIR) + "/bin/vesper";
 const std::string kDevServer = std::string(VESPER_BUILD_DIR) + "/bin/vesper-devserver";
 const fs::path kPackage = VESPER_PACKAGE_DIR;
-
-// A loopback port with nothing listening on it.
-int ClosedLoopbackPort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  close(fd);
-  return ntohs(address.sin_port);
-}
 
 std::string ReadFile(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -147,7 +134,10 @@ TEST_F(AppEndToEndTest, ReachesTheResourceUpdateWithTheConfiguredServerAndLogsIt
   ASSERT_GE(lines.size(), 4u) << devserver->out;
   EXPECT_EQ(lines[1], "POST /version/get 503 0");
   EXPECT_EQ(lines[2].rfind("POST /version/get 200 ", 0), 0u) << lines[2];
-  EXPECT_EQ(lines[3].rfind("GET /TapTap/Android/versions.json ", 0), 0u) << lines[3];
+  // The list and its signature, fetched side by side.
+  EXPECT_TRUE(std::any_of(lines.begin() + 3, lines.end(), [](const std::string& line) {
+    return line.rfind("GET /TapTap/Android/versions.json ", 0) == 0;
+  })) << devserver->out;
 }
 
 TEST_F(AppEndToEndTest, ServerOptionOverridesTheBaseUrlOfTheSettings) {
