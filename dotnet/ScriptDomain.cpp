@@ -132,8 +132,7 @@ std::unique_ptr<ScriptDomain> ScriptDomain::Create(const Options& options, std::
 }
 
 ScriptDomain::ScriptDomain(MonoDomain* domain) : domain_(domain) {
-  // Convertors are checked against the types this domain can see.
-  registries_.delegates().SetTypeResolver([this](const std::string& name) { return FindType(name); });
+  delegates_.SetTypeResolver([this](const std::string& fullName) { return FindType(fullName); });
 }
 
 ScriptDomain::~ScriptDomain() {
@@ -187,7 +186,7 @@ bool ScriptDomain::LoadAssembly(std::span<const std::uint8_t> bytes, std::string
     return false;
   }
   moduleImage_ = mono_assembly_get_image(assembly);
-  registries_.moduleImages().Add(moduleImage_);
+  delegates_.moduleImages().Add(moduleImage_);
   CollectModuleTypes();
   return true;
 }

@@ -27,8 +27,7 @@ const CrossBindingAdaptor* ScriptRegistries::FindAdaptor(std::string_view baseTy
   return nullptr;
 }
 
-const CrossBindingAdaptor* ScriptRegistries::FindAdaptorFor(MonoClass* moduleClass) const {
-  const ModuleImages& module = moduleImages();
+const CrossBindingAdaptor* ScriptRegistries::FindAdaptorFor(MonoClass* moduleClass, const ModuleImages& module) const {
   MonoClass* hostBase = moduleClass;
   while (hostBase && module.Contains(hostBase)) hostBase = mono_class_get_parent(hostBase);
   if (hostBase && hostBase != mono_get_object_class()) return FindAdaptor(TypeKey(mono_class_get_type(hostBase), {}));

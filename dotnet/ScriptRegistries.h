@@ -9,7 +9,7 @@
 
 #include "dotnet/ValueTypeBinder.h"
 #include "dotnet/adapters/CrossBindingAdaptor.h"
-#include "dotnet/delegates/DelegateRegistry.h"
+#include "dotnet/delegates/ManagedTypes.h"
 
 typedef struct _MonoClass MonoClass;
 typedef struct _MonoObject MonoObject;
@@ -22,30 +22,20 @@ class ScriptDomain;
 // methods) and the call's managed argument, returns the managed result (or null).
 using MethodRedirection = std::function<MonoObject*(ScriptDomain& domain, std::int64_t receiver, MonoObject* argument)>;
 
-// Everything registered with a domain before the module's entry runs. Owned by the domain; nothing is
-// ever unregistered.
+// Everything registered with a domain before the module's entry runs, but the delegates (those are the
+// domain's DelegateRegistry). Owned by the domain; nothing is ever unregistered.
 class ScriptRegistries {
  public:
   void RegisterCrossBindingAdaptor(std::unique_ptr<CrossBindingAdaptor> adaptor);
   const CrossBindingAdaptor* FindAdaptor(std::string_view baseTypeName) const;
   // The adapter of a module class: by its first host base class, or, when that is System.Object, by the
   // first host interface it implements. Null when neither is adapted.
-  const CrossBindingAdaptor* FindAdaptorFor(MonoClass* moduleClass) const;
+  const CrossBindingAdaptor* FindAdaptorFor(MonoClass* moduleClass, const ModuleImages& module) const;
   std::size_t adaptorCount() const { return adaptors_.size(); }
-  // The module's images: what counts as a module class in signatures and adaptors.
-  ModuleImages& moduleImages() { return delegates_.moduleImages(); }
-  const ModuleImages& moduleImages() const { return delegates_.moduleImages(); }
 
   void RegisterMethodRedirection(std::string hostMethod, MethodRedirection handler);
   const MethodRedirection* FindRedirection(std::string_view hostMethod) const;
   std::size_t redirectionCount() const { return redirections_.size(); }
-
-  // Method- and function-delegate signatures and delegate convertors.
-  DelegateRegistry& delegates() { return delegates_; }
-  const DelegateRegistry& delegates() const { return delegates_; }
-  std::size_t methodDelegateCount() const { return delegates_.methodDelegateCount(); }
-  std::size_t functionDelegateCount() const { return delegates_.functionDelegateCount(); }
-  std::size_t delegateConvertorCount() const { return delegates_.convertorCount(); }
 
   void RegisterValueTypeBinder(std::unique_ptr<ValueTypeBinder> binder);
   const ValueTypeBinder* FindValueTypeBinder(std::string_view managedType) const;
@@ -57,7 +47,6 @@ class ScriptRegistries {
  private:
   std::vector<std::unique_ptr<CrossBindingAdaptor>> adaptors_;
   std::map<std::string, MethodRedirection, std::less<>> redirections_;
-  DelegateRegistry delegates_;
   std::map<std::string, std::unique_ptr<ValueTypeBinder>, std::less<>> binders_;
   std::vector<std::string> generatedBindings_;
 };

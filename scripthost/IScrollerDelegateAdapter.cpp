@@ -46,7 +46,7 @@ void SetDelegate(std::int64_t listId, MonoObject* source, std::int32_t* failed) 
       const auto* adapter = dynamic_cast<const IScrollerDelegateAdapter*>(
           domain.registries().FindAdaptor(IScrollerDelegateAdapter::kBaseType));
       if (!adapter) throw dotnet::HostError("no adapter is registered for Engine.IScrollerDelegate");
-      auto made = adapter->CreateCLRInstance(source, domain.registries().moduleImages());
+      auto made = adapter->CreateCLRInstance(source, domain.delegates().moduleImages());
       slot->Attach(list, std::unique_ptr<IScrollerDelegateAdapter::Adapter>(
                              static_cast<IScrollerDelegateAdapter::Adapter*>(made.release())));
     }
@@ -64,7 +64,7 @@ void IScrollerDelegateAdapter::DeclareInternalCalls() {
 }
 
 IScrollerDelegateAdapter::Adapter::Adapter(MonoObject* instance, dotnet::ScriptDomain& domain)
-    : dotnet::Adaptor(instance, domain.registries().moduleImages()),
+    : dotnet::Adaptor(instance, domain.delegates().moduleImages()),
       domain_(domain),
       getNumberOfCells_("GetNumberOfCells", {kScroller}, kInt, module()),
       getCellViewSize_("GetCellViewSize", {kScroller, kInt}, "System.Single", module()),

@@ -1,17 +1,17 @@
 #include "scripthost/RegisterDelegateConvertorHelper.h"
 
 #include <stdexcept>
+#include <string>
 
 #include "dotnet/ScriptDomain.h"
 #include "scripthost/delegates/DelegateRegistration.h"
 
 namespace scripthost {
 
-// The delegate convertors of the delegate tables, in table order; a refused one (a type that is not a
-// delegate type) ends the initialisation with the runtime's not-supported error.
+// A convertor the runtime refuses (a type that is no delegate type) stops the initialisation.
 void RegisterDelegateConvertorHelper::Register(dotnet::ScriptDomain& domain) {
   std::string error;
-  if (!RegisterDelegateConvertors(domain.registries().delegates(), error)) throw std::runtime_error(error);
+  if (!RegisterDelegateConvertors(domain.delegates(), error)) throw std::runtime_error(error);
 }
 
 }  // namespace scripthost

@@ -1,13 +1,16 @@
 #include "scripthost/RegisterFunctionDelegateHelper.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "dotnet/ScriptDomain.h"
 #include "scripthost/delegates/DelegateRegistration.h"
 
 namespace scripthost {
 
-// The function-delegate signatures of the delegate tables, then one more method-delegate signature.
+// The function signatures, then one more action signature.
 void RegisterFunctionDelegateHelper::Register(dotnet::ScriptDomain& domain) {
-  RegisterFunctionDelegates(domain.registries().delegates());
+  RegisterFunctionDelegates(domain.delegates());
 }
 
 }  // namespace scripthost

@@ -1,5 +1,8 @@
 #include "scripthost/RegisterMethodDelegateHelper.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "dotnet/ScriptDomain.h"
 #include "scripthost/delegates/DelegateRegistration.h"
 
@@ -7,7 +10,7 @@ namespace scripthost {
 
 // The method-delegate signatures of the delegate tables, in table order.
 void RegisterMethodDelegateHelper::Register(dotnet::ScriptDomain& domain) {
-  RegisterMethodDelegates(domain.registries().delegates());
+  RegisterMethodDelegates(domain.delegates());
 }
 
 }  // namespace scripthost

@@ -49,7 +49,7 @@ struct Module {
     domain = testing_support::DomainWith("AdapterModule");
     std::string error;
     EXPECT_TRUE(scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain, &error)) << error;
-    images_ = &domain->registries().moduleImages();
+    images_ = &domain->delegates().moduleImages();
   }
   static MonoString* HostText(MonoObject*) {
     return mono_string_new(mono_domain_get(), Get().speaking->ToString().c_str());
@@ -109,13 +109,13 @@ TEST(Adapters, MethodHandlesMatchTheExactSignatureAndRememberAbsence) {
 TEST(Adapters, RegistryFindsTheAdapterByFirstHostBaseOrInterface) {
   Module& m = Module::Get();
   const auto& registry = m.domain->registries();
-  EXPECT_EQ(registry.FindAdaptorFor(m.Class("LoudError"))->AdaptorType(), "ExceptionAdapter.Adaptor");
-  EXPECT_EQ(registry.FindAdaptorFor(m.Class("Plain"))->AdaptorType(), "EventArgsAdapter.Adaptor");
-  EXPECT_EQ(registry.FindAdaptorFor(m.Class("Deck"))->AdaptorType(), "IEnumerableAdapter.Adaptor");
-  EXPECT_EQ(registry.FindAdaptorFor(m.Class("Pages"))->AdaptorType(), "IScrollerDelegateAdapter.Adapter");
+  EXPECT_EQ(registry.FindAdaptorFor(m.Class("LoudError"), m.images())->AdaptorType(), "ExceptionAdapter.Adaptor");
+  EXPECT_EQ(registry.FindAdaptorFor(m.Class("Plain"), m.images())->AdaptorType(), "EventArgsAdapter.Adaptor");
+  EXPECT_EQ(registry.FindAdaptorFor(m.Class("Deck"), m.images())->AdaptorType(), "IEnumerableAdapter.Adaptor");
+  EXPECT_EQ(registry.FindAdaptorFor(m.Class("Pages"), m.images())->AdaptorType(), "IScrollerDelegateAdapter.Adapter");
   MonoObject* iterator = m.CallStatic("Steps", "Run");
-  EXPECT_EQ(registry.FindAdaptorFor(mono_object_get_class(iterator))->AdaptorType(), "IteratorAdapter.Adaptor");
-  EXPECT_EQ(registry.FindAdaptorFor(m.Class("Probe")), nullptr);
+  EXPECT_EQ(registry.FindAdaptorFor(mono_object_get_class(iterator), m.images())->AdaptorType(), "IteratorAdapter.Adaptor");
+  EXPECT_EQ(registry.FindAdaptorFor(m.Class("Probe"), m.images()), nullptr);
 }
 
 TEST(Adapters, EnumerableAndDisposableForwardOrDoNothing) {

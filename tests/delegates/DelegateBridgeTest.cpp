@@ -54,7 +54,7 @@ struct Runtime {
     domain = testing_support::DomainWith("DelegateModule");
     std::string error;
     EXPECT_TRUE(scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain, &error)) << error;
-    registry = &domain->registries().delegates();
+    registry = &domain->delegates();
   }
 
   // A host list search: the first index whose item the module's predicate accepts.
@@ -100,11 +100,11 @@ struct Runtime {
 };
 
 TEST(DelegateBridge, InitialisationLeavesTheRegistriesCounts) {
-  const auto& registries = Runtime::Get().domain->registries();
-  EXPECT_EQ(registries.adaptorCount(), 9u);
-  EXPECT_EQ(registries.methodDelegateCount(), 70u);
-  EXPECT_EQ(registries.functionDelegateCount(), 66u);
-  EXPECT_EQ(registries.delegateConvertorCount(), 103u);
+  const auto& domain = *Runtime::Get().domain;
+  EXPECT_EQ(domain.registries().adaptorCount(), 9u);
+  EXPECT_EQ(domain.delegates().methodDelegateCount(), 70u);
+  EXPECT_EQ(domain.delegates().functionDelegateCount(), 66u);
+  EXPECT_EQ(domain.delegates().convertorCount(), 103u);
 }
 
 TEST(DelegateBridge, ModulePredicateIsFoundByAHostListSearch) {

@@ -54,10 +54,10 @@ TEST_F(ScriptHostTest, InitialisationFillsTheDomainsRegistriesAndStartsTheBindin
   const auto& r = domain->registries();
   EXPECT_EQ(r.adaptorCount(), 9u);
   EXPECT_NE(r.FindAdaptor("Engine.ScriptComponent"), nullptr);
-  EXPECT_EQ(r.methodDelegateCount(), 70u);
-  EXPECT_EQ(r.functionDelegateCount(), 66u);
-  EXPECT_EQ(r.delegateConvertorCount(), 103u);
   EXPECT_EQ(r.redirectionCount(), 8u);
+  EXPECT_EQ(domain->delegates().methodDelegateCount(), 70u);
+  EXPECT_EQ(domain->delegates().functionDelegateCount(), 66u);
+  EXPECT_EQ(domain->delegates().convertorCount(), 103u);
   EXPECT_EQ(r.valueTypeBinderCount(), 4u);
   for (const char* type : {"Engine.Vector3", "Engine.Quaternion", "Engine.Vector2", "Engine.Vector4"})
     EXPECT_NE(r.FindValueTypeBinder(type), nullptr) << type;

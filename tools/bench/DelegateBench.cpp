@@ -53,7 +53,7 @@ int RunDelegateBench() {
     return 1;
   }
   dotnet::ScriptDomain::Scope scope(*domain);
-  dotnet::DelegateRegistry& registry = domain->registries().delegates();
+  dotnet::DelegateRegistry& registry = domain->delegates();
   MonoImage* image = domain->moduleImage();
   MonoDomain* monoDomain = domain->monoDomain();
 

@@ -34,12 +34,14 @@ engine::Expected<LoadedManifest> ManifestRequest::Read() const {
                                                    (problems.empty() ? ")" : "): " + problems));
 }
 
-LoadManifests::LoadManifests(VersionManager& manager, Planner plan)
-    : manager_(manager), work_(std::make_shared<Work>()) {
+LoadManifests::LoadManifests(VersionManager& manager, Planner plan, Commit commit)
+    : manager_(manager), commit_(std::move(commit)), work_(std::make_shared<Work>()) {
   work_->plan = std::move(plan);
 }
 
-LoadManifests::~LoadManifests() {
+LoadManifests::~LoadManifests() { WaitForWorker(); }
+
+void LoadManifests::WaitForWorker() {
   if (worker_.joinable()) worker_.join();
 }
 
@@ -64,7 +66,7 @@ void LoadManifests::OnUpdate() { OnUpdate(kAliasesPerStep); }
 
 void LoadManifests::OnUpdate(std::size_t aliasBudget) {
   if (!work_->done.load(std::memory_order_acquire)) return;
-  if (worker_.joinable()) worker_.join();
+  WaitForWorker();
   if (!work_->results.empty()) Install();
   // The alias hook is the components' and runs on the main thread: a slice per step.
   while (aliasBuild_ < installed_.size() && aliasBudget > 0) {
@@ -80,11 +82,13 @@ void LoadManifests::OnUpdate(std::size_t aliasBudget) {
 }
 
 void LoadManifests::Install() {
+  for (auto& result : work_->results)
+    if (!*result) errors_ += (errors_.empty() ? "" : "; ") + result->error();
+  if (commit_ && errors_.empty())
+    if (engine::Status committed = commit_(); !committed) errors_ = committed.error();
+  const bool install = !commit_ || errors_.empty();  // with a commit: all or nothing
   for (auto& result : work_->results) {
-    if (!*result) {
-      errors_ += (errors_.empty() ? "" : "; ") + result->error();
-      continue;
-    }
+    if (!install || !*result) continue;
     installed_.push_back(result->value().build.name);
     manager_.InstallManifest(std::move(result->value()));
   }

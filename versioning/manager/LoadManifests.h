@@ -53,10 +53,18 @@ class LoadManifests : public Operation {
   // Decides on the worker which manifests to read.
   using Planner = std::function<std::vector<ManifestRequest>()>;
 
-  LoadManifests(VersionManager& manager, Planner plan);
+  // Runs on the main thread once every manifest read well, before any is installed; only when
+  // it succeeds are they installed (all or nothing). Without one, each valid manifest is.
+  using Commit = std::function<engine::Status()>;
+
+  LoadManifests(VersionManager& manager, Planner plan, Commit commit = {});
   ~LoadManifests() override;  // waits for the worker
   LoadManifests(const LoadManifests&) = delete;
   LoadManifests& operator=(const LoadManifests&) = delete;
+
+  // Blocks until the worker has ended (the version manager, whose files and settings it reads,
+  // waits for it before it goes away).
+  void WaitForWorker();
 
   // Asset paths given to the alias hook per step.
   static constexpr std::size_t kAliasesPerStep = 4096;
@@ -79,6 +87,7 @@ class LoadManifests : public Operation {
   void Install();
 
   VersionManager& manager_;
+  Commit commit_;
   std::shared_ptr<Work> work_;
   std::thread worker_;
   std::vector<std::string> installed_;  // in request order
