@@ -100,7 +100,7 @@ struct Runtime {
 };
 
 TEST(DelegateBridge, InitialisationLeavesTheRegistriesCounts) {
-  const auto& domain = *Runtime::Get().domain;
+  auto& domain = *Runtime::Get().domain;
   EXPECT_EQ(domain.registries().adaptorCount(), 9u);
   EXPECT_EQ(domain.delegates().methodDelegateCount(), 70u);
   EXPECT_EQ(domain.delegates().functionDelegateCount(), 66u);
