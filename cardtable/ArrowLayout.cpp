@@ -26,19 +26,22 @@ float ArrowLayout::SignedAngle(Vector2 from, Vector2 to) {
   return cross < 0 ? -degrees : degrees;
 }
 
-void ArrowLayout::Compute(Vector2 target, float scaleFactor, std::span<ArrowPose> poses) {
-  const size_t n = poses.size();
-  if (n < 2) return;
+ArrowLayout::ControlPoints ArrowLayout::PlaceControlPoints(Vector2 target, Vector2 firstFactor, Vector2 secondFactor) {
   const Vector2 p0{};
   const Vector2 distance = target - p0;
-  const Vector2 p1 = p0 + Scale(distance, kFirstControlFactor);
-  const Vector2 p2 = p0 + Scale(distance, kSecondControlFactor);
+  return {p0, p0 + Scale(distance, firstFactor), p0 + Scale(distance, secondFactor), target};
+}
+
+void ArrowLayout::Compute(const ControlPoints& points, float scaleFactor, std::span<ArrowPose> poses) {
+  const size_t n = poses.size();
+  if (n < 2) return;
+  const auto& [p0, p1, p2, p3] = points;
   const float last = static_cast<float>(n - 1);
   for (size_t i = 0; i < n; ++i) {
     ArrowPose& pose = poses[i];
     // log2 spacing: steps in t shrink towards the head.
     const float t = std::log2(static_cast<float>(i) / last + 1);
-    pose.position = CubicBezier(p0, p1, p2, target, t);
+    pose.position = CubicBezier(p0, p1, p2, p3, t);
     if (i > 0) pose.angle = SignedAngle({0, 1}, pose.position - poses[i - 1].position);
     pose.scale = scaleFactor * (1 - 0.03f * (last - static_cast<float>(i)));
   }

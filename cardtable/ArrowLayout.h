@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <span>
 
 #include "engine/core/Vector.h"
@@ -20,8 +21,13 @@ class ArrowLayout {
   static constexpr engine::Vector2 kFirstControlFactor{-0.3f, 0.8f};
   static constexpr engine::Vector2 kSecondControlFactor{0.1f, 1.4f};
 
-  // Fills `poses` (at least two entries; the last is the head) for a pointer at `target`. Allocates nothing.
-  static void Compute(engine::Vector2 target, float scaleFactor, std::span<ArrowPose> poses);
+  using ControlPoints = std::array<engine::Vector2, 4>;
+
+  // P0 at the origin, P3 on `target`, P1 and P2 at the target's offset scaled per axis by the factors.
+  static ControlPoints PlaceControlPoints(engine::Vector2 target, engine::Vector2 firstFactor = kFirstControlFactor,
+                                          engine::Vector2 secondFactor = kSecondControlFactor);
+  // Fills `poses` (at least two entries; the last is the head) along the curve. Allocates nothing.
+  static void Compute(const ControlPoints& points, float scaleFactor, std::span<ArrowPose> poses);
   // Signed angle in degrees from `from` to `to`, counter-clockwise positive; 180 for opposite vectors.
   static float SignedAngle(engine::Vector2 from, engine::Vector2 to);
 };

@@ -2,8 +2,15 @@
 
 #include <cmath>
 
+#include "engine/core/Input.h"
+#include "engine/ui/PointerEvent.h"
+
 
 namespace cardtable {
+
+engine::Vector2 FirstMovement(const engine::Input& input, const engine::PointerEvent& event) {
+  return input.touchCount() > 0 ? input.GetTouch(0).deltaPosition : event.delta;
+}
 
 DragPosition SwipeDirection(engine::Vector2 movement, bool isVertical) {
   if (isVertical) return movement.y > 0 ? DragPosition::Up : DragPosition::Down;

@@ -14,7 +14,7 @@ constexpr size_t kDefaultEntries = 21;  // 20 segments and the head
 
 std::array<ArrowPose, kDefaultEntries> Layout(Vector2 target) {
   std::array<ArrowPose, kDefaultEntries> poses{};
-  ArrowLayout::Compute(target, 0.7f, poses);
+  ArrowLayout::Compute(ArrowLayout::PlaceControlPoints(target), 0.7f, poses);
   return poses;
 }
 
@@ -30,6 +30,9 @@ TEST(ArrowLayoutTest, HeadOnThePointerFirstEntryOnTheOriginScalesRise) {
 
 // P1 = (0, 80), P2 = (0, 140): the curve overshoots to about 112.7 at entry 14 and comes back down.
 TEST(ArrowLayoutTest, StraightUpOvershootsThenTurnsBack) {
+  const auto points = ArrowLayout::PlaceControlPoints({0, 100});
+  EXPECT_EQ(points[1], (Vector2{0, 80}));
+  EXPECT_EQ(points[2], (Vector2{0, 140}));
   const auto poses = Layout({0, 100});
   for (const auto& pose : poses) EXPECT_FLOAT_EQ(pose.position.x, 0);
   EXPECT_NEAR(poses[14].position.y, 112.7f, 0.05f);
@@ -45,7 +48,7 @@ TEST(ArrowLayoutTest, AnglesAreCounterClockwiseFromUp) {
 
 TEST(ArrowLayoutTest, LongArrowsKeepTheScaleFormulaMirroredSegmentsIncluded) {
   std::array<ArrowPose, 40> poses{};  // 39 segments: the first ones pass zero scale
-  ArrowLayout::Compute({0, 100}, 0.7f, poses);
+  ArrowLayout::Compute(ArrowLayout::PlaceControlPoints({0, 100}), 0.7f, poses);
   EXPECT_FLOAT_EQ(poses[0].scale, 0.7f * (1 - 0.03f * 39));
   EXPECT_LT(poses[0].scale, 0);
 }
