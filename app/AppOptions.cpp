@@ -1,19 +1,33 @@
+#include <algorithm>
+#include <cctype>
 #include "app/AppOptions.h"
 
 #include <charconv>
+#include <cstdlib>
 
 namespace vesper_app {
+
+std::filesystem::path DefaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "vesper";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::filesystem::path(home) / ".local/share/vesper";
+  return "vesper-data";
+}
 
 std::string AppUsage() {
   return "usage: vesper [options]\n"
          "  --headless             run without a window (the loading view is mirrored to the terminal)\n"
          "  --frames N             stop after N frames (default: run until quit)\n"
-         "  --data-dir DIR         root of every folder the app writes (default: ./vesper-data)\n"
+         "  --data-dir DIR         root of every folder the app writes (default: $XDG_DATA_HOME/vesper, else\n"
+         "                         ~/.local/share/vesper; here " +
+         DefaultDataDir().string() +
+         ")\n"
          "  --package-dir DIR      the app package: scenes, localisation, built-in content\n"
          "  --config FILE          the build settings file (default: PACKAGE/settings.json)\n"
          "  --offline              skip the configuration server for this run\n"
          "  --server URL           configuration server base URL for this run\n"
          "  --answer confirm|cancel  answer every update dialog without asking\n"
+         "  --screenshot FILE      after the last frame (--frames, default 1) write the screen to a PNG\n"
+         "  --scene NAME           open the package's scene NAME (Scenes/NAME.scene.json) instead of the launch\n"
          "  --help                 this text\n";
 }
 
@@ -44,6 +58,21 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
         return std::nullopt;
       }
       options.frames = n;
+    } else if (arg == "--screenshot") {
+      auto v = value();
+      if (!v) return std::nullopt;
+      options.screenshot = *v;
+    } else if (arg == "--scene") {
+      auto v = value();
+      if (!v) return std::nullopt;
+      bool plain = !v->empty() && std::all_of(v->begin(), v->end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+      });
+      if (!plain) {
+        error = "--scene takes the plain name of a scene of the package (letters, digits, _ and -), not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      options.scene = *v;
     } else if (arg == "--data-dir" || arg == "--package-dir" || arg == "--config" || arg == "--server" ||
                arg == "--answer") {
       auto v = value();
@@ -69,6 +98,7 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
       return std::nullopt;
     }
   }
+  if (!options.screenshot.empty() && !options.frames) options.frames = 1;
   return options;
 }
 

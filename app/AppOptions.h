@@ -16,11 +16,16 @@ struct AppOptions {
   bool offline = false;
   std::string serverUrl;
   std::optional<bool> answer;  // --answer confirm|cancel
+  std::filesystem::path screenshot;  // written after the last frame
+  std::string scene;                 // a scene of the package instead of the launch scene
   bool help = false;
 };
 
 // Parses argv; on a bad command line returns nothing and puts the reason in `error`.
 std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string& error);
 std::string AppUsage();
+// Where the app writes when --data-dir is not given: $XDG_DATA_HOME/vesper, else ~/.local/share/vesper,
+// else ./vesper-data.
+std::filesystem::path DefaultDataDir();
 
 }  // namespace vesper_app

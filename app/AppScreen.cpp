@@ -5,10 +5,11 @@
 #include "engine/core/Engine.h"
 #include "engine/gui/ImmediateGui.h"
 #include "engine/window/DisplayWindow.h"
+#include "engine/window/ScreenCapture.h"
 
 namespace vesper_app {
 
-AppScreen::AppScreen(engine::Engine& engine, bool wantWindow, std::FILE* notices) {
+AppScreen::AppScreen(engine::Engine& engine, bool wantWindow, std::FILE* notices, bool picture) {
   std::string whyNot;
   if (wantWindow) {
     gui_ = std::make_unique<engine::ImmediateGui>(engine);
@@ -16,16 +17,23 @@ AppScreen::AppScreen(engine::Engine& engine, bool wantWindow, std::FILE* notices
     if (!window_) std::fprintf(notices, "vesper: no window (%s); running headless\n", whyNot.c_str());
   }
   if (!window_) {
-    // Nothing is shown headless: the built-in font spares building thousands of CJK glyphs.
+    // Nothing is shown headless unless a picture is wanted: the built-in font spares building
+    // thousands of CJK glyphs.
     gui_.reset();
     engine::GuiFontOptions fonts;
-    fonts.loadCjkFont = false;
+    fonts.loadCjkFont = picture;
     gui_ = std::make_unique<engine::ImmediateGui>(engine, fonts);
+    if (picture) painter_ = std::make_unique<engine::HeadlessCanvasPainter>(engine, *gui_);
   }
+}
+
+bool AppScreen::SaveScreenshot(const std::filesystem::path& file, std::string* error) const {
+  return engine::SaveScreenshot(*gui_, file, error);
 }
 
 AppScreen::~AppScreen() {
   dialogs_.reset();
+  painter_.reset();
   window_.reset();
   gui_.reset();
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "app/ImmediateDialogPresenter.h"
 
@@ -8,6 +10,7 @@ namespace engine {
 class Engine;
 class ImmediateGui;
 class DisplayWindow;
+class HeadlessCanvasPainter;
 }  // namespace engine
 
 namespace vesper_app {
@@ -19,7 +22,8 @@ namespace vesper_app {
 class AppScreen {
  public:
   // With `wantWindow`, opens the window; when that fails, writes one line saying why to `notices`.
-  AppScreen(engine::Engine& engine, bool wantWindow, std::FILE* notices);
+  // With `picture`, a headless screen is drawn too (canvas UI, CJK font) so that it can be saved.
+  AppScreen(engine::Engine& engine, bool wantWindow, std::FILE* notices, bool picture = false);
   ~AppScreen();
 
   bool windowed() const { return window_ != nullptr; }
@@ -27,10 +31,13 @@ class AppScreen {
   // In window mode, shows `dialogs` on screen and returns true; headless it returns false and the
   // caller answers them another way. `dialogs` must outlive this screen.
   bool PresentDialogs(versioning::Dialogs& dialogs);
+  // Writes the last frame's screen to a PNG; false with the reason in `error`.
+  bool SaveScreenshot(const std::filesystem::path& file, std::string* error) const;
 
  private:
   std::unique_ptr<engine::ImmediateGui> gui_;
   std::unique_ptr<engine::DisplayWindow> window_;
+  std::unique_ptr<engine::HeadlessCanvasPainter> painter_;
   std::unique_ptr<ImmediateDialogPresenter> dialogs_;
 };
 

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/EngineLog.h"
+#include "launch/LogClock.h"
 #include "resources/Updater.h"
 
 namespace vesper_app {
@@ -20,6 +21,18 @@ void ApplyUpdaterSettings(const nlohmann::json& settings, Updater& updater) {
   }
   if (auto slice = u->find("maxUpdateTimeSlice"); slice != u->end() && slice->is_number() && *slice > 0)
     updater.maxUpdateTimeSlice = slice->get<float>();
+}
+
+void ApplyLogCultureSetting(const nlohmann::json& settings, Vesper::LogClock& clock) {
+  auto culture = settings.find("logCulture");
+  if (culture == settings.end()) {
+    clock.set_culture(Vesper::LogClock::CultureOfLocale(Vesper::LogClock::SystemLocale()));
+    return;
+  }
+  if (!culture->is_string() || !clock.SetCultureName(culture->get<std::string>())) {
+    engine::log::Warning("Unknown logCulture " + culture->dump() + "; using invariant");
+    clock.set_culture(Vesper::LogCulture::Invariant);
+  }
 }
 
 }  // namespace vesper_app

@@ -43,12 +43,6 @@ fs::path DefaultPackageDir() {
   return ec ? fs::path("package") : exe.parent_path().parent_path() / "package";
 }
 
-fs::path DefaultDataDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "vesper";
-  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/vesper";
-  return "vesper-data";
-}
-
 bool ReadSettings(const fs::path& file, nlohmann::json& out, std::string& error) {
   std::ifstream in(file);
   if (!in) {
@@ -112,11 +106,10 @@ int RunVesper(const AppOptions& options) {
   engine.settings() = settings;
   QuietConsole(engine.log());
   // The window (unless --headless or no display) sizes the screen before the launch scene lays out.
-  AppScreen screen(engine, !options.headless, stderr);
+  AppScreen screen(engine, !options.headless, stderr, !options.screenshot.empty());
   if (!engine.localisation().LoadFile(packageDir / settings.value("localisation", "Localisation/zh-CN.json"), &error))
     engine::log::Error("Localisation: " + error);
-  if (!Vesper::Logger::clock().SetCultureName(settings.value("logCulture", "invariant")))
-    engine::log::Warning("Unknown logCulture \"" + settings.value("logCulture", "") + "\"; using invariant");
+  ApplyLogCultureSetting(settings, Vesper::Logger::clock());
 
   // The desktop JVM that stands in for the Android layer starts on first use, from the "java" settings,
   // and always after the .NET runtime (the order in which both runtimes' null checks work).
@@ -135,9 +128,12 @@ int RunVesper(const AppOptions& options) {
   }
   Vesper::RegisterLaunchComponents(engine.componentTypes());
   Updater::InstallStartupHook(engine);
-  if (!engine.scenes().LoadScene(packageDir / settings.value("launchScene", "Scenes/Launch.scene.json"), false,
-                                 &error)) {
-    std::fprintf(stderr, "vesper: cannot load the launch scene: %s\n", error.c_str());
+  const fs::path sceneFile = options.scene.empty()
+                                ? packageDir / settings.value("launchScene", "Scenes/Launch.scene.json")
+                                : packageDir / "Scenes" / (options.scene + ".scene.json");
+  if (!engine.scenes().LoadScene(sceneFile, false, &error)) {
+    std::fprintf(stderr, "vesper: cannot load the %s scene: %s\n", options.scene.empty() ? "launch" : options.scene.c_str(),
+                 error.c_str());
     return 2;
   }
 
@@ -181,6 +177,14 @@ int RunVesper(const AppOptions& options) {
     pacer.Wait(engine.screen().targetFrameRate);
   }
   progress.Finish();
+  if (!options.screenshot.empty()) {
+    if (!screen.SaveScreenshot(options.screenshot, &error)) {
+      std::fprintf(stderr, "vesper: no screenshot: %s\n", error.c_str());
+      return 1;
+    }
+    std::printf("vesper: screenshot of frame %lld written to %s\n", engine.time().frameCount(),
+                options.screenshot.string().c_str());
+  }
 
   std::string where = "no Main in the launch scene";
   if (auto* main = engine.scenes().FindComponent<Vesper::Main>(true))

@@ -4,6 +4,7 @@ find_package(Threads REQUIRED)
 find_package(CURL REQUIRED)
 find_package(OpenSSL REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
+find_package(simdjson REQUIRED)
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
 # OpenJDK 17 at Debian's standard path unless VESPER_JAVA_HOME names another.

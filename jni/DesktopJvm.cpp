@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -22,8 +24,10 @@ std::string JoinClassPath(const std::vector<std::string>& entries) {
   return joined;
 }
 
+std::string JvmLibraryPath(const std::string& javaHome) { return javaHome + "/lib/server/libjvm.so"; }
+
 void* LoadJvmLibrary(const std::string& javaHome) {
-  const std::string path = javaHome + "/lib/server/libjvm.so";
+  const std::string path = JvmLibraryPath(javaHome);
   void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
   if (library == nullptr) throw JniError("cannot load the Java VM library " + path + ": " + dlerror());
   return library;
@@ -52,11 +56,20 @@ JavaVM* AlreadyCreatedVm(void* library) {
   return nullptr;
 }
 
+std::string DefaultJavaHome() {
+  // A JAVA_HOME without the VM library (a JRE of another layout, a stale path) does not hide the standard JDK.
+  if (const char* home = std::getenv("JAVA_HOME"); home && *home) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(JvmLibraryPath(home), ec)) return home;
+  }
+  return VESPER_DEFAULT_JAVA_HOME;
+}
+
 }  // namespace
 
 DesktopJvmOptions DesktopJvmOptions::Defaults() {
   DesktopJvmOptions options;
-  options.javaHome = VESPER_DEFAULT_JAVA_HOME;
+  options.javaHome = DefaultJavaHome();
   options.classPath = {VESPER_DEFAULT_JAVA_CLASS_PATH};
   return options;
 }

@@ -23,7 +23,8 @@ struct DesktopJvmOptions {
   // runtime up here if it is not running yet.
   std::function<void()> beforeStart;
 
-  // The build's defaults: the JDK found at configure time and the stand-ins' jar in the build tree.
+  // The build's defaults: the JDK of JAVA_HOME when that holds the VM library, else the JDK found at
+  // configure time; the stand-ins' jar in the build tree.
   static DesktopJvmOptions Defaults();
   // The defaults with what the build settings' "java" object sets: "home" (text), "classPath" and
   // "options" (lists of texts, replacing the defaults). Throws std::invalid_argument naming a key of

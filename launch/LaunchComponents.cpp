@@ -6,6 +6,7 @@
 #include "launch/Main.h"
 #include "resources/CustomLoader.h"
 #include "resources/Updater.h"
+#include "scripthost/classbind/ClassBindComponents.h"
 #include "sdk/SharingComponent.h"
 
 namespace Vesper {
@@ -17,6 +18,7 @@ void RegisterLaunchComponents(engine::ComponentRegistry& registry) {
   registry.Register<Updater>("Updater");
   registry.Register<CustomLoader>("CustomLoader");
   registry.Register<sdk::SharingComponent>("SharingComponent");
+  scripthost::RegisterClassBindComponents(registry);
 }
 
 }  // namespace Vesper

@@ -1,6 +1,7 @@
 #include "launch/LogClock.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace Vesper {
 
@@ -42,6 +43,19 @@ bool LogClock::SetCultureName(const std::string& name) {
   else
     return false;
   return true;
+}
+
+LogCulture LogClock::CultureOfLocale(std::string_view locale) {
+  const std::string_view language = locale.substr(0, locale.find_first_of(".@"));
+  if (language == "zh_CN" || language == "zh-CN") return LogCulture::ZhCN;
+  if (language == "en_US" || language == "en-US") return LogCulture::EnUS;
+  return LogCulture::Invariant;
+}
+
+std::string LogClock::SystemLocale() {
+  for (const char* name : {"LC_ALL", "LC_TIME", "LANG"})
+    if (const char* value = std::getenv(name); value && *value) return value;
+  return {};
 }
 
 }  // namespace Vesper

@@ -1,6 +1,7 @@
 #pragma once
 #include <chrono>
 #include <string>
+#include <string_view>
 
 #include "uiinput/TimeZone.h"
 #include "uiinput/WallClock.h"
@@ -23,6 +24,12 @@ class LogClock {
   LogCulture culture() const { return culture_; }
   // "invariant", "en-US" or "zh-CN"; false (and no change) for anything else.
   bool SetCultureName(const std::string& name);
+
+  // The culture of a POSIX locale name: zh_CN and en_US (with any encoding or modifier, as in
+  // "zh_CN.UTF-8") give zh-CN and en-US, everything else the invariant culture.
+  static LogCulture CultureOfLocale(std::string_view locale);
+  // The system's locale for dates: the first set of LC_ALL, LC_TIME and LANG; empty when none is.
+  static std::string SystemLocale();
 
  private:
   const WallClock* clock_ = &WallClock::System();

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/FloatText.h"
 #include "engine/core/LogType.h"
 #include "launch/ComponentSingleton.h"
 #include "launch/LogClock.h"
@@ -56,12 +57,19 @@ class Logger : public ComponentSingleton<Logger> {
     (AppendText(out, msgs), ...);
     return out.str();
   }
+  // Each element in the module runtime's own text form, so that shell and module lines read alike.
   template <class M>
   static void AppendText(std::ostringstream& out, const M& m) {
     if constexpr (std::is_array_v<M>)
       out << m;
     else if constexpr (std::is_same_v<M, bool>)
-      out << (m ? "True" : "False");  // as the module's own text form of a boolean
+      out << (m ? "True" : "False");
+    else if constexpr (std::is_same_v<M, float>)
+      out << engine::FloatText(m);
+    else if constexpr (std::is_same_v<M, double>)
+      out << engine::DoubleText(m);
+    else if constexpr (std::is_same_v<M, signed char> || std::is_same_v<M, unsigned char>)
+      out << static_cast<int>(m);  // bytes are numbers there, not characters
     else if constexpr (std::is_pointer_v<M> && !std::is_convertible_v<M, const char*>)
       out << (m ? "" : "null");
     else if constexpr (std::is_convertible_v<M, const char*>)

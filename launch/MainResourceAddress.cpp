@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/core/Engine.h"
+#include "engine/core/QuotedPrefix.h"
 #include "engine/web/WebForm.h"
 #include "engine/web/WebRequest.h"
 #include "launch/Logger.h"
@@ -39,13 +40,7 @@ std::string Trim(const std::string& text) {
 
 // The answer as quoted in an error line: retries log it ten times a second, so a long body (a web
 // page instead of the answer) is cut after a few hundred bytes, at a character boundary.
-std::string Quote(const std::string& text) {
-  constexpr size_t kMaxQuoted = 200;
-  if (text.size() <= kMaxQuoted) return text;
-  size_t cut = kMaxQuoted;
-  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // UTF-8 continuation
-  return text.substr(0, cut) + "... (" + std::to_string(text.size()) + " bytes)";
-}
+std::string Quote(const std::string& text) { return engine::QuotedPrefix(text, 200); }
 
 // "ver" must be a string; "url" may be missing (it reads as empty) but not of another type.
 bool ParseResourceAddr(const std::string& text, Main::ResourceAddr& out, std::string& problem) {

@@ -3,6 +3,9 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonNesting.h"
+#include "engine/core/QuotedPrefix.h"
+
 namespace {
 
 using Json = nlohmann::json;
@@ -26,7 +29,7 @@ std::int32_t IntMember(const Json& message, const char* key) {
   const Json& value = Member(message, key);
   if (!FitsInt32(value)) {
     throw PlatformScript::MessageError(std::string("platform message: \"") + key +
-                                       "\" is not a 32-bit integer: " + value.dump());
+                                       "\" is not a 32-bit integer: " + engine::QuotedPrefix(value.dump()));
   }
   return static_cast<std::int32_t>(value.get<std::int64_t>());
 }
@@ -35,17 +38,32 @@ std::string StringMember(const Json& message, const char* key) {
   const Json& value = Member(message, key);
   if (!value.is_string()) {
     throw PlatformScript::MessageError(std::string("platform message: \"") + key +
-                                       "\" is not a string: " + value.dump());
+                                       "\" is not a string: " + engine::QuotedPrefix(value.dump()));
   }
   return value.get<std::string>();
 }
 
 }  // namespace
 
-PlatformScript::PlatformMsg PlatformScript::ParseMessage(std::string_view param) {
+std::size_t PlatformScript::MaxNestingFrom(const nlohmann::json& settings) {
+  if (!settings.is_object()) return kDefaultMaxNesting;
+  auto limits = settings.find("nestingLimits");
+  if (limits == settings.end() || !limits->is_object()) return kDefaultMaxNesting;
+  auto message = limits->find("androidMessage");
+  if (message == limits->end() || !message->is_number_unsigned() || *message == 0) return kDefaultMaxNesting;
+  return message->get<std::size_t>();
+}
+
+PlatformScript::PlatformMsg PlatformScript::ParseMessage(std::string_view param, std::size_t maxNesting) {
+  // The parser itself does not recurse; what follows (printing a member for the error line) does, so
+  // the nesting is checked first.
   const Json message = Json::parse(param, nullptr, false);
-  if (message.is_discarded()) throw MessageError("platform message: not valid JSON");
-  if (!message.is_object()) throw MessageError("platform message: not a JSON object");
+  if (message.is_discarded()) throw MessageError("platform message: not valid JSON: " + engine::QuotedPrefix(param));
+  if (!engine::JsonNestingWithin(message, maxNesting)) {
+    throw MessageError("platform message: nested more than " + std::to_string(maxNesting) +
+                       " levels deep: " + engine::QuotedPrefix(param));
+  }
+  if (!message.is_object()) throw MessageError("platform message: not a JSON object: " + engine::QuotedPrefix(param));
   PlatformMsg parsed;
   parsed.iMsgId = IntMember(message, "iMsgId");
   parsed.iPararm1 = IntMember(message, "iPararm1");
@@ -63,7 +81,7 @@ bool PlatformScript::ReceiveAndroidMessage(std::string_view method, const std::s
   return true;
 }
 
-void PlatformScript::OnMessage(const std::string& param) { msgQueue.push(ParseMessage(param)); }
+void PlatformScript::OnMessage(const std::string& param) { msgQueue.push(ParseMessage(param, maxNesting)); }
 
 void PlatformScript::OnFrame() {
   while (!msgQueue.empty()) {

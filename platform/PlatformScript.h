@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <nlohmann/json_fwd.hpp>
 #include <queue>
 #include <stdexcept>
 #include <string>
@@ -36,9 +37,19 @@ class PlatformScript : public engine::Component, public Vesper::AndroidMessageRe
   // Called with each message as the per-frame step takes it off the queue; empty: the message is dropped.
   std::function<void(const PlatformMsg&)> messageTaken;
 
+  // Far above the flat messages of the wire format; a message nested deeper is refused before
+  // anything recurses over it.
+  static constexpr std::size_t kDefaultMaxNesting = 64;
+  // The limit of the build settings' "nestingLimits": {"androidMessage": N}; the default when unset.
+  static std::size_t MaxNestingFrom(const nlohmann::json& settings);
+
   // The wire format: "iMsgId", "iPararm1".."iPararm3" (32-bit integers, no fraction) and
-  // "strParam1".."strParam3" (strings, not null). Throws MessageError naming the first problem.
-  static PlatformMsg ParseMessage(std::string_view param);
+  // "strParam1".."strParam3" (strings, not null). Throws MessageError naming the first problem and
+  // quoting at most a short prefix of the input.
+  static PlatformMsg ParseMessage(std::string_view param, std::size_t maxNesting = kDefaultMaxNesting);
+
+  // Nesting limit of the messages this receiver takes.
+  std::size_t maxNesting = kDefaultMaxNesting;
 
   std::size_t pendingCount() const { return msgQueue.size(); }
 

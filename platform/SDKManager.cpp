@@ -55,6 +55,7 @@ void SDKManager::CreatePlatformObject() {
   engine::SceneObject& object = engine.scenes().activeScene().CreateObject("PlatformObject");
   object.set_hideFlags(engine::HideFlags::HideAndDontSave);
   m_PlatformScript = &object.AddComponent<PlatformScript>();
+  m_PlatformScript->maxNesting = PlatformScript::MaxNestingFrom(engine::Engine::Current().settings());
   object.SurviveSceneChanges();
   m_PlatformObject = &object;
   Attempt("binding the Android message sender", [&] { AndroidMessageDelivery::Install(engine); });

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/bundle/FileBytes.h"
+#include "versioning/format/ContentHash.h"
 #include "versioning/format/Signature.h"
 #include "versioning/format/VersionList.h"
 #include "versioning/manager/VersionManager.h"
@@ -114,6 +115,23 @@ void CheckUpdate::ReadList() {
   Finish();
 }
 
+void CheckUpdate::LoadArrivedManifests() {
+  std::vector<versioning::ManifestRequest> requests;
+  for (const auto& entry : _changes) {
+    const versioning::LoadedManifest* current = versions_.FindManifest(entry.name);
+    const bool alreadyLoaded = current && current->path.filename() == entry.file;
+    // Arrived: present with its size; the worker checks its hash as it reads it.
+    const fs::path file = versions_.GetDownloadDataPath(entry.file);
+    if (alreadyLoaded || !versioning::FileMatches(file, entry.size, {})) continue;
+    requests.push_back({entry.name, {{entry, file}}});
+  }
+  if (requests.empty()) return;
+  auto loading = versions_.LoadManifestsAsync(std::move(requests));
+  loading->completed = [&versions = versions_](versioning::Operation& done) {
+    if (done.status() == versioning::OperationStatus::Failed) versions.LogError(done.error());
+  };
+}
+
 std::shared_ptr<versioning::DownloadFiles> CheckUpdate::DownloadAsync() {
   std::vector<versioning::DownloadInfo> files;
   for (const auto& entry : _changes) {
@@ -134,13 +152,7 @@ std::shared_ptr<versioning::DownloadFiles> CheckUpdate::DownloadAsync() {
 }
 
 void CheckUpdate::Apply(versioning::DownloadFiles& download) {
-  for (const auto& entry : _changes) {
-    const versioning::LoadedManifest* current = versions_.FindManifest(entry.name);
-    const bool alreadyLoaded = current && current->path.filename() == entry.file;
-    if (alreadyLoaded || !versions_.IsDownloaded(entry.file, entry.size, entry.hash)) continue;
-    if (auto loaded = versions_.LoadManifest(entry, versions_.GetDownloadDataPath(entry.file)); !loaded)
-      versions_.LogError(loaded.error());
-  }
+  LoadArrivedManifests();
   if (fs::exists(_savePath)) {
     auto bytes = engine::ReadFileBytes(_savePath);
     auto written = bytes ? engine::WriteFileAtomically(versions_.GetDownloadDataPath(kListName), bytes.value())

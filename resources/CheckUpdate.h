@@ -18,7 +18,8 @@ class VersionManager;
 // configured, its detached signature "versions.json.sig", which must verify before the list
 // is used), lists the version files of a newer list that are not present and valid in the
 // download folder, and sums their sizes. DownloadAsync downloads them; when that download
-// ends, the manifests that arrived are loaded and the fetched list becomes the local one.
+// ends, the manifests that arrived are loaded (read and parsed on a worker; what sizes the
+// content waits for them) and the fetched list becomes the local one.
 class CheckUpdate : public versioning::Operation {
  public:
   CheckUpdate(versioning::VersionManager& versions, std::string url, std::string hash);
@@ -42,6 +43,8 @@ class CheckUpdate : public versioning::Operation {
  private:
   void ReadList();
   void Apply(versioning::DownloadFiles& download);
+  // Loads the manifests that arrived on a worker; the version data takes them in when read.
+  void LoadArrivedManifests();
 
   versioning::VersionManager& versions_;
   std::string _savePath;

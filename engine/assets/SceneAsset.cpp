@@ -17,12 +17,8 @@ Scene* SceneAsset::Load(Scenes& scenes, bool additive, std::string* error) const
     if (error) *error = "scene " + path() + " has been destroyed";
     return nullptr;
   }
-  const bool named = document_.is_object() && document_.contains("name") && document_["name"].is_string();
-  if (named || !document_.is_object()) return scenes.LoadSceneFromJson(document_, path(), additive, error);
   // A scene file without a name is named after its file, as the scene's unload by name expects.
-  nlohmann::json withName = document_;
-  withName["name"] = name();
-  return scenes.LoadSceneFromJson(withName, path(), additive, error);
+  return scenes.LoadSceneFromJson(document_, path(), additive, error, name());
 }
 
 }  // namespace engine

@@ -13,7 +13,7 @@ SceneObject* SceneObjectTemplate::Instantiate(Scene& scene, SceneObject* parent,
     if (problems) problems->insert(problems->end(), found.begin(), found.end());
     return nullptr;
   }
-  SceneLoader loader(Engine::Current().componentTypes());
+  SceneLoader loader(Engine::Current().componentTypes(), SceneLoader::MaxNestingFrom(Engine::Current().settings()));
   SceneObject* object = loader.Instantiate(document_, scene, parent, found);
   if (problems) problems->insert(problems->end(), found.begin(), found.end());
   return object;

@@ -23,7 +23,7 @@ Engine::Engine(std::unique_ptr<Clock> clock, AppInfo app)
     : clock_(std::move(clock)), startTime_(clock_->Now()), app_(std::move(app)) {
   previous_ = current;
   current = this;
-  scenes_ = std::make_unique<Scenes>(registry_);
+  scenes_ = std::make_unique<Scenes>(registry_, settings_);
 }
 
 Engine::~Engine() {
@@ -70,6 +70,8 @@ void Engine::Step() {
     Guarded([&] { startup_.Invoke(); });
   }
   Guarded([&] { preFrame_.Invoke(); });
+  input_.BeginFrame();
+  Guarded([&] { inputHooks_.Invoke(); });
   RunStarts();
   ForEachLive([](Component& c) { c.OnFrame(); });
   routines_.ResumeAll();
@@ -115,11 +117,13 @@ void Engine::Destroy(Component& component) {
 }
 
 void Engine::DestroyImmediate(SceneObject& object) {
+  NoteHierarchyChange();
   object.TearDown();
   auto owned = object.DetachFromOwner();
 }
 
 void Engine::ProcessDestroyed() {
+  if (!destroyComponents_.empty() || !destroyObjects_.empty()) NoteHierarchyChange();
   // Tear-down code may destroy more objects; keep going until none is left.
   while (!destroyComponents_.empty() || !destroyObjects_.empty()) {
     auto components = std::move(destroyComponents_);

@@ -13,19 +13,22 @@
 #include "engine/core/EngineServices.h"
 #include "engine/core/Event.h"
 #include "engine/core/FrameTime.h"
+#include "engine/core/Input.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Localisation.h"
 #include "engine/core/RandomGenerator.h"
 #include "engine/core/RoutineRunner.h"
 #include "engine/core/Scenes.h"
 #include "engine/core/Screen.h"
+#include "engine/core/TextMeasure.h"
 
 namespace engine {
 
 // The frame loop and everything it drives. One engine runs at a time, on the main thread; it is the
 // "current" engine from construction to destruction (tests make one per test).
 //
-// A frame: time advances from the clock; start-up hooks (first frame only); pre-frame hooks;
-// first-frame calls of new components; per-frame calls; routines; delayed calls; late per-frame calls;
+// A frame: time advances from the clock; start-up hooks (first frame only); pre-frame hooks; the queued
+// input is applied and the input hooks run; first-frame calls of new components; per-frame calls; routines; delayed calls; late per-frame calls;
 // the immediate-mode GUI pass; post-frame hooks; then objects destroyed during the frame are torn down.
 class Engine {
  public:
@@ -50,6 +53,13 @@ class Engine {
   Localisation& localisation() { return localisation_; }
   RandomGenerator& random() { return random_; }
   Screen& screen() { return screen_; }
+  Input& input() { return input_; }
+  Layers& layers() { return layers_; }
+  TextMeasure& textMeasure() { return textMeasure_; }
+  // Grows whenever objects or components are added, removed, moved, activated or enabled: caches of
+  // the hierarchy (the UI's draw order) compare it to know when to rebuild.
+  unsigned long long hierarchyVersion() const { return hierarchyVersion_; }
+  void NoteHierarchyChange() { ++hierarchyVersion_; }
   // The build settings (JSON object) the app was started with.
   nlohmann::json& settings() { return settings_; }
   // The service of type T for this engine, made on first use (see EngineServices).
@@ -76,6 +86,8 @@ class Engine {
   Event<>& startupHooks() { return startup_; }
   Event<>& preFrameHooks() { return preFrame_; }
   Event<>& postFrameHooks() { return postFrame_; }
+  // Right after the frame's input is applied, before any per-frame call: the UI event system runs here.
+  Event<>& inputHooks() { return inputHooks_; }
   Event<>& guiPassBegin() { return guiBegin_; }
   Event<>& guiPassEnd() { return guiEnd_; }
 
@@ -104,7 +116,11 @@ class Engine {
   std::vector<ObjectRef<Component>> components_;
   std::vector<ObjectRef<SceneObject>> destroyObjects_;
   std::vector<ObjectRef<Component>> destroyComponents_;
-  Event<> startup_, preFrame_, postFrame_, guiBegin_, guiEnd_;
+  Event<> startup_, preFrame_, postFrame_, guiBegin_, guiEnd_, inputHooks_;
+  Input input_;
+  Layers layers_;
+  TextMeasure textMeasure_;
+  unsigned long long hierarchyVersion_ = 0;
   bool started_ = false;
   bool quitRequested_ = false;
   int exitCode_ = 0;

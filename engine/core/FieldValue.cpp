@@ -1,5 +1,7 @@
 #include "engine/core/FieldValue.h"
 
+#include <algorithm>
+
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/SceneObject.h"
 
@@ -22,6 +24,10 @@ Component* ResolveComponentReference(const nlohmann::json& value, const FieldCon
   if (!object) return nullptr;
   Component* found = nullptr;
   if (value.contains("component")) {
+    if (!value["component"].is_string()) {
+      ctx.Problem("expected a component type name in \"component\"");
+      return nullptr;
+    }
     const ComponentType* type = ctx.FindType(value["component"].get<std::string>());
     if (!type) {
       ctx.Problem("unknown component type in reference");
@@ -37,6 +43,18 @@ Component* ResolveComponentReference(const nlohmann::json& value, const FieldCon
   }
   if (!found) ctx.Problem("no matching component on \"" + object->name() + "\"");
   return found;
+}
+
+bool ReadFloats(const nlohmann::json& v, std::size_t minSize, std::size_t maxSize, float* out) {
+  if (!v.is_array() || v.size() < minSize || v.size() > maxSize) return false;
+  float read[4];
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    const std::optional<float> number = NumberAs<float>(v[i]);
+    if (!number) return false;
+    read[i] = *number;
+  }
+  std::copy(read, read + v.size(), out);
+  return true;
 }
 
 }  // namespace engine::detail

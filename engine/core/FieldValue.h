@@ -1,5 +1,8 @@
 #pragma once
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -37,6 +40,59 @@ Component* ResolveComponentReference(const nlohmann::json& value, const FieldCon
                                      bool (*isWanted)(const Component&), Component* (*pick)(SceneObject&));
 template <class T>
 Component* PickComponent(SceneObject& o);
+
+// The JSON number as N when its value fits N (a fraction read into an integer is truncated toward
+// zero); nothing for a value out of range or a value that is not a number. Converting an out-of-range
+// number directly would be undefined behaviour.
+template <class N>
+std::optional<N> NumberAs(const nlohmann::json& v) {
+  using Limits = std::numeric_limits<N>;
+  if (v.is_number_unsigned()) {
+    const std::uint64_t u = v.get<std::uint64_t>();
+    if constexpr (std::is_integral_v<N>)
+      if (u > static_cast<std::uint64_t>(Limits::max())) return std::nullopt;
+    return static_cast<N>(u);
+  }
+  if (v.is_number_integer()) {
+    const std::int64_t i = v.get<std::int64_t>();
+    if constexpr (std::is_integral_v<N> && std::is_signed_v<N>) {
+      if (i < Limits::min() || i > Limits::max()) return std::nullopt;
+    } else if constexpr (std::is_integral_v<N>) {
+      if (i < 0 || static_cast<std::uint64_t>(i) > Limits::max()) return std::nullopt;
+    }
+    return static_cast<N>(i);
+  }
+  if (!v.is_number_float()) return std::nullopt;
+  const double d = v.get<double>();
+  if constexpr (std::is_integral_v<N>) {
+    // Truncation toward zero stays in range when min - 1 < d < max + 1.
+    if (!(d > static_cast<double>(Limits::min()) - 1.0 && d < static_cast<double>(Limits::max()) + 1.0))
+      return std::nullopt;
+  } else if (d < -static_cast<double>(Limits::max()) || d > static_cast<double>(Limits::max())) {
+    return std::nullopt;
+  }
+  return static_cast<N>(d);
+}
+
+// NumberAs, with a problem line naming the value when it does not fit.
+template <class N>
+bool ReadNumber(const nlohmann::json& v, const FieldContext& ctx, N& out) {
+  if (!v.is_number()) {
+    ctx.Problem("expected a number");
+    return false;
+  }
+  const std::optional<N> number = NumberAs<N>(v);
+  if (!number) {
+    ctx.Problem("number out of range: " + v.dump());
+    return false;
+  }
+  out = *number;
+  return true;
+}
+
+// Two to four numbers of a float vector: `out` gets them when `v` is an array of `minSize` to `maxSize`
+// numbers within the float range.
+bool ReadFloats(const nlohmann::json& v, std::size_t minSize, std::size_t maxSize, float* out);
 }  // namespace detail
 
 template <class F, class = void>
@@ -48,7 +104,7 @@ struct FieldValue<bool> {
     if (v.is_boolean())
       out = v.get<bool>();
     else if (v.is_number_integer())
-      out = v.get<int>() != 0;
+      out = v != 0;
     else
       ctx.Problem("expected a boolean");
   }
@@ -56,12 +112,7 @@ struct FieldValue<bool> {
 
 template <class N>
 struct FieldValue<N, std::enable_if_t<std::is_arithmetic_v<N> && !std::is_same_v<N, bool>>> {
-  static void Read(const nlohmann::json& v, const FieldContext& ctx, N& out) {
-    if (v.is_number())
-      out = v.get<N>();
-    else
-      ctx.Problem("expected a number");
-  }
+  static void Read(const nlohmann::json& v, const FieldContext& ctx, N& out) { detail::ReadNumber(v, ctx, out); }
 };
 
 template <>
@@ -78,7 +129,8 @@ template <class E>
 struct FieldValue<E, std::enable_if_t<std::is_enum_v<E>>> {
   static void Read(const nlohmann::json& v, const FieldContext& ctx, E& out) {
     if (v.is_number_integer()) {
-      out = static_cast<E>(v.get<std::underlying_type_t<E>>());
+      std::underlying_type_t<E> number{};
+      if (detail::ReadNumber(v, ctx, number)) out = static_cast<E>(number);
       return;
     }
     if constexpr (requires { EnumNames<E>::values; }) {
@@ -99,8 +151,9 @@ struct FieldValue<E, std::enable_if_t<std::is_enum_v<E>>> {
 template <>
 struct FieldValue<Vector2> {
   static void Read(const nlohmann::json& v, const FieldContext& ctx, Vector2& out) {
-    if (v.is_array() && v.size() == 2)
-      out = {v[0].get<float>(), v[1].get<float>()};
+    float xy[2];
+    if (detail::ReadFloats(v, 2, 2, xy))
+      out = {xy[0], xy[1]};
     else
       ctx.Problem("expected [x, y]");
   }
@@ -109,8 +162,9 @@ struct FieldValue<Vector2> {
 template <>
 struct FieldValue<Vector3> {
   static void Read(const nlohmann::json& v, const FieldContext& ctx, Vector3& out) {
-    if (v.is_array() && (v.size() == 2 || v.size() == 3))
-      out = {v[0].get<float>(), v[1].get<float>(), v.size() == 3 ? v[2].get<float>() : 0.0f};
+    float xyz[3] = {0, 0, 0};
+    if (detail::ReadFloats(v, 2, 3, xyz))
+      out = {xyz[0], xyz[1], xyz[2]};
     else
       ctx.Problem("expected [x, y, z]");
   }
@@ -119,8 +173,9 @@ struct FieldValue<Vector3> {
 template <>
 struct FieldValue<Color> {
   static void Read(const nlohmann::json& v, const FieldContext& ctx, Color& out) {
-    if (v.is_array() && (v.size() == 3 || v.size() == 4))
-      out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() == 4 ? v[3].get<float>() : 1.0f};
+    float rgba[4] = {0, 0, 0, 1};
+    if (detail::ReadFloats(v, 3, 4, rgba))
+      out = {rgba[0], rgba[1], rgba[2], rgba[3]};
     else
       ctx.Problem("expected [r, g, b, a]");
   }

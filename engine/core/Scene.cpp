@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Component.h"
+#include "engine/core/Engine.h"
 
 namespace engine {
 namespace {
@@ -21,6 +22,7 @@ SceneObject* FindIn(const std::vector<std::unique_ptr<SceneObject>>& objects, st
 Scene::~Scene() { DestroyAll(); }
 
 SceneObject& Scene::CreateObject(std::string name) {
+  if (Engine::HasCurrent()) Engine::Current().NoteHierarchyChange();
   auto object = std::make_unique<SceneObject>(std::move(name), *this);
   SceneObject& ref = *object;
   roots_.push_back(std::move(object));
@@ -32,6 +34,7 @@ SceneObject* Scene::Find(std::string_view name, bool includeInactive) const {
 }
 
 void Scene::Adopt(std::unique_ptr<SceneObject> root, int index) {
+  if (Engine::HasCurrent()) Engine::Current().NoteHierarchyChange();
   if (index < 0 || index > static_cast<int>(roots_.size()))
     roots_.push_back(std::move(root));
   else

@@ -8,6 +8,11 @@
 #include "engine/core/Scene.h"
 
 namespace engine {
+namespace {
+void NoteChange() {
+  if (Engine::HasCurrent()) Engine::Current().NoteHierarchyChange();
+}
+}  // namespace
 
 SceneObject::SceneObject(std::string name, Scene& scene) : EngineObject(std::move(name)), scene_(&scene) {}
 
@@ -27,6 +32,7 @@ void SceneObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   bool wasActive = activeInHierarchy();
   activeSelf_ = active;
+  NoteChange();
   PropagateActivation(wasActive);
 }
 
@@ -42,6 +48,7 @@ void SceneObject::PropagateActivation(bool wasActive) {
 }
 
 SceneObject& SceneObject::CreateChild(std::string name) {
+  NoteChange();
   auto child = std::make_unique<SceneObject>(std::move(name), *scene_);
   SceneObject& ref = *child;
   child->parent_ = this;
@@ -50,6 +57,7 @@ SceneObject& SceneObject::CreateChild(std::string name) {
 }
 
 std::unique_ptr<SceneObject> SceneObject::DetachFromOwner() {
+  NoteChange();
   if (!parent_) return scene_->Release(*this);
   auto& siblings = parent_->children_;
   auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == this; });
@@ -100,6 +108,7 @@ int SceneObject::GetSiblingIndex() const {
 }
 
 void SceneObject::SetSiblingIndex(int index) {
+  NoteChange();
   if (!parent_) {
     auto self = scene_->Release(*this);
     if (self) scene_->Adopt(std::move(self), index);
@@ -128,6 +137,7 @@ void SceneObject::SurviveSceneChanges() {
 }
 
 Component& SceneObject::AttachComponent(std::unique_ptr<Component> component, bool activate) {
+  NoteChange();
   Component& ref = *component;
   ref.Bind(*this);
   components_.push_back(std::move(component));

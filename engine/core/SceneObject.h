@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -41,6 +42,11 @@ class SceneObject : public EngineObject {
   int GetSiblingIndex() const;
   // Index -1 (or past the end) means last.
   void SetSiblingIndex(int index);
+
+  // The scene-file description this object was built from (null for objects made in code); copies of
+  // the object are built from it.
+  const std::shared_ptr<const nlohmann::json>& authoredDocument() const { return authored_; }
+  void set_authoredDocument(std::shared_ptr<const nlohmann::json> doc) { authored_ = std::move(doc); }
 
   // Keeps this top-level object alive across scene changes (moves it to the engine's persistent scene).
   void SurviveSceneChanges();
@@ -104,6 +110,7 @@ class SceneObject : public EngineObject {
   SceneObject* parent_ = nullptr;
   std::vector<std::unique_ptr<SceneObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  std::shared_ptr<const nlohmann::json> authored_;
 };
 
 }  // namespace engine

@@ -10,7 +10,7 @@
 
 namespace engine {
 
-Scenes::Scenes(ComponentRegistry& registry) : registry_(registry) {
+Scenes::Scenes(ComponentRegistry& registry, const nlohmann::json& settings) : registry_(registry), settings_(settings) {
   persistentOwned_ = std::make_unique<Scene>("SurvivesSceneChanges", "");
   persistent_ = persistentOwned_.get();
   active_ = &CreateScene("Untitled");
@@ -49,19 +49,27 @@ Scene* Scenes::LoadScene(const std::filesystem::path& file, bool additive, std::
   return LoadSceneFromJson(doc, file.string(), additive, error);
 }
 
-Scene* Scenes::LoadSceneFromJson(const nlohmann::json& doc, std::string path, bool additive, std::string* error) {
-  if (!additive) UnloadAllForReplacement();
-  std::string name = doc.is_object() ? doc.value("name", std::string("Scene")) : "Scene";
-  Scene& scene = CreateScene(name, std::move(path));
-  if (!additive) active_ = &scene;
+Scene* Scenes::LoadSceneFromJson(const nlohmann::json& doc, std::string path, bool additive, std::string* error,
+                                 const std::string& unnamed) {
+  SceneLoader loader(registry_, SceneLoader::MaxNestingFrom(settings_));
   std::vector<std::string> problems;
-  bool ok = SceneLoader(registry_).LoadInto(scene, doc, problems);
-  for (const auto& p : problems) log::Error("Scene " + name + ": " + p);
-  if (error && !problems.empty()) *error = problems.front();
-  if (!ok) {
-    UnloadScene(name);
+  auto report = [&](const std::string& name) {
+    for (const auto& p : problems) log::Error("Scene " + name + ": " + p);
+    if (error && !problems.empty()) *error = problems.front();
+  };
+  // Checked before the loaded scenes go: a file that cannot become a scene leaves them as they are.
+  if (!loader.CanLoadScene(doc, problems)) {
+    report(path.empty() ? unnamed : path);
     return nullptr;
   }
+  auto named = doc.find("name");
+  std::string name = named != doc.end() && named->is_string() ? named->get<std::string>() : unnamed;
+  if (named != doc.end() && !named->is_string()) problems.push_back("name: expected a string");
+  if (!additive) UnloadAllForReplacement();
+  Scene& scene = CreateScene(name, std::move(path));
+  if (!additive) active_ = &scene;
+  loader.LoadInto(scene, doc, problems);
+  report(name);
   sceneLoaded_.Invoke(scene, additive);
   return &scene;
 }

@@ -17,7 +17,8 @@ class ComponentRegistry;
 // objects surviving scene changes.
 class Scenes {
  public:
-  explicit Scenes(ComponentRegistry& registry);
+  // `settings`: the build settings, read for the loader's nesting limit when a scene loads.
+  Scenes(ComponentRegistry& registry, const nlohmann::json& settings);
   ~Scenes();
 
   Scene& activeScene() { return *active_; }
@@ -29,8 +30,11 @@ class Scenes {
   // A new empty scene; it becomes the active one when none but the default exists.
   Scene& CreateScene(std::string name, std::string path = {});
   // Loads a scene file (JSON). Not additive: every other scene is unloaded first and the new one is active.
+  // A document that cannot be loaded at all (see SceneLoader::CanLoadScene) changes nothing: null,
+  // with the reason in `error`. `unnamed` names a scene whose file has no "name".
   Scene* LoadScene(const std::filesystem::path& file, bool additive, std::string* error = nullptr);
-  Scene* LoadSceneFromJson(const nlohmann::json& doc, std::string path, bool additive, std::string* error = nullptr);
+  Scene* LoadSceneFromJson(const nlohmann::json& doc, std::string path, bool additive, std::string* error = nullptr,
+                           const std::string& unnamed = "Scene");
   bool UnloadScene(std::string_view name);
   Scene* FindScene(std::string_view nameOrPath) const;
 
@@ -53,6 +57,7 @@ class Scenes {
   void UnloadAllForReplacement();
 
   ComponentRegistry& registry_;
+  const nlohmann::json& settings_;
   std::vector<std::unique_ptr<Scene>> scenes_;
   std::unique_ptr<Scene> persistentOwned_;
   Scene* active_ = nullptr;

@@ -3,6 +3,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -44,9 +45,16 @@ ImmediateGui::ImmediateGui(Engine& engine, GuiFontOptions fonts) : engine_(engin
 
   beginSubscription_ = engine_.guiPassBegin().Subscribe([this] { BeginFrame(); });
   endSubscription_ = engine_.guiPassEnd().Subscribe([this] { EndFrame(); });
+  // Canvas text is drawn with this font: its layout (link hit tests) measures with it too.
+  engine_.textMeasure().Install([this](std::string_view text, float size) {
+    const ImFont* f = font();
+    return f ? f->CalcTextSizeA(size, FLT_MAX, 0, text.data(), text.data() + text.size()).x
+             : TextMeasure::Estimate(text, size);
+  });
 }
 
 ImmediateGui::~ImmediateGui() {
+  engine_.textMeasure().Reset();
   engine_.guiPassBegin().Unsubscribe(beginSubscription_);
   engine_.guiPassEnd().Unsubscribe(endSubscription_);
   ImGui::DestroyContext(context_);

@@ -1,13 +1,86 @@
 #include "engine/ui/Canvas.h"
 
 #include "engine/core/Engine.h"
+#include "engine/ui/Camera.h"
+#include "engine/ui/UIRect.h"
 
 namespace engine {
+namespace {
+
+// Lays out `object` and its active descendants (parents first) and sends size-change notices.
+void LayOut(SceneObject& object) {
+  if (!object.activeSelf()) return;
+  if (auto* rect = object.GetComponent<UIRect>()) {
+    rect->SyncPlacement();
+    if (rect->TakeSizeChange())
+      for (auto* listener : object.GetComponents<RectSizeListener>())
+        if (auto* c = dynamic_cast<Component*>(listener); c && c->isActiveAndEnabled()) listener->OnRectSizeChanged();
+  }
+  for (size_t i = 0; i < object.children().size(); ++i) LayOut(*object.children()[i]);
+}
+
+}  // namespace
 
 Rect Canvas::pixelRect() const {
   if (hasOwnRect_) return pixelRect_;
   const Screen& screen = Engine::Current().screen();
   return {0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)};
+}
+
+bool Canvas::isRootCanvas() const {
+  for (SceneObject* p = sceneObject().parent(); p; p = p->parent())
+    if (auto* c = p->GetComponent<Canvas>(); c && c->enabled()) return false;
+  return true;
+}
+
+Canvas* Canvas::rootCanvas() { return const_cast<Canvas*>(static_cast<const Canvas*>(this)->rootCanvas()); }
+
+const Canvas* Canvas::rootCanvas() const {
+  const Canvas* root = this;
+  for (SceneObject* p = sceneObject().parent(); p; p = p->parent())
+    if (auto* c = p->GetComponent<Canvas>(); c && c->enabled()) root = c;
+  return root;
+}
+
+const Camera* Canvas::eventCamera() const {
+  const Canvas* root = rootCanvas();
+  if (root->renderMode == CanvasRenderMode::ScreenOverlay) return nullptr;
+  return root->worldCamera.get();
+}
+
+Rect Canvas::LocalRect() const {
+  Rect r = pixelRect();
+  return {-r.width * 0.5f, -r.height * 0.5f, r.width, r.height};
+}
+
+void Canvas::SyncRootPlacement() const {
+  if (!drivesOwnRect()) return;
+  PlacementNode& node = placement();
+  Rect r = pixelRect();
+  Vector2 centre{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+  const Camera* camera = renderMode == CanvasRenderMode::ScreenCamera ? worldCamera.get() : nullptr;
+  if (!camera) {
+    node.set_position({centre.x, centre.y, 0});
+    node.set_rotation({});
+    node.set_localScale(Vector3::One());
+    return;
+  }
+  float upp = camera->UnitsPerPixel();
+  node.set_position(camera->ScreenToWorldPoint({centre.x, centre.y, planeDistance}));
+  node.set_rotation(camera->placement().rotation());
+  node.set_localScale({upp, upp, upp});
+}
+
+Canvas* Canvas::FindInParents(const SceneObject& object) {
+  for (const SceneObject* o = &object; o; o = o->parent())
+    if (auto* c = o->GetComponent<Canvas>(); c && c->enabled()) return c;
+  return nullptr;
+}
+
+void Canvas::OnLateFrame() {
+  if (!isRootCanvas()) return;
+  SyncRootPlacement();
+  LayOut(sceneObject());
 }
 
 }  // namespace engine

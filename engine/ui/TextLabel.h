@@ -1,11 +1,16 @@
 #pragma once
 #include <string>
+#include <vector>
 
+#include "engine/core/Vector.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RichText.h"
 
 namespace engine {
 
-// Plain text on a canvas.
+class Camera;
+
+// Plain text on a canvas, left-aligned and vertically centred in its rectangle, wrapped to its width.
 class TextLabel : public Graphic {
  public:
   std::string text;
@@ -13,21 +18,31 @@ class TextLabel : public Graphic {
 
   template <class B>
   static void Describe(B& b) {
-    b.Field("text", &TextLabel::text).Field("fontSize", &TextLabel::fontSize).Field("color", &TextLabel::color);
+    b.Field("text", &TextLabel::text)
+        .Field("fontSize", &TextLabel::fontSize)
+        .Field("color", &TextLabel::color)
+        .Field("raycastTarget", &TextLabel::raycastTarget);
   }
 };
 
-// Text with inline markup (colours, sprites, links), rendered by the rich-text renderer.
+// Text with inline markup (colours, sizes, links), laid out on one line. Links are the stretches in
+// <link=ID>...</link> or <a href=ID>...</a>; the label reports them in order of appearance.
 class RichTextLabel : public Graphic {
  public:
   std::string text;
   int fontSize = 24;
 
+  // The links of the current text.
+  std::vector<RichTextLink> links() const;
+  // Index of the link under a screen point seen through `camera` (null: screen overlay); -1 none.
+  int GetLinkIndexAtPosition(Vector3 screenPosition, const Camera* camera) const;
+
   template <class B>
   static void Describe(B& b) {
     b.Field("text", &RichTextLabel::text)
         .Field("fontSize", &RichTextLabel::fontSize)
-        .Field("color", &RichTextLabel::color);
+        .Field("color", &RichTextLabel::color)
+        .Field("raycastTarget", &RichTextLabel::raycastTarget);
   }
 };
 

@@ -1,12 +1,22 @@
 #pragma once
+#include <array>
+
 #include "engine/core/Component.h"
 #include "engine/core/Rect.h"
 #include "engine/core/Vector.h"
 
 namespace engine {
 
-// A UI rectangle: anchored inside its parent rectangle (or the canvas), with an offset and a size.
-// Anchors are fractions of the parent's size; with min = max the rectangle has a fixed size.
+class Camera;
+
+// A UI rectangle: anchored inside its parent rectangle (or the root canvas), with an offset and a size.
+// Anchors are fractions of the parent's size; with min = max the rectangle has a fixed size and
+// `sizeDelta` is that size, otherwise `sizeDelta` is added to the anchored span.
+//
+// The object's local space has its origin at the pivot; the layout writes the pivot's place into the
+// placement node's local position, so rotation and scale of the placement node turn and scale the
+// rectangle about its pivot. When code moves the placement node itself, the rectangle takes the new
+// place over into `anchoredPosition` at the next layout; a change of `anchoredPosition` wins over both.
 class UIRect : public Component {
  public:
   Vector2 anchorMin{0.5f, 0.5f};
@@ -15,10 +25,28 @@ class UIRect : public Component {
   Vector2 sizeDelta{100, 100};
   Vector2 pivot{0.5f, 0.5f};
 
-  // The rectangle in the parent's space, from the parent's rectangle (or canvas pixel rectangle).
+  // The rectangle in its own local space (origin at the pivot).
+  Rect rect() const;
+  // The rectangle laid out in `parent` (given in the same space as the result).
   Rect RectIn(const Rect& parent) const;
-  // The rectangle in canvas pixels, walking up to the nearest canvas.
+  // The parent's rectangle in the parent's local space: the parent rectangle, the root canvas, or empty.
+  Rect ParentRect() const;
+  // Corners in world space: lower left, upper left, upper right, lower right.
+  std::array<Vector3, 4> GetWorldCorners() const;
+  // The bounding box of the world corners (canvas pixels for a screen canvas).
   Rect WorldRect() const;
+
+  // Screen point (pixels, origin bottom left) to a point on this rectangle's plane, seen through
+  // `camera` (null: a screen canvas without camera, where world units are screen pixels). False when
+  // the plane is edge-on to the view.
+  bool ScreenPointToWorldPoint(Vector2 screen, const Camera* camera, Vector3& world) const;
+  bool ScreenPointToLocalPoint(Vector2 screen, const Camera* camera, Vector2& local) const;
+  bool ContainsScreenPoint(Vector2 screen, const Camera* camera) const;
+
+  // Writes the layout into the placement node (after the parents'); queries do this themselves.
+  void SyncPlacement();
+  // Size the last size-change notice was sent for; the root canvas's layout pass sends notices.
+  bool TakeSizeChange();
 
   template <class B>
   static void Describe(B& b) {
@@ -28,6 +56,23 @@ class UIRect : public Component {
         .Field("sizeDelta", &UIRect::sizeDelta)
         .Field("pivot", &UIRect::pivot);
   }
+
+ private:
+  Vector2 AnchorReference(const Rect& parent) const;
+  void Sync() const { const_cast<UIRect*>(this)->SyncPlacement(); }
+
+  bool synced_ = false;
+  Vector2 lastWritten_{};
+  Vector2 lastAnchored_{};
+  bool notified_ = false;
+  Vector2 notifiedSize_{};
+};
+
+// A component that wants to know when its object's UI rectangle changes size.
+class RectSizeListener {
+ public:
+  virtual ~RectSizeListener() = default;
+  virtual void OnRectSizeChanged() = 0;
 };
 
 }  // namespace engine

@@ -8,36 +8,17 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Scenes.h"
 #include "engine/core/Screen.h"
+#include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UIRect.h"
-#include "engine/window/RichText.h"
+#include "engine/ui/RichText.h"
 
 namespace engine {
 namespace {
-
-constexpr const char* kHandleArea = "Handle Slide Area";
-
-bool Shown(const SceneObject& object) { return object.activeSelf() && !object.destroyPending(); }
-
-// The rectangle of `rect` in `parent` with its horizontal anchors moved to `anchorX`: a slider handle.
-Rect AtHorizontalAnchor(const UIRect& rect, const Rect& parent, float anchorX) {
-  Rect r = rect.RectIn(parent);
-  r.width = rect.sizeDelta.x;
-  r.x = parent.x + parent.width * anchorX + rect.anchoredPosition.x - r.width * rect.pivot.x;
-  return r;
-}
-
-void FindCanvases(const SceneObject& object, std::vector<const Canvas*>& out) {
-  if (!Shown(object)) return;
-  if (auto* canvas = object.GetComponent<Canvas>(); canvas && canvas->enabled()) {
-    out.push_back(canvas);
-    return;  // nested canvases are drawn as part of their parent's tree
-  }
-  for (const auto& child : object.children()) FindCanvases(*child, out);
-}
 
 ImU32 ToU32(Color c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); }
 
@@ -72,94 +53,98 @@ void PaintText(const CanvasPrimitive& p, ImDrawList& list, const ImFont& font) {
 
 }  // namespace
 
-// One collection pass: canvas rectangles turn into GUI rectangles against the screen's height.
+// One collection pass: world corners go through the canvas's camera to the screen, then to GUI pixels.
 struct CanvasRenderer::Walk {
   const CanvasStyle& style;
   float screenHeight;
+  const Camera* camera;
   std::vector<CanvasPrimitive>& out;
 
-  Rect ToGui(const Rect& r) const { return {r.x, screenHeight - (r.y + r.height), r.width, r.height}; }
+  Vector2 ToGui(Vector3 world) const {
+    Vector3 s = Camera::WorldToScreen(camera, world);
+    return {s.x, screenHeight - s.y};
+  }
 
-  void Emit(CanvasPrimitive::Kind kind, const Rect& world, Color color, const SceneObject& source) {
-    if (color.a <= 0 || world.width <= 0 || world.height <= 0) return;
+  CanvasPrimitive Shape(const UIRect& rect, const Rect& local, const SceneObject& source) const {
+    const PlacementNode& node = rect.placement();
     CanvasPrimitive p;
-    p.kind = kind;
-    p.rect = ToGui(world);
-    p.color = color;
+    p.quad = {ToGui(node.TransformPoint({local.x, local.y, 0})),
+              ToGui(node.TransformPoint({local.x, local.y + local.height, 0})),
+              ToGui(node.TransformPoint({local.x + local.width, local.y + local.height, 0})),
+              ToGui(node.TransformPoint({local.x + local.width, local.y, 0}))};
+    float minX = p.quad[0].x, maxX = minX, minY = p.quad[0].y, maxY = minY;
+    for (const auto& c : p.quad) {
+      minX = std::min(minX, c.x);
+      maxX = std::max(maxX, c.x);
+      minY = std::min(minY, c.y);
+      maxY = std::max(maxY, c.y);
+    }
+    p.rect = {minX, minY, maxX - minX, maxY - minY};
     p.source = &source;
+    return p;
+  }
+
+  void Fill(const UIRect& rect, const Rect& local, Color color, const SceneObject& source) {
+    if (color.a <= 0 || local.width <= 0 || local.height <= 0) return;
+    CanvasPrimitive p = Shape(rect, local, source);
+    p.kind = CanvasPrimitive::Kind::Fill;
+    p.color = color;
     out.push_back(std::move(p));
   }
 
   template <class Label>
-  void EmitText(const Label& label, const Rect& world, bool rich, const SceneObject& source) {
-    if (!label.enabled() || label.text.empty() || label.color.a <= 0) return;
-    CanvasPrimitive p;
+  void Text(const Label& label, const UIRect& rect, bool rich, const SceneObject& source) {
+    if (!label.enabled() || label.text.empty()) return;
+    Color color = label.drawnColor();
+    if (color.a <= 0) return;
+    CanvasPrimitive p = Shape(rect, rect.rect(), source);
     p.kind = CanvasPrimitive::Kind::Text;
-    p.rect = ToGui(world);
-    p.color = label.color;
+    p.color = color;
     p.text = label.text;
     p.fontSize = static_cast<float>(label.fontSize);
     p.rich = rich;
-    p.source = &source;
     out.push_back(std::move(p));
   }
 
-  void EmitSlider(const Slider& slider, const Rect& world, const SceneObject& source) {
-    Emit(CanvasPrimitive::Kind::Fill, world, style.sliderTrack, source);
-    Rect fill = world;
-    fill.width = world.width * std::clamp(slider.normalizedValue(), 0.0f, 1.0f);
-    Emit(CanvasPrimitive::Kind::Fill, fill, style.sliderFill, source);
-  }
-
-  // `handleAnchor` >= 0 places the object at that horizontal anchor (a child of a handle area).
-  void Visit(const SceneObject& object, const Rect& parentWorld, float handleAnchor) {
-    if (!Shown(object)) return;
-    Rect world = parentWorld;
-    if (auto* canvas = object.GetComponent<Canvas>(); canvas && canvas->enabled())
-      world = canvas->pixelRect();
-    else if (auto* rect = object.GetComponent<UIRect>())
-      world = handleAnchor >= 0 ? AtHorizontalAnchor(*rect, parentWorld, handleAnchor) : rect->RectIn(parentWorld);
-
-    if (auto* image = object.GetComponent<Image>(); image && image->enabled())
-      Emit(CanvasPrimitive::Kind::Fill, world, image->color, object);
-    const Slider* slider = object.GetComponent<Slider>();
-    if (slider && slider->enabled()) EmitSlider(*slider, world, object);
-    if (auto* label = object.GetComponent<TextLabel>()) EmitText(*label, world, false, object);
-    if (auto* label = object.GetComponent<RichTextLabel>()) EmitText(*label, world, true, object);
-
-    for (const auto& child : object.children()) {
-      bool handleArea = slider && child->name() == kHandleArea;
-      if (!handleArea) {
-        Visit(*child, world, -1);
-        continue;
-      }
-      // The handle area itself lies normally; its children ride at the slider's value.
-      if (!Shown(*child)) continue;
-      Rect area = world;
-      if (auto* rect = child->GetComponent<UIRect>()) area = rect->RectIn(world);
-      for (const auto& handle : child->children())
-        Visit(*handle, area, std::clamp(slider->normalizedValue(), 0.0f, 1.0f));
+  void Visit(const SceneObject& object) {
+    auto* rect = object.GetComponent<UIRect>();
+    if (!rect) return;
+    rect->SyncPlacement();
+    const Rect local = rect->rect();
+    if (auto* image = object.GetComponent<Image>(); image && image->enabled() && image->drawsGeometry())
+      Fill(*rect, local, image->drawnColor(), object);
+    if (auto* slider = object.GetComponent<Slider>(); slider && slider->enabled()) {
+      float alpha = CanvasGroup::AlphaOf(object);
+      Color track = style.sliderTrack, fill = style.sliderFill;
+      track.a *= alpha;
+      fill.a *= alpha;
+      Fill(*rect, local, track, object);
+      Rect part = local;
+      part.width = local.width * std::clamp(slider->normalizedValue(), 0.0f, 1.0f);
+      Fill(*rect, part, fill, object);
     }
+    if (auto* label = object.GetComponent<TextLabel>()) Text(*label, *rect, false, object);
+    if (auto* label = object.GetComponent<RichTextLabel>()) Text(*label, *rect, true, object);
   }
 };
 
 std::vector<CanvasPrimitive> CanvasRenderer::Collect(const Scenes& scenes, const Screen& screen) const {
-  std::vector<const Canvas*> canvases;
-  for (const Scene* scene : scenes.loaded())
-    for (const auto& root : scene->roots()) FindCanvases(*root, canvases);
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   std::vector<CanvasPrimitive> primitives;
-  Walk walk{style_, static_cast<float>(screen.height), primitives};
-  for (const Canvas* canvas : canvases) walk.Visit(canvas->sceneObject(), canvas->pixelRect(), -1);
+  for (const CanvasBatch* batch : batches_.BackToFront(scenes)) {
+    const Canvas* canvas = batch->canvas.get();
+    if (!canvas) continue;
+    Walk walk{style_, static_cast<float>(screen.height), canvas->eventCamera(), primitives};
+    for (const auto& object : batch->objects)
+      if (const SceneObject* o = object.get()) walk.Visit(*o);
+  }
   return primitives;
 }
 
 void CanvasRenderer::Paint(const std::vector<CanvasPrimitive>& primitives, ImDrawList& list, const ImFont& font) {
   for (const auto& p : primitives) {
     if (p.kind == CanvasPrimitive::Kind::Fill)
-      list.AddRectFilled(ImVec2(p.rect.x, p.rect.y), ImVec2(p.rect.x + p.rect.width, p.rect.y + p.rect.height),
-                         ToU32(p.color));
+      list.AddQuadFilled(ImVec2(p.quad[0].x, p.quad[0].y), ImVec2(p.quad[1].x, p.quad[1].y),
+                         ImVec2(p.quad[2].x, p.quad[2].y), ImVec2(p.quad[3].x, p.quad[3].y), ToU32(p.color));
     else
       PaintText(p, list, font);
   }

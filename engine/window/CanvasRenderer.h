@@ -1,9 +1,12 @@
 #pragma once
+#include <array>
 #include <string>
 #include <vector>
 
 #include "engine/core/Color.h"
 #include "engine/core/Rect.h"
+#include "engine/core/Vector.h"
+#include "engine/ui/CanvasBatches.h"
 
 struct ImDrawList;
 struct ImFont;
@@ -20,7 +23,8 @@ struct Screen;
 struct CanvasPrimitive {
   enum class Kind { Fill, Text };
   Kind kind = Kind::Fill;
-  Rect rect;  // x and y of the top-left corner
+  Rect rect;  // bounding box: x and y of the top-left corner
+  std::array<Vector2, 4> quad;  // Fill: the corners (lower left, upper left, upper right, lower right as laid out)
   Color color;
   std::string text;  // Text: plain, or rich-text markup when `rich`
   float fontSize = 0;
@@ -36,10 +40,10 @@ struct CanvasStyle {
 
 // Draws the scenes' canvas UI. Canvases are drawn lowest sorting order first (scene order among
 // equals), each tree depth first: an object above its parent, later siblings above earlier ones.
-// Inactive objects and disabled elements are skipped. Images are coloured rectangles; a slider is a
-// track with a fill up to its value, and the children of its "Handle Slide Area" child ride at the
-// value (the handle); text labels are text left-aligned and vertically centred in their rectangle,
-// wrapped to its width.
+// Inactive objects and disabled elements are skipped. Images are coloured quads turned and scaled with
+// their placement, their colour faded by enclosing groups; a slider is a track with a fill up to its
+// value; text labels are text left-aligned and vertically centred in their rectangle's bounding box,
+// wrapped to its width (text is not turned).
 class CanvasRenderer {
  public:
   explicit CanvasRenderer(CanvasStyle style = {}) : style_(style) {}
@@ -52,6 +56,7 @@ class CanvasRenderer {
  private:
   struct Walk;
   CanvasStyle style_;
+  mutable CanvasBatches batches_;
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/gui/ImmediateGui.h"
 #include "engine/window/GuiDrawDataRenderer.h"
+#include "engine/window/ScreenCapture.h"
 
 namespace engine {
 namespace {
@@ -80,6 +81,41 @@ std::optional<GuiKey> ToGuiKey(SDL_Keycode key) {
       break;
   }
   if (key >= SDLK_F1 && key <= SDLK_F12) return static_cast<GuiKey>(static_cast<int>(GuiKey::F1) + (key - SDLK_F1));
+  return std::nullopt;
+}
+
+std::optional<KeyCode> ToKeyCode(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_BACKSPACE:
+      return KeyCode::Backspace;
+    case SDLK_TAB:
+      return KeyCode::Tab;
+    case SDLK_RETURN:
+      return KeyCode::Return;
+    case SDLK_KP_ENTER:
+      return KeyCode::KeypadEnter;
+    case SDLK_ESCAPE:
+      return KeyCode::Escape;
+    case SDLK_SPACE:
+      return KeyCode::Space;
+    case SDLK_DELETE:
+      return KeyCode::Delete;
+    case SDLK_LEFT:
+      return KeyCode::LeftArrow;
+    case SDLK_RIGHT:
+      return KeyCode::RightArrow;
+    case SDLK_UP:
+      return KeyCode::UpArrow;
+    case SDLK_DOWN:
+      return KeyCode::DownArrow;
+    case SDLK_HOME:
+      return KeyCode::Home;
+    case SDLK_END:
+      return KeyCode::End;
+    default:
+      break;
+  }
+  if (key >= SDLK_F1 && key <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (key - SDLK_F1));
   return std::nullopt;
 }
 
@@ -182,8 +218,14 @@ void DisplayWindow::PumpEvents() {
   while (SDL_PollEvent(&event)) Handle(event);
 }
 
+// The engine's input wants screen pixels with the origin bottom left.
+Vector2 DisplayWindow::ToScreen(float x, float y) const {
+  return {x * mouseScaleX_, static_cast<float>(engine_.screen().height) - y * mouseScaleY_};
+}
+
 void DisplayWindow::Handle(const SDL_Event& event) {
   GuiInput& input = gui_.input();
+  Input& engineInput = engine_.input();
   switch (event.type) {
     case SDL_QUIT:
       engine_.Quit(0);
@@ -198,6 +240,7 @@ void DisplayWindow::Handle(const SDL_Event& event) {
           break;
         case SDL_WINDOWEVENT_LEAVE:
           input.MouseLeft();
+          engineInput.MouseLeft();
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_FOCUS_LOST: {
@@ -217,21 +260,42 @@ void DisplayWindow::Handle(const SDL_Event& event) {
       }
       break;
     case SDL_MOUSEMOTION:
+      if (event.motion.which == SDL_TOUCH_MOUSEID) break;  // fingers come as touches
       input.MoveMouse(event.motion.x * mouseScaleX_, event.motion.y * mouseScaleY_);
+      engineInput.MoveMouse(ToScreen(event.motion.x, event.motion.y));
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
+      if (event.button.which == SDL_TOUCH_MOUSEID) break;
       if (auto button = ToGuiButton(event.button.button)) {
         input.MoveMouse(event.button.x * mouseScaleX_, event.button.y * mouseScaleY_);
-        if (event.type == SDL_MOUSEBUTTONDOWN)
+        engineInput.MoveMouse(ToScreen(event.button.x, event.button.y));
+        bool down = event.type == SDL_MOUSEBUTTONDOWN;
+        if (down)
           input.PressMouse(*button);
         else
           input.ReleaseMouse(*button);
+        if (*button < Input::kMouseButtons) down ? engineInput.PressMouse(*button) : engineInput.ReleaseMouse(*button);
       }
       break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      const Screen& screen = engine_.screen();
+      Vector2 at{event.tfinger.x * screen.width, (1 - event.tfinger.y) * screen.height};
+      int id = static_cast<int>(event.tfinger.fingerId);
+      if (event.type == SDL_FINGERDOWN)
+        engineInput.BeginTouch(id, at);
+      else if (event.type == SDL_FINGERMOTION)
+        engineInput.MoveTouch(id, at);
+      else
+        engineInput.EndTouch(id);
+      break;
+    }
     case SDL_MOUSEWHEEL: {
       float sign = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
       input.ScrollWheel(sign * event.wheel.preciseX, sign * event.wheel.preciseY);
+      engineInput.Scroll({sign * event.wheel.preciseX, sign * event.wheel.preciseY});
       break;
     }
     case SDL_KEYDOWN:
@@ -242,23 +306,23 @@ void DisplayWindow::Handle(const SDL_Event& event) {
         else
           input.ReleaseKey(*key);
       }
+      if (auto key = ToKeyCode(event.key.keysym.sym); key && !event.key.repeat) {
+        if (event.type == SDL_KEYDOWN)
+          engineInput.PressKey(*key);
+        else
+          engineInput.ReleaseKey(*key);
+      }
       break;
     case SDL_TEXTINPUT:
       input.TypeText(event.text.text);
+      engineInput.TypeText(event.text.text);
       break;
     default:
       break;
   }
 }
 
-void DisplayWindow::PaintCanvas() {
-  ImFont* font = gui_.font();
-  if (!font) return;
-  auto primitives = canvas_.Collect(engine_.scenes(), engine_.screen());
-  for (const auto& p : primitives)
-    if (p.kind == CanvasPrimitive::Kind::Text) gui_.RequireGlyphs(p.text);
-  CanvasRenderer::Paint(primitives, *ImGui::GetBackgroundDrawList(), *font);
-}
+void DisplayWindow::PaintCanvas() { PaintCanvasBackground(engine_, gui_, canvas_); }
 
 void DisplayWindow::Announce() {
   // After the first frame, so that a log capture installed at start-up records it.

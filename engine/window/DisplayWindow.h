@@ -40,6 +40,7 @@ class DisplayWindow {
   DisplayWindow(Engine& engine, ImmediateGui& gui, SDL_Window* window, SDL_Renderer* renderer);
   void PumpEvents();
   void Handle(const SDL_Event& event);
+  Vector2 ToScreen(float x, float y) const;
   void SyncScreenSize();
   void PaintCanvas();
   void Present();

@@ -20,7 +20,7 @@ GuiDrawDataRenderer::~GuiDrawDataRenderer() {
   if (fontTexture_) SDL_DestroyTexture(fontTexture_);
 }
 
-bool GuiDrawDataRenderer::UploadFonts(ImFontAtlas& atlas) {
+bool GuiDrawDataRenderer::UploadFonts(ImFontAtlas& atlas, bool claimAtlas) {
   unsigned char* pixels = nullptr;
   int width = 0, height = 0;
   atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
@@ -29,13 +29,14 @@ bool GuiDrawDataRenderer::UploadFonts(ImFontAtlas& atlas) {
   fontTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
   if (!fontTexture_) {
     log::Error(std::string("GUI: cannot create the font texture: ") + SDL_GetError());
-    atlas.SetTexID(nullptr);
+    if (claimAtlas) atlas.SetTexID(nullptr);
     return false;
   }
   SDL_UpdateTexture(fontTexture_, nullptr, pixels, width * 4);
   SDL_SetTextureBlendMode(fontTexture_, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(fontTexture_, SDL_ScaleModeLinear);  // text of other sizes is scaled
-  atlas.SetTexID(static_cast<ImTextureID>(fontTexture_));
+  if (claimAtlas) atlas.SetTexID(static_cast<ImTextureID>(fontTexture_));
+  fontId_ = static_cast<void*>(atlas.TexID);
   return true;
 }
 
@@ -66,7 +67,9 @@ void GuiDrawDataRenderer::Render(const ImDrawData& data) {
       const ImDrawVert* first = vertices + cmd.VtxOffset;
       const auto* bytes = reinterpret_cast<const char*>(first);
       const int stride = static_cast<int>(sizeof(ImDrawVert));
-      SDL_RenderGeometryRaw(renderer_, static_cast<SDL_Texture*>(cmd.GetTexID()),
+      void* id = static_cast<void*>(cmd.GetTexID());
+      SDL_Texture* texture = id == fontId_ ? fontTexture_ : static_cast<SDL_Texture*>(id);
+      SDL_RenderGeometryRaw(renderer_, texture,
                             reinterpret_cast<const float*>(bytes + offsetof(ImDrawVert, pos)), stride,
                             reinterpret_cast<const SDL_Color*>(bytes + offsetof(ImDrawVert, col)), stride,
                             reinterpret_cast<const float*>(bytes + offsetof(ImDrawVert, uv)), stride,

@@ -17,13 +17,16 @@ class GuiDrawDataRenderer {
   GuiDrawDataRenderer(const GuiDrawDataRenderer&) = delete;
   GuiDrawDataRenderer& operator=(const GuiDrawDataRenderer&) = delete;
 
-  // (Re)creates the font texture from the atlas and gives the atlas its id; false on failure.
-  bool UploadFonts(ImFontAtlas& atlas);
+  // (Re)creates the font texture from the atlas; false on failure. With `claimAtlas` the atlas takes the
+  // texture as its id (the window); otherwise the renderer paints whatever id the atlas has with its own
+  // texture (a capture next to a window, or without one).
+  bool UploadFonts(ImFontAtlas& atlas, bool claimAtlas = true);
   void Render(const ImDrawData& data);
 
  private:
   SDL_Renderer* renderer_;
   SDL_Texture* fontTexture_ = nullptr;
+  void* fontId_ = nullptr;  // the atlas's id that stands for fontTexture_
 };
 
 }  // namespace engine

@@ -173,6 +173,18 @@ TEST_F(AppEndToEndTest, HelpPrintsTheUsage) {
   EXPECT_EQ(app->err, "");
 }
 
+TEST_F(AppEndToEndTest, HelpStatesTheRealDefaultDataFolder) {
+  const std::pair<const char*, std::string> cases[] = {{"/xdg/data", "/xdg/data/vesper"},
+                                                       {nullptr, "/home/tester/.local/share/vesper"}};
+  setenv("HOME", "/home/tester", 1);
+  for (const auto& [xdg, folder] : cases) {
+    xdg ? setenv("XDG_DATA_HOME", xdg, 1) : unsetenv("XDG_DATA_HOME");
+    auto app = Start(kVesper, {"--help"});
+    ASSERT_EQ(app->Wait(), 0);
+    EXPECT_TRUE(Contains(app->out, "here " + folder + ")")) << app->out;
+  }
+}
+
 TEST_F(AppEndToEndTest, ABadCommandLineExitsWithStatus2AndSaysWhy) {
   struct Case {
     std::vector<std::string> arguments;
@@ -215,6 +227,28 @@ TEST_F(AppEndToEndTest, AMissingOrBrokenSettingsFileExitsWithStatus2) {
     EXPECT_EQ(app->err, c.message + "\n");
     EXPECT_FALSE(fs::exists(data));  // nothing started, nothing written
   }
+}
+
+TEST_F(AppEndToEndTest, WithoutALogCultureSettingTheLogFollowsTheSystemLocale) {
+  nlohmann::json settings = nlohmann::json::parse(ReadFile(kPackage / "settings.json"));
+  settings.erase("logCulture");
+  WriteFile(folder / "settings.json", settings.dump());
+  unsetenv("LC_ALL");
+  unsetenv("LC_TIME");
+  setenv("LANG", "zh_CN.UTF-8", 1);
+  fs::path data = folder / "data";
+  auto app = Start(kVesper, {"--headless", "--offline", "--frames", "2", "--data-dir", data.string(), "--package-dir",
+                             kPackage.string(), "--config", (folder / "settings.json").string()});
+  ASSERT_EQ(app->Wait(), 0) << app->err;
+  auto logs = LogFiles(data);
+  ASSERT_EQ(logs.size(), 1u);
+  // zh-CN: yyyy/M/d H:mm:ss, with "/", " " and ":" made "_" in the file name.
+  EXPECT_TRUE(std::regex_match(logs[0].filename().string(),
+                               std::regex(R"(\d{4}_\d{1,2}_\d{1,2}_\d{1,2}_\d{2}_\d{2}_Log\.txt)")))
+      << logs[0];
+  const auto lines = Lines(ReadFile(logs[0]));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_TRUE(std::regex_search(lines[0], std::regex(R"(^\d{4}/\d{1,2}/\d{1,2} \d{1,2}:\d{2}:\d{2} \[)"))) << lines[0];
 }
 
 TEST_F(AppEndToEndTest, AnOfflineRunLeavesOneLogFileInTheLineFormat) {

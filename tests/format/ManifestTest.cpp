@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "TempDir.h"
 #include "engine/bundle/FileBytes.h"
 #include "versioning/format/ContentHash.h"
 #include "versioning/format/Manifest.h"
+#include "versioning/format/ManifestTable.h"
 
 using engine::WriteFileAtomically;
 
@@ -89,4 +91,51 @@ TEST(Manifest, ReadsFromFile) {
   ASSERT_TRUE(m) << m.error();
   EXPECT_EQ(m->version, "1.0.3");
   EXPECT_FALSE(ReadManifestFile(dir / "missing.json"));
+}
+
+TEST(ManifestTable, FindsAssetsByTheirFullPathOnly) {
+  Manifest m = Sample();
+  m.assets.push_back({2, 0, "Login.png", {}, 0, ""});  // the same path again: the first one counts
+  auto table = ParseManifestTable(SerializeManifest(m));
+  ASSERT_TRUE(table) << table.error();
+  const std::pair<std::string, std::optional<std::size_t>> cases[] = {
+      {"Assets/Res/Textures/UI/Login.png", 0},
+      {"readme.txt", 1},  // empty directory: the path is the name
+      {"Login.png", std::nullopt},
+      {"Assets/Res/Textures/UI", std::nullopt},
+      {"Assets/Res/Textures/UI/", std::nullopt},
+      {"Assets/Res/Textures/UI/Login.pn", std::nullopt},
+      {"Assets/Res/Textures/UIxLogin.png", std::nullopt},
+      {"/readme.txt", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [path, expected] : cases) EXPECT_EQ(table->Find(path), expected) << path;
+  const auto asset = table->asset(0);
+  EXPECT_EQ(asset.path(), "Assets/Res/Textures/UI/Login.png");
+  EXPECT_EQ(std::vector<std::int32_t>(asset.deps.begin(), asset.deps.end()), std::vector<std::int32_t>{0});
+}
+
+TEST(ManifestTable, FindsEveryAssetOfALargeManifest) {
+  Manifest m = Sample();
+  m.assets.clear();
+  for (int i = 0; i < 5000; ++i) m.assets.push_back({i, i % 2, "a" + std::to_string(i) + ".png", {}, 0, ""});
+  auto table = ParseManifestTable(SerializeManifest(m));
+  ASSERT_TRUE(table) << table.error();
+  for (std::size_t i = 0; i < m.assets.size(); ++i)
+    ASSERT_EQ(table->Find(AssetPath(m.dirs[m.assets[i].dir], m.assets[i].name)), i);
+}
+
+TEST(ManifestTable, AFileIsReadOnlyWhenItMatchesItsListEntry) {
+  TempDir dir;
+  const std::string text = SerializeManifest(Sample());
+  ASSERT_TRUE(WriteFileAtomically(dir / "base.json", text));
+  const auto size = static_cast<std::int64_t>(text.size());
+  EXPECT_TRUE(ReadManifestTableFile(dir / "base.json", size, HashText(text)));
+  EXPECT_TRUE(ReadManifestTableFile(dir / "base.json", size, ""));
+  for (auto [wrongSize, wrongHash] : {std::pair{size + 1, HashText(text)}, std::pair{size, HashText("other")}}) {
+    auto read = ReadManifestTableFile(dir / "base.json", wrongSize, wrongHash);
+    ASSERT_FALSE(read);
+    EXPECT_NE(read.error().find("does not match its entry"), std::string::npos) << read.error();
+  }
+  EXPECT_FALSE(ReadManifestTableFile(dir / "missing.json", size, ""));
 }

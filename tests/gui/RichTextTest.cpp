@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/window/RichText.h"
+#include "engine/ui/RichText.h"
 
 using engine::Color;
 using engine::ParseRichText;

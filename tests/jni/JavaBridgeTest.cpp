@@ -1,7 +1,11 @@
 // The Java bridge against a real in-process JVM. The VM is created once per process, so every case in
 // this binary shares it; the environment below configures it before the first case runs.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
@@ -245,6 +249,31 @@ TEST(JavaBridge, SettingsOverrideTheDesktopVmDefaults) {
   EXPECT_THROW(DesktopJvmOptions::FromSettings(nlohmann::json::parse(R"({"classPath":"a.jar"})")),
                std::invalid_argument);
   EXPECT_THROW(DesktopJvmOptions::FromSettings(nlohmann::json::parse(R"({"home":17})")), std::invalid_argument);
+}
+
+TEST(JavaBridge, JavaHomeChoosesTheVmUnlessItHasNone) {
+  namespace fs = std::filesystem;
+  const char* before = std::getenv("JAVA_HOME");
+  const std::string saved = before ? before : "";
+  unsetenv("JAVA_HOME");
+  const std::string standard = DesktopJvmOptions::Defaults().javaHome;
+  const fs::path root = fs::path(VESPER_BUILD_DIR) / "test-tmp" / ("java-home-" + std::to_string(::getpid()));
+  fs::create_directories(root / "jdk/lib/server");
+  std::ofstream(root / "jdk/lib/server/libjvm.so") << "";
+  fs::create_directories(root / "jre-only/bin");
+  const std::pair<std::string, std::string> cases[] = {
+      {(root / "jdk").string(), (root / "jdk").string()},
+      {(root / "jre-only").string(), standard},
+      {(root / "missing").string(), standard},
+      {"", standard},
+  };
+  for (const auto& [javaHome, chosen] : cases) {
+    setenv("JAVA_HOME", javaHome.c_str(), 1);
+    EXPECT_EQ(DesktopJvmOptions::Defaults().javaHome, chosen) << javaHome;
+    EXPECT_EQ(DesktopJvmOptions::FromSettings(nlohmann::json::parse(R"({"home":"/opt/jdk"})")).javaHome, "/opt/jdk");
+  }
+  before ? setenv("JAVA_HOME", saved.c_str(), 1) : unsetenv("JAVA_HOME");
+  fs::remove_all(root);
 }
 
 TEST(JavaBridge, TheDesktopVmRunsWithReducedSignalUseAndCannotBeReconfigured) {

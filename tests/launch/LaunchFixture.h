@@ -40,6 +40,7 @@ struct LaunchFixture : EngineFixture {
     vs.downloadDir = dataDir / "persistent/DLC";
     vs.temporaryDir = dataDir / "cache";
     vs.offline = versionsOffline;
+    vs.readManifestsOnWorker = false;  // frame-exact launch
     versions = std::make_unique<versioning::VersionManager>(vs);
     Vesper::RegisterLaunchComponents(engine->componentTypes());
   }

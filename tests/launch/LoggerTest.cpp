@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "launch/LaunchFixture.h"
@@ -49,6 +50,15 @@ TEST(LoggerTest, FileNameAndLineFormatFollowTheCultureAndTheRecord) {
             "12/22/2026 23:05:09 [Warning][at Trace()] : two\nlines\n");
 }
 
+TEST(LoggerTest, ConcatenationWritesElementsAsTheModuleRuntimeDoes) {
+  LaunchFixture f;
+  const std::uint8_t byte = 200;
+  Logger::LogWarning("fps ", 59.99999f, " size ", 16777216.0f, " tiny ", 1e-5f, " third ", 1.0 / 3, " on ", true, " b ",
+                     byte);
+  EXPECT_TRUE(f.Logged(engine::LogType::Warning,
+                       "fps 59.99999 size 1.677722E+07 tiny 1E-05 third 0.333333333333333 on True b 200"));
+}
+
 TEST(LoggerTest, CulturesFormatTheGeneralDateTime) {
   Vesper::LogClock clock;
   Vesper::FixedOffsetTimeZone plus8{std::chrono::hours{8}};
@@ -64,6 +74,40 @@ TEST(LoggerTest, CulturesFormatTheGeneralDateTime) {
   for (const auto& c : cases) {
     clock.set_culture(c.culture);
     EXPECT_EQ(clock.Format(t), c.text);
+  }
+}
+
+TEST(LoggerTest, TheSystemLocaleNamesTheCulture) {
+  const std::pair<const char*, Vesper::LogCulture> cases[] = {
+      {"zh_CN.UTF-8", Vesper::LogCulture::ZhCN},
+      {"zh_CN", Vesper::LogCulture::ZhCN},
+      {"en_US.UTF-8", Vesper::LogCulture::EnUS},
+      {"en_US@euro", Vesper::LogCulture::EnUS},
+      {"zh_TW.UTF-8", Vesper::LogCulture::Invariant},
+      {"de_DE.UTF-8", Vesper::LogCulture::Invariant},
+      {"C.UTF-8", Vesper::LogCulture::Invariant},
+      {"POSIX", Vesper::LogCulture::Invariant},
+      {"", Vesper::LogCulture::Invariant},
+  };
+  for (const auto& [locale, culture] : cases) EXPECT_EQ(Vesper::LogClock::CultureOfLocale(locale), culture) << locale;
+}
+
+TEST(LoggerTest, TheSystemLocaleComesFromLcAllThenLcTimeThenLang) {
+  struct Case {
+    const char* lcAll;
+    const char* lcTime;
+    const char* lang;
+    const char* locale;
+  } cases[] = {{"zh_CN.UTF-8", "en_US", "C", "zh_CN.UTF-8"},
+               {"", "en_US", "zh_CN", "en_US"},
+               {nullptr, nullptr, "zh_CN", "zh_CN"},
+               {nullptr, nullptr, nullptr, ""}};
+  auto set = [](const char* name, const char* value) { value ? setenv(name, value, 1) : unsetenv(name); };
+  for (const Case& c : cases) {
+    set("LC_ALL", c.lcAll);
+    set("LC_TIME", c.lcTime);
+    set("LANG", c.lang);
+    EXPECT_EQ(Vesper::LogClock::SystemLocale(), c.locale);
   }
 }
 

@@ -178,6 +178,7 @@ TEST(MainTest, TheModuleBytesAreReadThroughTheSynchronousAssetLoad) {
   vs.downloadDir = f.dataDir / "persistent/DLC";
   vs.temporaryDir = f.dataDir / "cache";
   vs.offline = true;
+  vs.readManifestsOnWorker = false;
   f.versions = std::make_unique<versioning::VersionManager>(vs);
   ASSERT_TRUE(f.versions->LoadLocalVersionData().ok());
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/EngineFixture.h"
+#include "engine/core/QuotedPrefix.h"
 #include "jni/JavaClass.h"
 #include "jni/JavaMessageInbox.h"
 #include "platform/AndroidMessageDelivery.h"
@@ -64,9 +65,20 @@ TEST(PlatformScript, RejectsMalformedMessagesNamingTheProblem) {
        R"(platform message: "strParam3" is not a string: 3)"},
       {"missing string", Message(1, R"("strParam1":"a","strParam2":"b")"),
        R"(platform message: missing key "strParam3")"},
-      {"not JSON", "{iMsgId:1", "platform message: not valid JSON"},
-      {"empty", "", "platform message: not valid JSON"},
-      {"array", "[1,0,0,0]", "platform message: not a JSON object"},
+      {"not JSON", "{iMsgId:1", "platform message: not valid JSON: {iMsgId:1"},
+      {"empty", "", "platform message: not valid JSON: "},
+      {"array", "[1,0,0,0]", "platform message: not a JSON object: [1,0,0,0]"},
+      {"long member quoted short",
+       Message(1, R"("strParam1":"a","strParam2":"b","strParam3":[")" + std::string(200, 'x') + R"("])"),
+       R"(platform message: "strParam3" is not a string: [")" + std::string(78, 'x') + "... (204 bytes)"},
+      // Crashed while the member was printed for the error line.
+      {"deep", std::string(66396, '[') + std::string(66396, ']'),
+       "platform message: nested more than 64 levels deep: " + std::string(80, '[') + "... (132792 bytes)"},
+      {"deep inside a member",
+       Message(1, R"("strParam1":"a","strParam2":"b","strParam3":)" + std::string(64, '[') + std::string(64, ']')),
+       "platform message: nested more than 64 levels deep: " +
+           engine::QuotedPrefix(Message(
+               1, R"("strParam1":"a","strParam2":"b","strParam3":)" + std::string(64, '[') + std::string(64, ']')))},
   };
   for (const Case& c : cases) {
     try {
@@ -76,6 +88,15 @@ TEST(PlatformScript, RejectsMalformedMessagesNamingTheProblem) {
       EXPECT_EQ(error.what(), c.error) << c.what;
     }
   }
+}
+
+TEST(PlatformScript, TheNestingLimitIsASetting) {
+  const std::string nested = Message(1, R"("strParam1":"a","strParam2":"b","strParam3":"c","x":[[[1]]])");
+  EXPECT_NO_THROW(PlatformScript::ParseMessage(nested, 4));
+  EXPECT_THROW(PlatformScript::ParseMessage(nested, 3), PlatformScript::MessageError);
+  EXPECT_EQ(PlatformScript::MaxNestingFrom(nlohmann::json::parse(R"({"nestingLimits": {"androidMessage": 3}})")), 3u);
+  EXPECT_EQ(PlatformScript::MaxNestingFrom(nlohmann::json::parse(R"({"nestingLimits": {"androidMessage": "x"}})")),
+            PlatformScript::kDefaultMaxNesting);
 }
 
 TEST(PlatformScript, ARejectedMessageIsOneErrorRecordAndQueuesNothing) {

@@ -53,6 +53,13 @@ class CheckUpdateTest : public ::testing::Test, public testing_support::UpdateFi
       return operation->isDone();
     });
   }
+  // The manifests that arrived are read on a worker after the download ends.
+  bool PumpWhileManifestsLoad() {
+    return RunUntil([&] {
+      versions->UpdateOperations({});
+      return !versions->manifestsLoading();
+    });
+  }
   fs::path ServerFile(const std::string& name) const { return dir / "server" / "Android" / name; }
 };
 
@@ -88,6 +95,7 @@ TEST_F(CheckUpdateTest, ANewerListListsTheMissingManifestAndItsDownloadIsApplied
   auto download = check->DownloadAsync();
   ASSERT_TRUE(Pump(download));
   EXPECT_EQ(download->status(), OperationStatus::Success) << download->error();
+  ASSERT_TRUE(PumpWhileManifestsLoad());
   EXPECT_EQ(versions->manifestsVersion(), "2.0.0");
   EXPECT_EQ(ReadWholeFile(dir / "persistent" / "DLC" / "versions.json"), ReadWholeFile(ServerFile("versions.json")));
 }
@@ -109,6 +117,7 @@ TEST_F(CheckUpdateTest, AManifestThatArrivesOnlyWithTheRetryIsAppliedWhenTheRetr
   download->Retry();
   ASSERT_TRUE(Pump(download));
   EXPECT_EQ(download->status(), OperationStatus::Success) << download->error();
+  ASSERT_TRUE(PumpWhileManifestsLoad());
   EXPECT_EQ(versions->manifestsVersion(), "2.0.0");
   EXPECT_TRUE(check->changes().empty());
   EXPECT_EQ(ReadWholeFile(dir / "persistent" / "DLC" / "versions.json"), ReadWholeFile(ServerFile("versions.json")));

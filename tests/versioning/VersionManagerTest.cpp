@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <thread>
 
 #include "support/FileClock.h"
 #include "versioning/PackedContent.h"
@@ -48,10 +50,14 @@ class VersionManagerTest : public ::testing::Test {
     return settings;
   }
 
-  // Runs the manager's operations until `operation` is done.
+  // Runs the manager's operations until `operation` is done (manifests are read on a worker).
   template <class Op>
   void Pump(VersionManager& manager, const std::shared_ptr<Op>& operation) {
-    for (int frame = 0; frame < 100 && !operation->isDone(); ++frame) manager.UpdateOperations({});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!operation->isDone() && std::chrono::steady_clock::now() < deadline) {
+      manager.UpdateOperations({});
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     manager.UpdateOperations({});
     ASSERT_TRUE(operation->isDone());
   }
@@ -173,6 +179,39 @@ TEST_F(VersionManagerTest, SizingCountsOnlyBundlesNeitherDownloadedNorInThePacka
   Pump(manager, again);
   EXPECT_EQ(again->files().size(), 1u);
   EXPECT_EQ(again->downloadSize(), second->second - 100);
+}
+
+TEST_F(VersionManagerTest, SizingStartedWhileAManifestIsReadWaitsForIt) {
+  VersionManager manager(Settings());
+  manager.set_downloadURL("http://127.0.0.1:1/");
+  Pump(manager, manager.InitializeAsync());
+  Deliver(V2ManifestFile());
+  auto loading = manager.LoadManifestsAsync(
+      {{"base", {{v2_.versionList.data[0], dir_ / "persistent" / "DLC" / V2ManifestFile()}}}});
+  auto sizing = manager.GetDownloadSizeAsync();
+  EXPECT_TRUE(manager.manifestsLoading() || loading->isDone());
+  Pump(manager, sizing);
+  EXPECT_EQ(loading->status(), OperationStatus::Success) << loading->error();
+  EXPECT_EQ(manager.manifestsVersion(), "2.0.0");
+  std::set<std::string> sized;
+  for (const auto& info : sizing->files()) sized.insert(fs::path(info.savePath).filename().string());
+  std::set<std::string> v2Bundles;
+  for (const auto& bundle : v2_.manifests[0].bundles)
+    if (bundle.name != "common") v2Bundles.insert(bundle.NameWithHash());
+  EXPECT_EQ(sized, v2Bundles);
+}
+
+TEST_F(VersionManagerTest, AManifestThatDoesNotMatchItsEntryIsNotInstalled) {
+  VersionManager manager(Settings());
+  Pump(manager, manager.InitializeAsync());
+  Deliver(V2ManifestFile());
+  versioning::BuildVersion wrong = v2_.versionList.data[0];
+  wrong.hash = versioning::HashText("something else");
+  auto loading = manager.LoadManifestsAsync({{"base", {{wrong, dir_ / "persistent" / "DLC" / V2ManifestFile()}}}});
+  Pump(manager, loading);
+  EXPECT_EQ(loading->status(), OperationStatus::Failed);
+  EXPECT_NE(loading->error().find("no valid manifest for build base"), std::string::npos) << loading->error();
+  EXPECT_EQ(manager.manifestsVersion(), "1.0.0");
 }
 
 TEST_F(VersionManagerTest, SizeModeTakesAFileOfTheRightSizeAsPresentAndHashModeChecksItsBytes) {

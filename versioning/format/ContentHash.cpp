@@ -83,14 +83,12 @@ bool IsContentHash(std::string_view hash) {
   return true;
 }
 
-namespace {
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+bool SameContentHash(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
     if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
   return true;
 }
-}  // namespace
 
 bool FileMatches(const std::filesystem::path& file, std::int64_t size, std::string_view hash) {
   std::error_code ec;
@@ -99,7 +97,7 @@ bool FileMatches(const std::filesystem::path& file, std::int64_t size, std::stri
   if (ec || size < 0 || actual != static_cast<std::uintmax_t>(size)) return false;
   if (hash.empty()) return true;
   auto digest = HashFile(file);
-  return digest && EqualsIgnoringCase(*digest, hash);
+  return digest && SameContentHash(*digest, hash);
 }
 
 }  // namespace versioning

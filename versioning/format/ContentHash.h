@@ -38,6 +38,9 @@ engine::Expected<std::string> HashFile(const std::filesystem::path& file);
 // Whether `hash` has the form of a content hash (64 lower-case hex digits).
 bool IsContentHash(std::string_view hash);
 
+// Whether two content hash texts are equal, compared without regard to case.
+bool SameContentHash(std::string_view a, std::string_view b);
+
 // True when `file` exists with exactly `size` bytes and, when `hash` is not empty, its content
 // hash equals `hash` (compared without regard to case).
 bool FileMatches(const std::filesystem::path& file, std::int64_t size, std::string_view hash);

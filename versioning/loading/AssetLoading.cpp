@@ -44,62 +44,35 @@ AssetAliases& AssetLoading::aliases() { return versions_.aliases(); }
 
 const std::shared_ptr<BundleFileCheck>& AssetLoading::fileCheck() const { return versions_.fileChecks(); }
 
-bool AssetLoading::SameManifests() const {
-  const auto& manifests = versions_.manifests();
-  if (manifests.size() != signature_.size()) return false;
-  auto known = signature_.begin();
-  for (const auto& [build, loaded] : manifests) {
-    if (known->build != build || known->hash != loaded.build.hash || known->file != loaded.path) return false;
-    ++known;
-  }
-  return true;
-}
-
-void AssetLoading::Refresh() {
-  if (SameManifests()) return;
-  const auto& manifests = versions_.manifests();
-  Signature signature;
-  signature.reserve(manifests.size());
-  for (const auto& [build, loaded] : manifests) signature.push_back({build, loaded.build.hash, loaded.path});
-
-  paths_.clear();
-  for (const auto& [build, loaded] : manifests) {
-    const auto& assets = loaded.manifest.assets;
-    for (size_t index = 0; index < assets.size(); ++index) paths_.emplace(assets[index].path, PathEntry{build, index});
-  }
-  signature_ = std::move(signature);
-}
-
-std::string AssetLoading::ResolvePath(const std::string& path) {
-  Refresh();
-  return versions_.aliases().Resolve(path);
-}
+std::string AssetLoading::ResolvePath(const std::string& path) { return versions_.aliases().Resolve(path); }
 
 std::optional<AssetLoading::AssetRecord> AssetLoading::FindAsset(const std::string& path) {
-  Refresh();
   const std::string& full = versions_.aliases().Resolve(path);
-  auto found = paths_.find(full);
-  if (found == paths_.end()) return std::nullopt;
-  const LoadedManifest* loaded = versions_.FindManifest(found->second.build);
-  if (!loaded || found->second.asset >= loaded->manifest.assets.size()) return std::nullopt;
-  const Manifest& manifest = loaded->manifest;
-  const ManifestAsset& asset = manifest.assets[found->second.asset];
-  AssetRecord record{asset.path, {}};
-  auto add = [&](std::int32_t index) {
-    if (index < 0 || static_cast<size_t>(index) >= manifest.bundles.size()) return;
-    const ManifestBundle& bundle = manifest.bundles[static_cast<size_t>(index)];
-    for (const auto& known : record.bundles)
-      if (known.name == bundle.name) return;
-    record.bundles.push_back(bundle);
-  };
-  add(asset.bundle);
-  for (std::int32_t dep : asset.deps) add(dep);
-  return record;
+  // The first build (by name) that has the path holds the asset.
+  for (const auto& [build, loaded] : versions_.manifests()) {
+    const ManifestTable& manifest = loaded.manifest;
+    auto index = manifest.Find(full);
+    if (!index) continue;
+    const ManifestTable::Asset asset = manifest.asset(*index);
+    const auto& bundles = manifest.bundles();
+    AssetRecord record{full, {}};
+    auto add = [&](std::int32_t i) {
+      if (i < 0 || static_cast<size_t>(i) >= bundles.size()) return;
+      const ManifestBundle& bundle = bundles[static_cast<size_t>(i)];
+      for (const auto& known : record.bundles)
+        if (known.name == bundle.name) return;
+      record.bundles.push_back(bundle);
+    };
+    add(asset.bundle);
+    for (std::int32_t dep : asset.deps) add(dep);
+    return record;
+  }
+  return std::nullopt;
 }
 
 const ManifestBundle* AssetLoading::FindBundle(const std::string& name) {
   for (const auto& [build, loaded] : versions_.manifests())
-    for (const auto& bundle : loaded.manifest.bundles)
+    for (const auto& bundle : loaded.manifest.bundles())
       if (bundle.name == name) return &bundle;
   return nullptr;
 }

@@ -88,29 +88,11 @@ class AssetLoading : public std::enable_shared_from_this<AssetLoading> {
  private:
   friend class AssetLoadable;
   void Forget(const AssetLoadable& loadable);
-  // Re-reads the manager's manifests when they changed.
-  void Refresh();
   std::shared_ptr<AssetLoadable> Acquire(const std::string& path, engine::AssetType type);
   void LogNotFound(const std::string& path) const;
 
-  struct PathEntry {
-    std::string build;
-    size_t asset = 0;
-  };
-  // Which manifests the path table was made from.
-  struct ManifestStamp {
-    std::string build;
-    std::string hash;
-    std::filesystem::path file;
-    bool operator==(const ManifestStamp&) const = default;
-  };
-  using Signature = std::vector<ManifestStamp>;
-  bool SameManifests() const;
-
   VersionManager& versions_;
   std::shared_ptr<LoadablePump> pump_;
-  Signature signature_;
-  std::unordered_map<std::string, PathEntry> paths_;
   std::unordered_map<std::string, std::shared_ptr<AssetLoadable>> assets_;
   std::unordered_map<std::string, std::shared_ptr<SceneLoadable>> scenes_;
   std::vector<std::function<void()>> shutdownHooks_;

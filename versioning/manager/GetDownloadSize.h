@@ -15,7 +15,8 @@ class VersionManager;
 
 // Sizes the content still to download: the bundles of the named assets and their
 // dependencies (every bundle of every loaded manifest when no name is given) that are
-// neither present and valid in the download folder nor held by the app package.
+// neither present and valid in the download folder nor held by the app package. Waits while
+// manifests are being loaded, so that it sizes the version data they make.
 class GetDownloadSize : public Operation {
  public:
   GetDownloadSize(VersionManager& manager, std::vector<std::string> assetNames)
@@ -29,8 +30,11 @@ class GetDownloadSize : public Operation {
 
  protected:
   void OnStart() override;
+  void OnUpdate() override;
 
  private:
+  void Size();
+
   VersionManager& manager_;
   std::vector<std::string> assetNames_;
   std::vector<DownloadInfo> files_;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <set>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "versioning/download/DownloadTransfer.h"
 #include "versioning/format/ContentHash.h"
@@ -87,14 +88,41 @@ const LoadedManifest* VersionManager::FindManifest(const std::string& build) con
 
 Status VersionManager::LoadManifest(const BuildVersion& build, const fs::path& file) {
   // Manifests name what gets downloaded and loaded: always checked by hash.
-  if (!FileMatches(file, build.size, build.hash))
-    return Status::Failure("manifest " + file.string() + " does not match its entry in the version list");
-  auto manifest = ReadManifestFile(file);
-  if (!manifest) return Status::Failure(manifest.error());
-  if (!manifests_.count(build.name)) buildOrder_.push_back(build.name);
-  LoadedManifest& loaded = manifests_[build.name] = LoadedManifest{build, std::move(manifest.value()), file};
-  for (const auto& asset : loaded.manifest.assets) aliases_.Register(asset.path);
+  auto table = ReadManifestTableFile(file, build.size, build.hash);
+  if (!table) return Status::Failure(table.error());
+  InstallManifest(LoadedManifest{build, std::move(table.value()), file});
   return Status::Ok();
+}
+
+void VersionManager::ClearManifests() {
+  manifests_.clear();
+  buildOrder_.clear();
+}
+
+void VersionManager::InstallManifest(LoadedManifest loaded) {
+  const std::string build = loaded.build.name;
+  if (!manifests_.count(build)) buildOrder_.push_back(build);
+  const ManifestTable& table = (manifests_[build] = std::move(loaded)).manifest;
+  if (AssetAliases::hookCount() == 0) return;
+  for (std::size_t i = 0; i < table.assetCount(); ++i) aliases_.Register(table.asset(i).path());
+}
+
+std::shared_ptr<LoadManifests> VersionManager::LoadManifestsAsync(std::vector<ManifestRequest> requests) {
+  return LoadManifestsAsync([requests = std::move(requests)] { return requests; });
+}
+
+std::shared_ptr<LoadManifests> VersionManager::LoadManifestsAsync(LoadManifests::Planner plan) {
+  auto operation = std::make_shared<LoadManifests>(*this, std::move(plan));
+  std::erase_if(manifestLoads_, [](const auto& load) { return load.expired(); });
+  manifestLoads_.push_back(operation);
+  StartOperation(operation);
+  return operation;
+}
+
+bool VersionManager::manifestsLoading() const {
+  for (const auto& weak : manifestLoads_)
+    if (auto load = weak.lock(); load && !load->isDone()) return true;
+  return false;
 }
 
 std::string VersionManager::manifestsVersion() const {
@@ -103,41 +131,34 @@ std::string VersionManager::manifestsVersion() const {
     auto found = manifests_.find(name);
     if (found == manifests_.end()) continue;
     if (!text.empty()) text += ", ";
-    text += found->second.manifest.version;
+    text += found->second.manifest.version();
   }
   return text;
 }
 
-bool VersionManager::LoadBuild(const BuildVersion& build, const VersionList& packageList, std::string& errors) {
-  std::vector<std::pair<BuildVersion, fs::path>> candidates = {{build, GetDownloadDataPath(build.file)},
-                                                               {build, GetPackagePath(build.file)}};
+ManifestRequest VersionManager::RequestFor(const BuildVersion& build, const VersionList& packageList) const {
+  ManifestRequest request{build.name, {{build, GetDownloadDataPath(build.file)}, {build, GetPackagePath(build.file)}}};
   if (const BuildVersion* packaged = packageList.FindBuild(build.name); packaged && !(*packaged == build))
-    candidates.emplace_back(*packaged, GetPackagePath(packaged->file));
-  for (const auto& [entry, path] : candidates)
-    if (FileMatches(path, entry.size, entry.hash) && LoadManifest(entry, path)) return true;
-  errors += "no valid manifest for build " + build.name + " (" + build.file + "); ";
-  return false;
+    request.sources.push_back({*packaged, GetPackagePath(packaged->file)});
+  return request;
 }
 
-Status VersionManager::LoadLocalVersionData() {
-  manifests_.clear();
-  buildOrder_.clear();
-  std::string errors;
-
+VersionManager::LocalVersionPlan VersionManager::PlanLocalVersionData() const {
+  LocalVersionPlan plan;
   VersionList packageList;
   const fs::path packageListPath = GetPackagePath(std::string(kVersionListFileName));
   if (auto read = ReadVersionListFile(packageListPath)) {
     packageList = std::move(read.value());
   } else {
-    errors += "cannot read " + packageListPath.string() + ": " + read.error() + "; ";
+    plan.errors += "cannot read " + packageListPath.string() + ": " + read.error();
   }
 
-  VersionList list = packageList;
+  plan.list = packageList;
   const fs::path appliedPath = GetDownloadDataPath(std::string(kVersionListFileName));
   if (fs::exists(appliedPath)) {
     auto applied = ReadVersionListFile(appliedPath);
     if (!applied) {
-      LogWarning("Ignoring " + appliedPath.string() + ": " + applied.error());
+      plan.warnings.push_back("Ignoring " + appliedPath.string() + ": " + applied.error());
     } else if (applied->timestamp > packageList.timestamp) {
       // A list whose manifests did not all arrive is not applied yet: keep the older data, so
       // that the next version check still sees the server's list as newer and fetches the rest.
@@ -145,20 +166,37 @@ Status VersionManager::LoadLocalVersionData() {
       for (const auto& build : applied->data)
         complete = complete && FileMatches(GetDownloadDataPath(build.file), build.size, build.hash);
       if (complete)
-        list = std::move(applied.value());
+        plan.list = std::move(applied.value());
       else
-        LogWarning("The applied version list misses manifests; using the previous version data.");
+        plan.warnings.push_back("The applied version list misses manifests; using the previous version data.");
     }
   }
+  for (const auto& build : plan.list.data) plan.manifests.push_back(RequestFor(build, packageList));
+  plan.packageOffline = packageList.offlineMode;
+  return plan;
+}
 
-  for (const auto& build : list.data) LoadBuild(build, packageList, errors);
-  versionList_ = std::move(list);
-  offlineMode_ = settings_.offline || packageList.offlineMode;
-  if (!errors.empty()) {
-    errors.resize(errors.size() - 2);
-    return Status::Failure(errors);
+Status VersionManager::CompleteLocalVersionData(LocalVersionPlan plan, const std::string& manifestErrors) {
+  for (const auto& warning : plan.warnings) LogWarning(warning);
+  versionList_ = std::move(plan.list);
+  offlineMode_ = settings_.offline || plan.packageOffline;
+  std::string errors = std::move(plan.errors);
+  if (!manifestErrors.empty()) errors += (errors.empty() ? "" : "; ") + manifestErrors;
+  return errors.empty() ? Status::Ok() : Status::Failure(errors);
+}
+
+Status VersionManager::LoadLocalVersionData() {
+  ClearManifests();
+  LocalVersionPlan plan = PlanLocalVersionData();
+  std::string manifestErrors;
+  for (const auto& request : plan.manifests) {
+    auto loaded = request.Read();
+    if (loaded)
+      InstallManifest(std::move(loaded.value()));
+    else
+      manifestErrors += (manifestErrors.empty() ? "" : "; ") + loaded.error();
   }
-  return Status::Ok();
+  return CompleteLocalVersionData(std::move(plan), manifestErrors);
 }
 
 std::shared_ptr<InitializeVersions> VersionManager::InitializeAsync() {
@@ -208,7 +246,7 @@ std::shared_ptr<ClearFiles> VersionManager::ClearHistoryAsync() {
   keep(std::string(kVersionListFileName) + ".sig");
   for (const auto& build : versionList_.data) keep(build.file);
   for (const auto& [name, loaded] : manifests_)
-    for (const auto& bundle : loaded.manifest.bundles) keep(bundle.NameWithHash());
+    for (const auto& bundle : loaded.manifest.bundles()) keep(bundle.NameWithHash());
   std::vector<std::string> cleared;
   std::error_code ec;
   for (fs::recursive_directory_iterator it(settings_.downloadDir, ec), end; !ec && it != end; it.increment(ec)) {
@@ -245,19 +283,40 @@ bool VersionManager::FirstTime(const std::string& what) {
 }
 
 void InitializeVersions::OnStart() {
-  const Status loaded = manager_.LoadLocalVersionData();
+  manager_.ClearManifests();
+  // The lists are read and the manifests checked on the worker too: checking a manifest means
+  // hashing it.
+  auto plan = plan_ = std::make_shared<VersionManager::LocalVersionPlan>();
+  const VersionManager* manager = &manager_;
+  manifests_ = manager_.LoadManifestsAsync([plan, manager] {
+    *plan = manager->PlanLocalVersionData();
+    return plan->manifests;
+  });
+  OnUpdate();  // done already when read in this step
+}
+
+void InitializeVersions::OnUpdate() {
+  if (!manifests_->isDone()) return;
+  const Status loaded = manager_.CompleteLocalVersionData(std::move(*plan_), manifests_->error());
+  manifests_.reset();
   Finish(loaded ? std::string() : loaded.error());
 }
 
 void GetDownloadSize::OnStart() {
+  if (!manager_.manifestsLoading()) Size();
+}
+
+void GetDownloadSize::OnUpdate() {
+  if (!manager_.manifestsLoading()) Size();
+}
+
+void GetDownloadSize::Size() {
   files_.clear();
   downloadSize_ = 0;
-  std::vector<std::string> seen;
+  std::unordered_set<std::string> seen;
   auto consider = [&](const ManifestBundle& bundle) {
-    const std::string file = bundle.NameWithHash();
-    for (const auto& s : seen)
-      if (s == file) return;
-    seen.push_back(file);
+    std::string file = bundle.NameWithHash();
+    if (!seen.insert(file).second) return;
     if (!IsSafeName(file)) return;  // the manifest reader rejects these already
     if (manager_.IsDownloaded(file, bundle.size, bundle.hash)) return;
     if (FileMatches(manager_.GetPackagePath(file), bundle.size, {})) return;
@@ -271,17 +330,21 @@ void GetDownloadSize::OnStart() {
     files_.push_back(std::move(info));
   };
   for (const auto& [name, loaded] : manager_.manifests()) {
-    const Manifest& manifest = loaded.manifest;
+    const ManifestTable& manifest = loaded.manifest;
+    const auto& bundles = manifest.bundles();
     if (assetNames_.empty()) {
-      for (const auto& bundle : manifest.bundles) consider(bundle);
+      for (const auto& bundle : bundles) consider(bundle);
       continue;
     }
-    for (const auto& asset : manifest.assets) {
-      bool wanted = false;
-      for (const auto& wantedName : assetNames_) wanted = wanted || asset.path == wantedName;
-      if (!wanted) continue;
-      consider(manifest.bundles[static_cast<size_t>(asset.bundle)]);
-      for (int32_t dep : asset.deps) consider(manifest.bundles[static_cast<size_t>(dep)]);
+    std::vector<std::size_t> assets;  // found through the index, taken in manifest order
+    for (const auto& wanted : assetNames_)
+      if (auto found = manifest.Find(wanted)) assets.push_back(*found);
+    std::sort(assets.begin(), assets.end());
+    assets.erase(std::unique(assets.begin(), assets.end()), assets.end());
+    for (std::size_t index : assets) {
+      const ManifestTable::Asset asset = manifest.asset(index);
+      consider(bundles[static_cast<size_t>(asset.bundle)]);
+      for (int32_t dep : asset.deps) consider(bundles[static_cast<size_t>(dep)]);
     }
   }
   Finish();

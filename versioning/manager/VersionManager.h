@@ -15,6 +15,7 @@
 #include "versioning/format/ManifestBundle.h"
 #include "versioning/format/VersionList.h"
 #include "versioning/manager/AssetAliases.h"
+#include "versioning/manager/LoadManifests.h"
 #include "versioning/manager/LoadedManifest.h"
 #include "versioning/manager/PumpPass.h"
 #include "versioning/manager/VerifyMode.h"
@@ -90,10 +91,32 @@ class VersionManager {
   // Reads a manifest (checked against the size and hash of its list entry) and makes it the
   // build's current manifest; its asset paths go through the alias hook installed now.
   engine::Status LoadManifest(const BuildVersion& build, const std::filesystem::path& file);
+  // The same for several builds, read and parsed on a worker thread (see LoadManifests).
+  std::shared_ptr<LoadManifests> LoadManifestsAsync(std::vector<ManifestRequest> requests);
+  // Lets the worker decide what to read first (the planner must not touch the manager's state).
+  std::shared_ptr<LoadManifests> LoadManifestsAsync(LoadManifests::Planner plan);
+  // Whether manifests are being loaded: what reads the version data waits for them.
+  bool manifestsLoading() const;
+  // Makes a read manifest the build's current one and registers its aliases (main thread).
+  void InstallManifest(LoadedManifest loaded);
   // The version texts of the loaded manifests, in build order, joined by ", ".
   std::string manifestsVersion() const;
-  // Reads the local version data (see InitializeVersions); the operation wraps this.
+  // Reads the local version data (see InitializeVersions) at once; the operation does the same
+  // with the manifests read on a worker.
   engine::Status LoadLocalVersionData();
+  // The two halves: which lists apply and which manifests to read for them (the version lists
+  // are small and read here), then taking the result in once the manifests are loaded.
+  struct LocalVersionPlan {
+    VersionList list;
+    bool packageOffline = false;
+    std::vector<ManifestRequest> manifests;
+    std::string errors;  // "; "-separated
+    std::vector<std::string> warnings;
+  };
+  void ClearManifests();
+  // Reads files and settings only, so that a worker may run it.
+  LocalVersionPlan PlanLocalVersionData() const;
+  engine::Status CompleteLocalVersionData(LocalVersionPlan plan, const std::string& manifestErrors);
   // Records a list applied to the download folder as the device's current list.
   void SetVersionList(VersionList list) { versionList_ = std::move(list); }
 
@@ -148,7 +171,7 @@ class VersionManager {
 
  private:
   void Write(LogLevel level, const std::string& message) const;
-  bool LoadBuild(const BuildVersion& build, const VersionList& packageList, std::string& errors);
+  ManifestRequest RequestFor(const BuildVersion& build, const VersionList& packageList) const;
 
   VersionSettings settings_;
   std::unique_ptr<DownloadManager> downloads_;
@@ -164,6 +187,7 @@ class VersionManager {
   VersionList versionList_;
   std::map<std::string, LoadedManifest> manifests_;
   std::vector<std::string> buildOrder_;
+  std::vector<std::weak_ptr<LoadManifests>> manifestLoads_;
   LogSink logSink_;
   std::vector<std::string> onceGiven_;
   VersionManager* previous_ = nullptr;

@@ -19,6 +19,9 @@ struct VersionSettings {
   // signed with; empty runs unsigned (with a warning once per run).
   std::string signingPublicKey{};
   DownloadSettings download{};
+  // Manifests are read and parsed on a worker thread, so frames go on meanwhile; off, they are
+  // read inside the per-frame step that starts the load (frame-exact tests).
+  bool readManifestsOnWorker = true;
 };
 
 }  // namespace versioning

@@ -1,4 +1,4 @@
-#include "engine/window/RichText.h"
+#include "engine/ui/RichText.h"
 
 #include <charconv>
 #include <optional>
@@ -45,7 +45,19 @@ std::optional<float> ParseSize(std::string_view value) {
 struct State {
   std::vector<Color> colors;
   std::vector<float> sizes;
+  std::vector<RichTextLink> links;
+  int openLink = -1;
 };
+
+std::string_view Unquote(std::string_view id) {
+  if (id.size() >= 2 && id.front() == '"' && id.back() == '"') return id.substr(1, id.size() - 2);
+  return id;
+}
+
+void OpenLink(std::string_view id, State& state) {
+  state.links.push_back({std::string(Unquote(id)), {}});
+  state.openLink = static_cast<int>(state.links.size()) - 1;
+}
 
 // Applies `tag` (without the angle brackets) to the state; false when it is no markup we know.
 bool ApplyTag(std::string_view tag, State& state) {
@@ -56,6 +68,18 @@ bool ApplyTag(std::string_view tag, State& state) {
   }
   if (tag == "/size") {
     if (state.sizes.size() > 1) state.sizes.pop_back();
+    return true;
+  }
+  if (tag == "/link" || tag == "/a") {
+    state.openLink = -1;
+    return true;
+  }
+  if (tag.starts_with("link=")) {
+    OpenLink(tag.substr(5), state);
+    return true;
+  }
+  if (tag.starts_with("a href=")) {
+    OpenLink(tag.substr(7), state);
     return true;
   }
   if (tag.starts_with("color=")) {
@@ -75,15 +99,17 @@ bool ApplyTag(std::string_view tag, State& state) {
 
 }  // namespace
 
-std::vector<RichTextRun> ParseRichText(std::string_view markup, Color baseColor, float baseSize) {
+std::vector<RichTextRun> ParseRichText(std::string_view markup, Color baseColor, float baseSize,
+                                       std::vector<RichTextLink>* links) {
   State state{{baseColor}, {baseSize}};
   std::vector<RichTextRun> runs;
   std::string pending;
   auto flush = [&] {
     if (pending.empty()) return;
-    RichTextRun run{std::move(pending), state.colors.back(), state.sizes.back()};
+    RichTextRun run{std::move(pending), state.colors.back(), state.sizes.back(), state.openLink};
     pending.clear();
-    if (!runs.empty() && runs.back().color == run.color && runs.back().size == run.size)
+    if (run.link >= 0) state.links[run.link].linkText += run.text;
+    if (!runs.empty() && runs.back().color == run.color && runs.back().size == run.size && runs.back().link == run.link)
       runs.back().text += run.text;
     else
       runs.push_back(std::move(run));
@@ -104,6 +130,7 @@ std::vector<RichTextRun> ParseRichText(std::string_view markup, Color baseColor,
     pending += markup[i++];
   }
   flush();
+  if (links) *links = std::move(state.links);
   return runs;
 }
 

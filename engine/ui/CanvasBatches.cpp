@@ -1,0 +1,124 @@
+#include "engine/ui/CanvasBatches.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Layers.h"
+#include "engine/ui/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/UIRect.h"
+
+namespace engine {
+namespace {
+
+Canvas* EnabledCanvas(const SceneObject& object, bool& disabledCanvas) {
+  auto* canvas = object.GetComponent<Canvas>();
+  disabledCanvas = canvas && !canvas->enabled();
+  return canvas && canvas->enabled() ? canvas : nullptr;
+}
+
+}  // namespace
+
+void CanvasBatches::Collect(SceneObject& object, CanvasBatch& batch) {
+  batch.objects.emplace_back(&object);
+  for (auto* graphic : object.GetComponents<Graphic>()) batch.graphics.emplace_back(graphic);
+  for (const auto& child : object.children()) {
+    if (!child->activeSelf() || child->destroyPending()) continue;
+    bool disabled = false;
+    Canvas* canvas = EnabledCanvas(*child, disabled);
+    if (disabled) continue;  // a switched-off canvas hides its whole tree
+    if (canvas && canvas->overrideSorting) {
+      auto own = std::make_unique<CanvasBatch>();
+      own->canvas = canvas;
+      CanvasBatch& ref = *own;
+      batches_.push_back(std::move(own));
+      Collect(*child, ref);
+    } else {
+      Collect(*child, batch);
+    }
+  }
+}
+
+void CanvasBatches::Rebuild(const Scenes& scenes) {
+  batches_.clear();
+  // Depth-first search for root canvases below objects without one.
+  std::vector<SceneObject*> stack;
+  for (const Scene* scene : scenes.loaded())
+    for (auto it = scene->roots().rbegin(); it != scene->roots().rend(); ++it) stack.push_back(it->get());
+  while (!stack.empty()) {
+    SceneObject* object = stack.back();
+    stack.pop_back();
+    if (!object->activeSelf() || object->destroyPending()) continue;
+    bool disabled = false;
+    if (Canvas* canvas = EnabledCanvas(*object, disabled)) {
+      auto batch = std::make_unique<CanvasBatch>();
+      batch->canvas = canvas;
+      CanvasBatch& ref = *batch;
+      batches_.push_back(std::move(batch));
+      Collect(*object, ref);
+      continue;
+    }
+    if (disabled) continue;
+    for (auto it = object->children().rbegin(); it != object->children().rend(); ++it) stack.push_back(it->get());
+  }
+}
+
+const std::vector<const CanvasBatch*>& CanvasBatches::BackToFront(const Scenes& scenes) {
+  unsigned long long version = Engine::Current().hierarchyVersion();
+  if (version != version_) {
+    Rebuild(scenes);
+    version_ = version;
+  }
+  sorted_.clear();
+  for (const auto& b : batches_)
+    if (b->canvas) sorted_.push_back(b.get());
+  std::stable_sort(sorted_.begin(), sorted_.end(), [](const CanvasBatch* a, const CanvasBatch* b) {
+    return a->canvas->sortingOrder < b->canvas->sortingOrder;
+  });
+  return sorted_;
+}
+
+template <class F>
+void CanvasBatches::ForEachHit(const Scenes& scenes, Vector2 screen, unsigned layerMask, F&& take) {
+  const auto& order = BackToFront(scenes);
+  for (auto b = order.rbegin(); b != order.rend(); ++b) {
+    const CanvasBatch& batch = **b;
+    const Canvas* canvas = batch.canvas.get();
+    if (!canvas) continue;
+    const Camera* camera = canvas->eventCamera();
+    for (auto g = batch.graphics.rbegin(); g != batch.graphics.rend(); ++g) {
+      const Graphic* graphic = g->get();
+      if (!graphic || !Layers::InMask(graphic->sceneObject().layer(), layerMask)) continue;
+      if (!graphic->Raycast(screen, camera)) continue;
+      RaycastHit hit;
+      hit.object = &graphic->sceneObject();
+      hit.graphic = const_cast<Graphic*>(graphic);
+      hit.camera = camera;
+      hit.screenPosition = screen;
+      hit.sortingOrder = canvas->sortingOrder;
+      if (auto* rect = graphic->sceneObject().GetComponent<UIRect>()) rect->ScreenPointToWorldPoint(screen, camera, hit.worldPosition);
+      if (!take(std::move(hit))) return;
+    }
+  }
+}
+
+RaycastHit CanvasBatches::Raycast(const Scenes& scenes, Vector2 screen, unsigned layerMask) {
+  RaycastHit top;
+  ForEachHit(scenes, screen, layerMask, [&](RaycastHit hit) {
+    top = std::move(hit);
+    return false;
+  });
+  return top;
+}
+
+std::vector<RaycastHit> CanvasBatches::RaycastAll(const Scenes& scenes, Vector2 screen, unsigned layerMask) {
+  std::vector<RaycastHit> hits;
+  ForEachHit(scenes, screen, layerMask, [&](RaycastHit hit) {
+    hits.push_back(std::move(hit));
+    return true;
+  });
+  return hits;
+}
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+#include "engine/ui/Graphic.h"
+
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RaycastFilter.h"
+#include "engine/ui/UIRect.h"
+
+namespace engine {
+
+Color Graphic::drawnColor() const {
+  float alpha = CanvasGroup::AlphaOf(sceneObject());
+  return {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a * alpha};
+}
+
+bool Graphic::ContainsScreenPoint(Vector2 screen, const Camera* eventCamera) const {
+  auto* rect = sceneObject().GetComponent<UIRect>();
+  return rect && rect->ContainsScreenPoint(screen, eventCamera);
+}
+
+bool Graphic::Raycast(Vector2 screen, const Camera* eventCamera) const {
+  if (!raycastTarget || !isActiveAndEnabled() || !ContainsScreenPoint(screen, eventCamera)) return false;
+  if (!CanvasGroup::AllowsRaycasts(sceneObject())) return false;
+  for (SceneObject* o = &sceneObject(); o; o = o->parent())
+    for (auto* filter : o->GetComponents<RaycastFilter>()) {
+      auto* component = dynamic_cast<Component*>(filter);
+      if (component && !component->isActiveAndEnabled()) continue;
+      if (!filter->IsRaycastLocationValid(screen, eventCamera)) return false;
+    }
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,22 @@
+#include "engine/ui/TextLayout.h"
+
+#include <algorithm>
+
+namespace engine {
+
+std::vector<PlacedRun> LayOutLine(const std::vector<RichTextRun>& runs, const Rect& area, const TextMeasure& measure) {
+  float lineHeight = 0;
+  for (const auto& run : runs) lineHeight = std::max(lineHeight, run.size);
+  float lineBottom = area.y + (area.height - lineHeight) * 0.5f;
+  std::vector<PlacedRun> placed;
+  placed.reserve(runs.size());
+  float x = area.x;
+  for (const auto& run : runs) {
+    float width = measure.Width(run.text, run.size);
+    placed.push_back({run, {x, lineBottom, width, lineHeight}});
+    x += width;
+  }
+  return placed;
+}
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/TextLabel.h"
+#include "engine/window/ScreenCapture.h"
+#include "engine/gui/ImmediateGui.h"
+#include "ui/UiFixture.h"
+
+namespace {
+
+struct Picture {
+  int width = 0, height = 0;
+  std::unique_ptr<unsigned char, void (*)(void*)> pixels{nullptr, stbi_image_free};
+  // Colour at x, y counted from the top left, as 0xRRGGBB.
+  std::uint32_t At(int x, int y) const {
+    const unsigned char* p = pixels.get() + (static_cast<size_t>(y) * width + x) * 4;
+    return (p[0] << 16) | (p[1] << 8) | p[2];
+  }
+};
+
+Picture Load(const std::filesystem::path& file) {
+  Picture picture;
+  int channels = 0;
+  picture.pixels.reset(stbi_load(file.string().c_str(), &picture.width, &picture.height, &channels, 4));
+  return picture;
+}
+
+// The UI fixture's scene with the GUI (CJK font) painting it headless.
+struct ScreenshotTest : testing::Test, testing_support::UiFixture {
+  std::unique_ptr<engine::ImmediateGui> gui = std::make_unique<engine::ImmediateGui>(*engine);
+  std::unique_ptr<engine::HeadlessCanvasPainter> painter = std::make_unique<engine::HeadlessCanvasPainter>(*engine, *gui);
+  std::filesystem::path file = std::filesystem::temp_directory_path() / ("vesper-ui-shot-" + std::to_string(::getpid()) + ".png");
+  ~ScreenshotTest() override {
+    painter.reset();
+    gui.reset();
+    if (!HasFailure()) std::filesystem::remove(file);
+  }
+};
+
+TEST_F(ScreenshotTest, TheHeadlessPictureShowsTurnedImagesFadedGroupsAndChineseText) {
+  Box("background", {400, 300}, {800, 600}).GetComponent<engine::Image>()->color = {0, 0, 1, 1};
+  auto& turned = Box("turned", {200, 300}, {100, 100});
+  turned.GetComponent<engine::Image>()->color = {1, 0, 0, 1};
+  turned.placement().set_localEulerAngles({0, 0, 45});
+  auto& faded = Box("faded", {600, 300}, {100, 100});
+  faded.GetComponent<engine::Image>()->color = {0, 1, 0, 1};
+  faded.AddComponent<engine::CanvasGroup>().alpha = 0.5f;
+  auto& label = Box(canvasObject, "label", {400, 100}, {400, 60}, false).AddComponent<engine::TextLabel>();
+  label.text = "正在初始化游戏逻辑";
+  label.fontSize = 40;
+  label.color = {1, 1, 1, 1};
+  Frames(3);  // glyphs asked for in one frame are built for the next
+  std::string error;
+  ASSERT_TRUE(engine::SaveScreenshot(*gui, file, &error)) << error;
+
+  Picture p = Load(file);
+  ASSERT_EQ(p.width, 800);
+  ASSERT_EQ(p.height, 600);
+  EXPECT_EQ(p.At(200, 300), 0xFF0000u) << "the turned square's centre";
+  EXPECT_EQ(p.At(200, 300 - 65), 0xFF0000u) << "its corner now points up, beyond its unturned half size";
+  EXPECT_EQ(p.At(155, 255), 0x0000FFu) << "the unturned corner is background now";
+  std::uint32_t blend = p.At(600, 300);
+  EXPECT_NEAR(static_cast<int>((blend >> 8) & 0xFF), 128, 3) << "half green over blue";
+  EXPECT_NEAR(static_cast<int>(blend & 0xFF), 127, 3);
+  int textPixels = 0;
+  for (int y = 600 - 130; y < 600 - 70; ++y)
+    for (int x = 200; x < 600; ++x)
+      if (std::uint32_t c = p.At(x, y); (c >> 16) > 0xC0 && ((c >> 8) & 0xFF) > 0xC0) ++textPixels;
+  EXPECT_GT(textPixels, 200) << "the Chinese text is drawn";
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include "engine/ui/Camera.h"
+#include "ui/UiFixture.h"
+
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+
+struct Listener : engine::Component, engine::RectSizeListener {
+  int notices = 0;
+  void OnRectSizeChanged() override { ++notices; }
+};
+
+void ExpectNear(Vector2 a, Vector2 b, const char* what) {
+  EXPECT_NEAR(a.x, b.x, 1e-3) << what;
+  EXPECT_NEAR(a.y, b.y, 1e-3) << what;
+}
+
+TEST(UIRectTest, ScreenPointsBecomeLocalPointsThroughPlacementAndCamera) {
+  struct Case {
+    const char* name;
+    float rotationZ;
+    float scale;
+    bool camera;  // canvas seen through a camera 100 units to the right, 2 units per pixel
+    Vector2 screen;
+    Vector2 local;
+    bool inside;
+  } cases[] = {
+      {"plain: centre", 0, 1, false, {400, 300}, {0, 0}, true},
+      {"plain: right edge", 0, 1, false, {450, 300}, {50, 0}, true},
+      {"plain: outside", 0, 1, false, {451, 300}, {51, 0}, false},
+      {"turned 90 degrees", 90, 1, false, {400, 340}, {40, 0}, true},
+      {"scaled twice", 0, 2, false, {480, 300}, {40, 0}, true},
+      {"camera: centre", 0, 1, true, {400, 300}, {0, 0}, true},
+      {"camera: right", 0, 1, true, {440, 300}, {40, 0}, true},
+  };
+  for (const auto& c : cases) {
+    testing_support::UiFixture f;
+    const engine::Camera* camera = nullptr;
+    if (c.camera) {
+      auto& cameraObject = f.scene().CreateObject("UICamera");
+      auto& cam = cameraObject.AddComponent<engine::Camera>();
+      cam.orthographicSize = 600;  // 1200 units over 600 pixels
+      cameraObject.placement().set_position({100, 0, -10});
+      f.canvas.renderMode = engine::CanvasRenderMode::ScreenCamera;
+      f.canvas.worldCamera = &cam;
+      camera = &cam;
+    }
+    auto& box = f.Box("box", {400, 300}, {100, 60});
+    box.placement().set_localEulerAngles({0, 0, c.rotationZ});
+    box.placement().set_localScale({c.scale, c.scale, 1});
+    auto& rect = *box.GetComponent<engine::UIRect>();
+    Vector2 local;
+    ASSERT_TRUE(rect.ScreenPointToLocalPoint(c.screen, camera, local)) << c.name;
+    ExpectNear(local, c.local, c.name);
+    EXPECT_EQ(rect.ContainsScreenPoint(c.screen, camera), c.inside) << c.name;
+    Vector3 world;
+    ASSERT_TRUE(rect.ScreenPointToWorldPoint(c.screen, camera, world));
+    Vector3 back = engine::Camera::WorldToScreen(camera, world);
+    ExpectNear({back.x, back.y}, c.screen, c.name);
+  }
+}
+
+TEST(UIRectTest, LayoutWritesThePlacementAndTakesOverAPlacementMovedInCode) {
+  testing_support::UiFixture f;
+  auto& box = f.Box("box", {100, 50}, {20, 20});
+  auto& rect = *box.GetComponent<engine::UIRect>();
+  f.Frame();
+  // The canvas is centred on the screen; the box's pivot lies 300, 250 from its centre.
+  EXPECT_EQ(box.placement().localPosition(), (Vector3{-300, -250, 0}));
+  EXPECT_EQ(box.placement().position(), (Vector3{100, 50, 0}));
+
+  box.placement().set_position({200, 80, 0});
+  f.Frame();
+  EXPECT_EQ(rect.anchoredPosition, (Vector2{200, 80}));
+
+  rect.anchoredPosition = {10, 10};
+  f.Frame();
+  EXPECT_EQ(box.placement().position(), (Vector3{10, 10, 0}));
+}
+
+TEST(UIRectTest, AStretchedRectangleFollowsTheScreenAndNoticesEachNewSizeOnce) {
+  testing_support::UiFixture f;
+  auto& panel = f.canvasObject.CreateChild("panel");
+  auto& rect = panel.AddComponent<engine::UIRect>();
+  rect.anchorMin = {0, 0};
+  rect.anchorMax = {1, 1};
+  rect.sizeDelta = {-40, -40};
+  auto& listener = panel.AddComponent<Listener>();
+  f.Frames(3);
+  EXPECT_EQ(listener.notices, 1);
+  EXPECT_EQ(rect.WorldRect(), (engine::Rect{20, 20, 760, 560}));
+  f.engine->screen().Resize(1000, 600);
+  f.Frames(2);
+  EXPECT_EQ(listener.notices, 2);
+  EXPECT_EQ(rect.WorldRect(), (engine::Rect{20, 20, 960, 560}));
+}
+
+}  // namespace
