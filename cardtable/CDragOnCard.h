@@ -5,11 +5,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/EngineObject.h"
 #include "engine/ui/EventHandlers.h"
-
-namespace engine {
-class ScrollView;
-}
-class CFixGridRect;
+#include "cardtable/CFixGridRect.h"
+#include "engine/ui/ScrollView.h"
 
 // Classifies each drag on an item of a list by its first movement: across the list it belongs to the
 // item, along the list (or diagonal) it scrolls the list and snaps it at the end. Either way the drag's

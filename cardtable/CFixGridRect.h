@@ -2,11 +2,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/EngineObject.h"
 #include "engine/ui/EventHandlers.h"
-
-namespace engine {
-class ScrollView;
-class UIRect;
-}  // namespace engine
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/UIRect.h"
 
 // Snaps a horizontally scrolling list to whole items when a drag on it ends: the content (scrolled
 // towards negative x from 0) glides to the nearest item boundary.

@@ -12,6 +12,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/UIRect.h"
+#include "engine/ui/PointerEvent.h"
 
 namespace Pell {
 

@@ -7,12 +7,9 @@
 #include "engine/core/EngineObject.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/EventHandlers.h"
-
-namespace engine {
-class ScrollView;
-class UIRect;
-}  // namespace engine
-class CFixGridRect;
+#include "cardtable/CFixGridRect.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/UIRect.h"
 
 namespace Pell {
 

@@ -3,11 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/EngineObject.h"
 #include "engine/ui/EventHandlers.h"
-
-namespace engine {
-class Image;
-class Sprite;
-}  // namespace engine
+#include "engine/ui/Image.h"
 
 namespace Pell {
 

@@ -7,13 +7,10 @@
 #include "cardtable/CLocalCharInfo.h"
 #include "engine/core/Component.h"
 #include "engine/core/EngineObject.h"
-
-namespace engine {
-class CanvasGroup;
-class Image;
-class ScrollView;
-}  // namespace engine
-class CFixGridRect;
+#include "cardtable/CFixGridRect.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/ScrollView.h"
 
 namespace Pell {
 

@@ -5,11 +5,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/EngineObject.h"
 #include "engine/core/Routine.h"
-
-namespace engine {
-class ScrollView;
-}
-class CFixGridRect;
+#include "cardtable/CFixGridRect.h"
+#include "engine/ui/ScrollView.h"
 
 namespace Pell {
 

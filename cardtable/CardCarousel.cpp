@@ -6,6 +6,7 @@
 #include "cardtable/CarouselItem.h"
 #include "engine/core/EngineLog.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/UIRect.h"
 #include "tween/Tweens.h"
 
 namespace cardtable {
@@ -61,7 +62,11 @@ void CardCarousel::Layout() {
     const float scale = std::max(scaleCurve.Evaluate(place), 0.0f);
     const float x = (positionCurve.Evaluate(place) - 0.5f) * width;
     engine::PlacementNode& node = item->placement();
-    node.set_localPosition({x, 0, 0});
+    // A UI item is placed through its rectangle (whose layout owns the node's position).
+    if (auto* rect = item->GetComponent<engine::UIRect>())
+      rect->anchoredPosition = {x, 0};
+    else
+      node.set_localPosition({x, 0, 0});
     node.set_localScale({scale, scale, 1});
     placed.push_back({item, scale});
   }

@@ -15,12 +15,14 @@
 #include "cardtable/EnhanceShow.h"
 #include "cardtable/XUIMidMsg.h"
 #include "cardtable/XUIMidMsgAnimator.h"
+#include "engine/assets/BuiltInResourceFields.h"
 #include "engine/core/ComponentRegistry.h"
 #include "uiinput/HotFixEventTrigger.h"
 
 namespace cardtable {
 
 void RegisterCardTableComponents(engine::ComponentRegistry& registry) {
+  engine::RegisterBuiltInResourceFields(registry);
   registry.Register<Vesper::BezierArrows>("BezierArrows");
   registry.Register<Pell::CUIPlayedCharCardWidget>("CUIPlayedCharCardWidget");
   registry.Register<Pell::CPlayedCardOnDrag>("CPlayedCardOnDrag");
