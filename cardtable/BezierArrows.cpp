@@ -42,7 +42,10 @@ bool BezierArrows::AddEntry(const cardtable::ObjectTemplate& from) {
     return false;
   }
   entry->SetActive(false);
-  arrowNodes.emplace_back(entry->GetComponent<engine::UIRect>());
+  auto* rect = entry->GetComponent<engine::UIRect>();
+  // Laid out once now, so that the rectangle takes over the positions the arrow writes into the node.
+  if (rect) rect->SyncPlacement();
+  arrowNodes.emplace_back(rect);
   arrowImages.emplace_back(entry->GetComponent<engine::Image>());
   return true;
 }
