@@ -59,8 +59,7 @@ class BezierArrows : public engine::Component {
   std::vector<engine::ObjectRef<engine::UIRect>> arrowNodes;
   std::vector<engine::ObjectRef<engine::Image>> arrowImages;
   std::vector<engine::Vector2> controlPoints;
-  std::vector<engine::Vector2> controlPointFactors{ArrowLayout::kFirstControlFactor,
-                                                   ArrowLayout::kSecondControlFactor};
+  std::vector<engine::Vector2> controlPointFactors{ArrowLayout::kFirstControlFactor, ArrowLayout::kSecondControlFactor};
   std::vector<ArrowPose> poses_;  // one per entry, reused every frame
 };
 

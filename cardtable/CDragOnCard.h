@@ -1,11 +1,11 @@
 #pragma once
 #include <functional>
 
+#include "cardtable/CFixGridRect.h"
 #include "cardtable/DragPosition.h"
 #include "engine/core/Component.h"
 #include "engine/core/EngineObject.h"
 #include "engine/ui/EventHandlers.h"
-#include "cardtable/CFixGridRect.h"
 #include "engine/ui/ScrollView.h"
 
 // Classifies each drag on an item of a list by its first movement: across the list it belongs to the

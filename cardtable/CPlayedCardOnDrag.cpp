@@ -10,9 +10,9 @@
 #include "engine/assets/SceneObjectTemplate.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/PointerEvent.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/UIRect.h"
-#include "engine/ui/PointerEvent.h"
 
 namespace Pell {
 

@@ -2,12 +2,12 @@
 #include <functional>
 #include <optional>
 
+#include "cardtable/CFixGridRect.h"
 #include "cardtable/CLocalCharInfo.h"
 #include "engine/core/Component.h"
 #include "engine/core/EngineObject.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/EventHandlers.h"
-#include "cardtable/CFixGridRect.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/UIRect.h"
 

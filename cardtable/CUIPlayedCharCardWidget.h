@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
+#include "cardtable/CFixGridRect.h"
 #include "cardtable/CLocalCharInfo.h"
 #include "engine/core/Component.h"
 #include "engine/core/EngineObject.h"
-#include "cardtable/CFixGridRect.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollView.h"

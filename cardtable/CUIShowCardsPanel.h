@@ -1,11 +1,11 @@
 #pragma once
 #include <vector>
 
+#include "cardtable/CFixGridRect.h"
 #include "cardtable/CLocalCharInfo.h"
 #include "engine/core/Component.h"
 #include "engine/core/EngineObject.h"
 #include "engine/core/Routine.h"
-#include "cardtable/CFixGridRect.h"
 #include "engine/ui/ScrollView.h"
 
 namespace Pell {

@@ -5,7 +5,6 @@
 #include "engine/core/Input.h"
 #include "engine/ui/PointerEvent.h"
 
-
 namespace cardtable {
 
 engine::Vector2 FirstMovement(const engine::Input& input, const engine::PointerEvent& event) {

@@ -55,8 +55,9 @@ void XUIMidMsgAnimator::FadeOut() {
   // Not completed: a grow-in cut short must not run its own end step.
   if (sequence) sequence->Kill();
   sequence = tween::NewSequence();
-  sequence->Append(tween::LocalMove(placement(), placement().localPosition() + engine::Vector3{0, MSG_HEIGHT, 0},
-                                    FADE_TIME))
+  sequence
+      ->Append(
+          tween::LocalMove(placement(), placement().localPosition() + engine::Vector3{0, MSG_HEIGHT, 0}, FADE_TIME))
       .Join(FadeTo(0))
       .AppendCallback([this] {
         if (XUIMidMsg* service = UICtrler.get()) service->PoolDelete(*this);

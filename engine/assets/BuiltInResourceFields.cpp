@@ -29,7 +29,9 @@ void ReadSprite(ObjectRef<Sprite>& out, const nlohmann::json& value, const Field
 void RegisterBuiltInResourceFields(ComponentRegistry& registry) {
   auto image = registry.Extend<Image>("Image");
   if (!image) return;
-  image->Setter("sprite", [](Image& i, const nlohmann::json& v, const FieldContext& ctx) { ReadSprite(i.sprite, v, ctx); })
+  image
+      ->Setter("sprite",
+               [](Image& i, const nlohmann::json& v, const FieldContext& ctx) { ReadSprite(i.sprite, v, ctx); })
       .Setter("overrideSprite",
               [](Image& i, const nlohmann::json& v, const FieldContext& ctx) { ReadSprite(i.overrideSprite, v, ctx); });
 }

@@ -74,8 +74,7 @@ std::shared_ptr<Asset> BuiltInResources::Load(std::string_view path) {
   return LoadSprite(path);
 }
 
-std::shared_ptr<Asset> BuiltInResources::Find(std::string_view path, std::string_view extension,
-                                              const Reader& read) {
+std::shared_ptr<Asset> BuiltInResources::Find(std::string_view path, std::string_view extension, const Reader& read) {
   const std::string key = std::string(path) + std::string(extension);
   if (auto found = loaded_.find(key); found != loaded_.end()) return found->second;
   std::shared_ptr<Asset> asset;

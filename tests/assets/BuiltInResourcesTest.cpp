@@ -20,8 +20,7 @@ struct BuiltInResourcesTest : ::testing::Test {
 
   BuiltInResourcesTest() {
     fixture.engine->app().packagePath = package.path();
-    fixture.engine->log().Subscribe([this](const std::string& message, const std::string&,
-                                                             engine::LogType type) {
+    fixture.engine->log().Subscribe([this](const std::string& message, const std::string&, engine::LogType type) {
       if (type == engine::LogType::Error) errors.push_back(message);
     });
     Write("Prefab/Card.template.json", R"({"name": "Card", "root": {"name": "Card"}})");

@@ -63,8 +63,7 @@ struct CardDragTest : testing::Test, testing_support::CardTableFixture {
 
   CardDragTest() {
     std::string error;
-    engine::Scene* table =
-        engine->scenes().LoadSceneFromJson(nlohmann::json::parse(kTable), "Table", true, &error);
+    engine::Scene* table = engine->scenes().LoadSceneFromJson(nlohmann::json::parse(kTable), "Table", true, &error);
     EXPECT_TRUE(table) << error;
     panel = engine->scenes().FindComponent<CUIShowCardsPanel>();
     zone = engine->scenes().FindObject("Zone");

@@ -18,16 +18,12 @@ struct DragCase {
 
 TEST(ListDragRulesTest, FirstMovementGivesOwnerAndDirection) {
   const std::vector<DragCase> cases = {
-      {{5, 12}, false, true, DragPosition::Right},
-      {{12, 5}, false, false, DragPosition::Right},
+      {{5, 12}, false, true, DragPosition::Right}, {{12, 5}, false, false, DragPosition::Right},
       {{8, 8}, false, false, DragPosition::Right},  // diagonal: the list
-      {{-6, 2}, false, false, DragPosition::Left},
-      {{1, 9}, false, true, DragPosition::Right},
+      {{-6, 2}, false, false, DragPosition::Left}, {{1, 9}, false, true, DragPosition::Right},
       {{0, 9}, false, true, DragPosition::Left},  // straight up on a horizontal list
-      {{0, 0}, false, false, DragPosition::Left},
-      {{12, 5}, true, true, DragPosition::Up},
-      {{5, 12}, true, false, DragPosition::Up},
-      {{3, -1}, true, true, DragPosition::Down},
+      {{0, 0}, false, false, DragPosition::Left},  {{12, 5}, true, true, DragPosition::Up},
+      {{5, 12}, true, false, DragPosition::Up},    {{3, -1}, true, true, DragPosition::Down},
       {{0, 0}, true, false, DragPosition::Down},
   };
   for (const auto& c : cases) {
