@@ -46,6 +46,9 @@ class Main : public ComponentSingleton<Main> {
     std::string ver;
     std::string url;
   };
+  // Reads the answer: "ver" must be a string, "url" may be missing (empty) but not of another type.
+  // False with the problem (quoting a prefix of the answer) otherwise.
+  static bool ParseResourceAddr(const std::string& text, ResourceAddr& out, std::string& problem);
 
   static inline const std::string HotFix_Main = "HotFix.Program";
 

@@ -42,8 +42,9 @@ std::string Trim(const std::string& text) {
 // page instead of the answer) is cut after a few hundred bytes, at a character boundary.
 std::string Quote(const std::string& text) { return engine::QuotedPrefix(text, 200); }
 
-// "ver" must be a string; "url" may be missing (it reads as empty) but not of another type.
-bool ParseResourceAddr(const std::string& text, Main::ResourceAddr& out, std::string& problem) {
+}  // namespace
+
+bool Main::ParseResourceAddr(const std::string& text, ResourceAddr& out, std::string& problem) {
   auto doc = nlohmann::json::parse(text, nullptr, false);
   if (doc.is_discarded()) {
     problem = "resource address answer is not valid JSON: " + Quote(text);
@@ -67,8 +68,6 @@ bool ParseResourceAddr(const std::string& text, Main::ResourceAddr& out, std::st
   out.url = url == doc.end() ? std::string() : url->get<std::string>();
   return true;
 }
-
-}  // namespace
 
 bool Main::UseResourceAddr(const std::string& body, std::string& problem) {
   ResourceAddr addr;

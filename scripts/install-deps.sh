@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need; installs only what is missing.
+#   --sanitize  also the compiler of the sanitizer and fuzzing build (scripts/sanitize.sh): clang with its
+#               sanitizer and libFuzzer runtimes
 set -euo pipefail
 
 PACKAGES=(
@@ -10,6 +12,9 @@ PACKAGES=(
   libsdl2-dev libimgui-dev libstb-dev fonts-wqy-microhei
   openjdk-17-jdk-headless
 )
+if [ "${1:-}" = "--sanitize" ]; then
+  PACKAGES+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -9,6 +9,7 @@
 #include "versioning/format/Manifest.h"
 #include "versioning/format/ManifestTable.h"
 
+using engine::ReadFileText;
 using engine::WriteFileAtomically;
 
 using namespace versioning;
@@ -138,4 +139,33 @@ TEST(ManifestTable, AFileIsReadOnlyWhenItMatchesItsListEntry) {
     EXPECT_NE(read.error().find("does not match its entry"), std::string::npos) << read.error();
   }
   EXPECT_FALSE(ReadManifestTableFile(dir / "missing.json", size, ""));
+}
+
+TEST(ManifestTable, ItsCacheLoadsTheSameTableOnlyForTheSameJsonAndUndamaged) {
+  TempDir dir;
+  const std::string text = SerializeManifest(Sample());
+  auto table = ParseManifestTable(text);
+  ASSERT_TRUE(table) << table.error();
+  const auto cache = dir / "base.table";
+  ASSERT_TRUE(table->WriteCache(cache, HashText(text)));
+
+  auto cached = ManifestTable::ReadCache(cache, HashText(text));
+  ASSERT_TRUE(cached);
+  EXPECT_EQ(cached->ToManifest(), table->ToManifest());
+  EXPECT_EQ(cached->Find("Assets/Res/Textures/UI/Login.png"), 0u);
+
+  EXPECT_FALSE(ManifestTable::ReadCache(cache, HashText("other json")));
+  EXPECT_FALSE(ManifestTable::ReadCache(dir / "missing.table", HashText(text)));
+  const std::string bytes = ReadFileText(cache).value();
+  const std::pair<const char*, std::string> damaged[] = {
+      {"truncated", bytes.substr(0, bytes.size() - 3)},
+      {"header only", bytes.substr(0, 88)},
+      {"a payload byte changed",
+       bytes.substr(0, bytes.size() - 10) + char(bytes[bytes.size() - 10] ^ 1) + bytes.substr(bytes.size() - 9)},
+      {"empty", ""},
+  };
+  for (const auto& [what, content] : damaged) {
+    ASSERT_TRUE(WriteFileAtomically(cache, content));
+    EXPECT_FALSE(ManifestTable::ReadCache(cache, HashText(text))) << what;
+  }
 }

@@ -214,6 +214,52 @@ TEST_F(VersionManagerTest, AManifestThatDoesNotMatchItsEntryIsNotInstalled) {
   EXPECT_EQ(manager.manifestsVersion(), "1.0.0");
 }
 
+TEST_F(VersionManagerTest, AManifestChangedAfterItWasCachedIsReadAndCheckedAgain) {
+  VersionManager manager(Settings());
+  Deliver(V2ManifestFile());
+  const versioning::BuildVersion& entry = v2_.versionList.data[0];
+  const fs::path file = dir_ / "persistent" / "DLC" / V2ManifestFile();
+  ASSERT_TRUE(manager.LoadManifest(entry, file));  // checked, parsed, trusted and cached
+  ASSERT_FALSE(fs::is_empty(dir_ / "cache" / "manifests"));
+  ASSERT_TRUE(manager.LoadManifest(entry, file));  // from the cache
+  EXPECT_EQ(manager.manifestsVersion(), "2.0.0");
+
+  std::ifstream in(file, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  text[text.size() / 2] ^= 1;  // same size, other content
+  fs::remove(file);
+  std::ofstream(file, std::ios::binary) << text;
+  auto changed = manager.LoadManifest(entry, file);
+  ASSERT_FALSE(changed);
+  EXPECT_NE(changed.error().find("does not match its entry"), std::string::npos) << changed.error();
+}
+
+TEST_F(VersionManagerTest, EveryAliasOfALargeManifestIsRegisteredWhenItsLoadEnds) {
+  // More assets than one step gives the alias hook, and not a multiple of it.
+  const std::size_t count = 2 * versioning::LoadManifests::kAliasesPerStep + 1;
+  versioning::Manifest manifest = v2_.manifests[0];
+  manifest.dirs = {"Assets/Textures"};
+  manifest.assets.clear();
+  for (std::size_t i = 0; i < count; ++i)
+    manifest.assets.push_back({static_cast<int>(i), 0, "t" + std::to_string(i) + ".png", {}, 0, ""});
+  const std::string text = versioning::SerializeManifest(manifest);
+  const fs::path file = dir_ / "big.json";
+  std::ofstream(file, std::ios::binary) << text;
+  const versioning::BuildVersion entry{"base", "big.json", static_cast<int64_t>(text.size()),
+                                       versioning::HashText(text)};
+
+  versioning::AssetAliases::AddHook([](const std::string& path) { return fs::path(path).filename().string(); });
+  VersionManager manager(Settings());
+  auto loading = manager.LoadManifestsAsync({{"base", {{entry, file}}}});
+  Pump(manager, loading);
+  versioning::AssetAliases::ClearHooks();
+  ASSERT_EQ(loading->status(), OperationStatus::Success) << loading->error();
+  EXPECT_EQ(manager.aliases().table().size(), count);
+  for (std::size_t i : {std::size_t{0}, versioning::LoadManifests::kAliasesPerStep, count - 1})
+    EXPECT_EQ(manager.aliases().Resolve("t" + std::to_string(i) + ".png"),
+              "Assets/Textures/t" + std::to_string(i) + ".png");
+}
+
 TEST_F(VersionManagerTest, SizeModeTakesAFileOfTheRightSizeAsPresentAndHashModeChecksItsBytes) {
   const auto& bundle = v2_.manifests[0].bundles[0];
   fs::create_directories(dir_ / "persistent" / "DLC");

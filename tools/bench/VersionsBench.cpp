@@ -9,13 +9,23 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/bundle/FileBytes.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "resources/DownloadFilesHandler.h"
+#include "resources/Updater.h"
 #include "tools/bench/BenchGroup.h"
+#include "tools/devserver/DevServer.h"
 #include "versioning/format/ContentHash.h"
 #include "versioning/format/Manifest.h"
 #include "versioning/format/ManifestTable.h"
+#include "versioning/format/VersionList.h"
+#include "versioning/manager/LoadManifests.h"
+#include "versioning/manager/VersionManager.h"
 
 namespace fs = std::filesystem;
 
@@ -73,12 +83,82 @@ versioning::Manifest GenerateManifest(int assets, int bundles) {
 
 std::size_t HeapInUse() { return mallinfo2().uordblks; }
 
+constexpr double kFrameBudgetMs = 1000.0 / 60;
+
+// Writes `manifest` and a version list naming it into `folder` (the platform folder).
+bool WriteContent(const fs::path& folder, const std::string& manifestText, std::int64_t timestamp) {
+  versioning::BuildVersion build{"base", "", static_cast<std::int64_t>(manifestText.size()),
+                                 versioning::HashText(manifestText)};
+  build.file = "base_" + build.hash + ".json";
+  versioning::VersionList list;
+  list.timestamp = timestamp;
+  list.data.push_back(build);
+  return engine::WriteFileAtomically(folder / build.file, manifestText) &&
+         engine::WriteFileAtomically(folder / "versions.json", versioning::SerializeVersionList(list));
+}
+
+// The app's update run at 60 frames per second against a local content server: the device has
+// the package's 100,000-asset manifest; the server offers a newer one. Frames run from the start
+// of the run until it asks before downloading the bundles (the check, the manifest's download
+// and apply, and the sizing are over). Returns the longest frame in ms, or a negative value.
+double WorstFrameOfTheCheck(const fs::path& root, const std::string& older, const std::string& newer, int& frames) {
+  if (!WriteContent(root / "package" / "Android", older, 1000) ||
+      !WriteContent(root / "server" / "Android", newer, 2000))
+    return -1;
+  devserver::DevServerSettings serverSettings;
+  serverSettings.contentDir = root / "server";
+  devserver::DevServer server(serverSettings);
+  if (!server.Start()) return -1;
+
+  engine::Engine engine;  // real clock
+  engine.log().SetDefaultHandler(nullptr);
+  versioning::VersionSettings settings;
+  settings.packageDir = root / "package" / "Android";
+  settings.downloadDir = root / "persistent" / "DLC";
+  settings.temporaryDir = root / "cache";
+  versioning::VersionManager versions(settings);
+  versions.SetLogSink([](auto, const std::string&) {});
+  versions.set_downloadURL(server.ContentUrl());
+  DownloadFilesHandler::Install(versions);
+  Updater& updater = engine.scenes().activeScene().CreateObject("Updater").AddComponent<Updater>();
+  bool ended = false;
+  updater.StartUpdate([&] { ended = true; });
+
+  double worstMs = 0;
+  frames = 0;
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  auto next = std::chrono::steady_clock::now();
+  while (!ended && versions.dialogs().current() == nullptr && std::chrono::steady_clock::now() < limit) {
+    const auto start = std::chrono::steady_clock::now();
+    engine.Step();
+    worstMs = std::max(worstMs, Milliseconds(std::chrono::steady_clock::now() - start));
+    ++frames;
+    next += std::chrono::microseconds(16'667);
+    std::this_thread::sleep_until(next);
+  }
+  const bool asked = versions.dialogs().current() != nullptr;
+  const bool applied = versions.manifestsVersion() == "2.4.100000-b";
+  if (!asked || !applied) {
+    std::fprintf(stderr, "versions: the update run did not reach the download question (%s)\n",
+                 versions.manifestsVersion().c_str());
+    return -1;
+  }
+  return worstMs;
+}
+
 }  // namespace
 
 int RunVersionsGroup() {
   const fs::path root = fs::temp_directory_path() / "vesper-bench-versions";
   fs::remove_all(root);
   fs::create_directories(root);
+  struct RemoveAtEnd {
+    fs::path folder;
+    ~RemoveAtEnd() {
+      std::error_code ec;
+      fs::remove_all(folder, ec);
+    }
+  } removeAtEnd{root};
   const fs::path file = root / "base.json";
   const std::string text = versioning::SerializeManifest(GenerateManifest(kAssets, kBundles));
   if (!engine::WriteFileAtomically(file, text)) return 1;
@@ -86,18 +166,27 @@ int RunVersionsGroup() {
   const std::string hash = versioning::HashText(text);
   bench::Print("manifest_file_mb", static_cast<double>(size) / (1 << 20), "MB");
 
+  // What a start does with a manifest: the first time, it reads the JSON, checks its hash and
+  // parses it ("json_load"), then has the file check trust it and writes the cache
+  // ("first_load" is all of that); at later starts the file is trusted while unchanged and the
+  // table comes from its cache ("load", the figure against reading the JSON's bytes).
+  versioning::ManifestRequest request{"base", {{versioning::BuildVersion{"base", "base.json", size, hash}, file}}};
+  request.fileChecks = std::make_shared<versioning::BundleFileCheck>();
+  request.cache = root / "cache" / "base.table";
+  bool loadedAll = true;
   const double readMs = BestOf(kRounds, [&] { (void)engine::ReadFileBytes(file); });
   const double hashMs = BestOf(kRounds, [&] { (void)versioning::HashText(text); });
-  bool loadedAll = true;
-  const double loadMs =
-      BestOf(kRounds, [&] { loadedAll = loadedAll && versioning::ReadManifestTableFile(file, size, {}); });
-  const double checkedLoadMs =
+  const double jsonLoadMs =
       BestOf(kRounds, [&] { loadedAll = loadedAll && versioning::ReadManifestTableFile(file, size, hash); });
+  const double firstMs = BestOf(1, [&] { loadedAll = loadedAll && request.Read(); });
+  const double loadMs = BestOf(kRounds, [&] { loadedAll = loadedAll && request.Read(); });
   bench::Print("manifest_read_100k_ms", readMs, "ms");
   bench::Print("manifest_hash_100k_ms", hashMs, "ms");
+  bench::Print("manifest_json_load_100k_ms", jsonLoadMs, "ms");
+  bench::Print("manifest_first_load_100k_ms", firstMs, "ms");
   bench::Print("manifest_load_100k_ms", loadMs, "ms");
   bench::Print("manifest_load_vs_read", loadMs / readMs, "x");
-  bench::Print("manifest_checked_load_100k_ms", checkedLoadMs, "ms");
+  bench::Print("manifest_json_load_vs_read", jsonLoadMs / readMs, "x");
 
   malloc_trim(0);
   const std::size_t before = HeapInUse();
@@ -109,6 +198,22 @@ int RunVersionsGroup() {
     return 1;
   }
   bench::Print("manifest_bytes_per_entry", static_cast<double>(after - before) / table->assetCount(), "bytes");
+
+  versioning::Manifest second = GenerateManifest(kAssets, kBundles);
+  second.version += "-b";
+  int frames = 0;
+  const double worstMs = WorstFrameOfTheCheck(root / "app", text, versioning::SerializeManifest(second), frames);
+  if (worstMs < 0) return 1;
+  bench::Print("version_check_frames", frames, "frames");
+  bench::Print("version_check_worst_frame_ms", worstMs, "ms");
+  bench::Print("version_check_worst_frame_vs_budget", worstMs / kFrameBudgetMs, "x");
+
+  // The same with short names for every asset (the custom loader's name modes).
+  versioning::AssetAliases::AddHook([](const std::string& path) { return fs::path(path).filename().string(); });
+  const double aliasedMs = WorstFrameOfTheCheck(root / "aliased", text, versioning::SerializeManifest(second), frames);
+  versioning::AssetAliases::ClearHooks();
+  if (aliasedMs < 0) return 1;
+  bench::Print("version_check_aliased_worst_frame_vs_budget", aliasedMs / kFrameBudgetMs, "x");
   return loadedAll ? 0 : 1;
 }
 

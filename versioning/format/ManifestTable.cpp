@@ -20,8 +20,15 @@ struct ManifestError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-[[noreturn]] void Fail(const std::string& where, std::string_view key, const char* problem) {
-  throw ManifestError(where + "." + std::string(key) + " " + problem);
+// Where a value lies ("manifest", "bundles[3]", "assets[17]"); the text is made only for an error.
+struct Where {
+  const char* array = nullptr;  // null: the manifest object itself
+  std::size_t index = 0;
+  std::string text() const { return array ? std::string(array) + "[" + std::to_string(index) + "]" : "manifest"; }
+};
+
+[[noreturn]] void Fail(const Where& where, std::string_view key, const char* problem) {
+  throw ManifestError(where.text() + "." + std::string(key) + " " + problem);
 }
 
 // Streams the bytes of a path given in pieces (directory, "/", name) into one 64-bit hash, a
@@ -62,7 +69,7 @@ PathHash DirectoryHash(std::string_view directory) {
   return hash;
 }
 
-std::int64_t AsInt64(element value, const std::string& where, std::string_view key) {
+std::int64_t AsInt64(element value, const Where& where, std::string_view key) {
   switch (value.type()) {
     case element_type::INT64:
       return value.get_int64().value_unsafe();
@@ -73,32 +80,32 @@ std::int64_t AsInt64(element value, const std::string& where, std::string_view k
   }
 }
 
-std::int32_t AsInt32(element value, const std::string& where, std::string_view key) {
+std::int32_t AsInt32(element value, const Where& where, std::string_view key) {
   const std::int64_t v = AsInt64(value, where, key);
   if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
     Fail(where, key, "is out of the 32-bit range");
   return static_cast<std::int32_t>(v);
 }
 
-std::uint64_t AsUInt64(element value, const std::string& where, std::string_view key) {
+std::uint64_t AsUInt64(element value, const Where& where, std::string_view key) {
   if (value.type() == element_type::UINT64) return value.get_uint64().value_unsafe();
   if (value.type() == element_type::INT64 && value.get_int64().value_unsafe() >= 0)
     return static_cast<std::uint64_t>(value.get_int64().value_unsafe());
   Fail(where, key, "is not an unsigned integer");
 }
 
-std::string_view AsString(element value, const std::string& where, std::string_view key) {
+std::string_view AsString(element value, const Where& where, std::string_view key) {
   if (value.type() != element_type::STRING) Fail(where, key, "is not a string");
   return value.get_string().value_unsafe();
 }
 
-simdjson::dom::array AsArray(element value, const std::string& where, std::string_view key) {
+simdjson::dom::array AsArray(element value, const Where& where, std::string_view key) {
   if (value.type() != element_type::ARRAY) Fail(where, key, "is not an array");
   return value.get_array().value_unsafe();
 }
 
-simdjson::dom::object AsObject(element value, const std::string& where) {
-  if (value.type() != element_type::OBJECT) throw ManifestError(where + " is not a JSON object");
+simdjson::dom::object AsObject(element value, const Where& where) {
+  if (value.type() != element_type::OBJECT) throw ManifestError(where.text() + " is not a JSON object");
   return value.get_object().value_unsafe();
 }
 
@@ -117,21 +124,22 @@ class ManifestTableReader {
 
   void Read(element root) {
     std::optional<simdjson::dom::array> bundles, assets;
-    for (auto [key, value] : AsObject(root, "manifest")) {
+    const Where manifest;
+    for (auto [key, value] : AsObject(root, manifest)) {
       if (value.is_null()) continue;
       if (key == "name")
-        table_.name_ = AsString(value, "manifest", key);
+        table_.name_ = AsString(value, manifest, key);
       else if (key == "version")
-        table_.version_ = AsString(value, "manifest", key);
+        table_.version_ = AsString(value, manifest, key);
       else if (key == "bundles")
-        bundles = AsArray(value, "manifest", key);
+        bundles = AsArray(value, manifest, key);
       else if (key == "assets")
-        assets = AsArray(value, "manifest", key);
+        assets = AsArray(value, manifest, key);
       else if (key == "dirs")
-        ReadDirs(AsArray(value, "manifest", key));
+        ReadDirs(AsArray(value, manifest, key));
     }
-    if (!bundles) Fail("manifest", "bundles", "is missing");
-    if (!assets) Fail("manifest", "assets", "is missing");
+    if (!bundles) Fail(manifest, "bundles", "is missing");
+    if (!assets) Fail(manifest, "assets", "is missing");
     table_.bundles_.reserve(bundles->size());
     for (element bundle : *bundles) table_.bundles_.push_back(ReadBundle(bundle, table_.bundles_.size()));
     ReadAssets(*assets);
@@ -143,19 +151,19 @@ class ManifestTableReader {
   void ReadDirs(simdjson::dom::array dirs) {
     table_.dirs_.clear();
     for (element dir : dirs) {
-      if (dir.type() != element_type::STRING) Fail("manifest", "dirs", "holds a non-string");
+      if (dir.type() != element_type::STRING) Fail(Where{}, "dirs", "holds a non-string");
       table_.dirs_.emplace_back(dir.get_string().value_unsafe());
     }
   }
 
-  std::uint32_t ReadDeps(element value, const std::string& where) {
+  std::uint32_t ReadDeps(element value, const Where& where) {
     const auto at = static_cast<std::uint32_t>(deps_.size());
     for (element dep : AsArray(value, where, "deps")) deps_.push_back(AsInt32(dep, where, "deps"));
     return at;
   }
 
   ManifestBundle ReadBundle(element value, std::size_t index) {
-    const std::string where = "bundles[" + std::to_string(index) + "]";
+    const Where where{"bundles", index};
     ManifestBundle bundle;
     bool hasName = false, hasHash = false, hasSize = false;
     for (auto [key, field] : AsObject(value, where)) {
@@ -180,9 +188,9 @@ class ManifestTableReader {
     if (!hasHash) Fail(where, "hash", "is missing");
     if (!hasSize) Fail(where, "size", "is missing");
     if (const std::string reason = UnsafeNameReason(bundle.name); !reason.empty())
-      throw ManifestError(where + ": unsafe bundle name: " + reason);
-    if (!IsContentHash(bundle.hash)) throw ManifestError(where + ": malformed hash '" + bundle.hash + "'");
-    if (bundle.size < 0) throw ManifestError(where + ": negative size");
+      throw ManifestError(where.text() + ": unsafe bundle name: " + reason);
+    if (!IsContentHash(bundle.hash)) throw ManifestError(where.text() + ": malformed hash '" + bundle.hash + "'");
+    if (bundle.size < 0) throw ManifestError(where.text() + ": negative size");
     return bundle;
   }
 
@@ -195,31 +203,30 @@ class ManifestTableReader {
   }
 
   ManifestTable::PackedAsset ReadAsset(element value, std::size_t index) {
-    // Only the error path builds the text of where an asset is.
-    auto where = [index] { return "assets[" + std::to_string(index) + "]"; };
+    const Where where{"assets", index};
     ManifestTable::PackedAsset asset{static_cast<std::int32_t>(index), 0, 0, 0, 0, 0, 0};
     std::optional<std::int32_t> dir, bundle;
     std::optional<std::string_view> name;
     std::uint32_t depsAt = 0, depsEnd = 0;
-    for (auto [key, field] : AsObject(value, "assets")) {
+    for (auto [key, field] : AsObject(value, where)) {
       if (field.is_null()) continue;
       if (key == "id") {
-        asset.id = AsInt32(field, where(), key);
+        asset.id = AsInt32(field, where, key);
       } else if (key == "dir") {
-        dir = AsInt32(field, where(), key);
+        dir = AsInt32(field, where, key);
       } else if (key == "name") {
-        name = AsString(field, where(), key);
+        name = AsString(field, where, key);
       } else if (key == "bundle") {
-        bundle = AsInt32(field, where(), key);
+        bundle = AsInt32(field, where, key);
       } else if (key == "deps") {
-        depsAt = ReadDeps(field, where());
+        depsAt = ReadDeps(field, where);
         depsEnd = static_cast<std::uint32_t>(deps_.size());
       }
     }
-    if (!dir) Fail(where(), "dir", "is missing");
-    if (!name) Fail(where(), "name", "is missing");
-    if (!bundle) Fail(where(), "bundle", "is missing");
-    if (name->empty()) throw ManifestError(where() + ": empty name");
+    if (!dir) Fail(where, "dir", "is missing");
+    if (!name) Fail(where, "name", "is missing");
+    if (!bundle) Fail(where, "bundle", "is missing");
+    if (name->empty()) throw ManifestError(where.text() + ": empty name");
     if (table_.names_.size() + name->size() > std::numeric_limits<std::uint32_t>::max())
       throw ManifestError("asset names exceed 4 GiB");
     asset.dir = static_cast<std::uint32_t>(*dir);
@@ -239,7 +246,10 @@ class ManifestTableReader {
         CheckIndex(dep, bundles, "bundles[" + std::to_string(b) + "] dependency");
     for (std::size_t i = 0; i < table_.assets_.size(); ++i) {
       const auto& asset = table_.assets_[i];
-      auto what = [&](const char* part) { return std::string(table_.asset(i).name) + ": " + part; };
+      // The name only: asset(i) would also look up the directory, whose index may be the bad one.
+      auto what = [&](const char* part) {
+        return std::string(std::string_view(table_.names_).substr(asset.nameAt, asset.nameSize)) + ": " + part;
+      };
       const auto dir = static_cast<std::int32_t>(asset.dir);
       if (dir < 0 || static_cast<std::size_t>(dir) >= table_.dirs_.size())
         CheckIndex(dir, table_.dirs_.size(), what("directory"));

@@ -50,6 +50,12 @@ class ManifestTable {
   // The document form (with every asset's path filled), for the packer and for comparisons.
   Manifest ToManifest() const;
 
+  // The table in a binary form that loads without parsing, keyed by the content hash of the
+  // JSON it was read from. Reading gives nothing for a missing, damaged or inconsistent cache,
+  // or one made from other JSON.
+  engine::Status WriteCache(const std::filesystem::path& file, std::string_view jsonHash) const;
+  static std::optional<ManifestTable> ReadCache(const std::filesystem::path& file, std::string_view jsonHash);
+
  private:
   friend class ManifestTableReader;
 
@@ -63,6 +69,7 @@ class ManifestTable {
     std::uint32_t depsCount;
   };
   bool HasPath(const PackedAsset& asset, std::string_view path) const;
+  bool Consistent() const;
   void BuildIndex();
 
   std::string name_;

@@ -11,6 +11,7 @@
 
 #include "engine/bundle/Expected.h"
 #include "versioning/format/BuildVersion.h"
+#include "versioning/format/BundleFileCheck.h"
 #include "versioning/manager/LoadedManifest.h"
 #include "versioning/ops/Operation.h"
 
@@ -28,15 +29,25 @@ struct ManifestSource {
 struct ManifestRequest {
   std::string build;
   std::vector<ManifestSource> sources;
+  // Set by the version manager: the checks that trust a file hashed before while it stays
+  // unchanged, and the binary cache of this build's table. A trusted file whose cache was made
+  // from the same content loads from the cache; otherwise the JSON is read, checked, parsed,
+  // and the cache written anew.
+  std::shared_ptr<BundleFileCheck> fileChecks;
+  std::filesystem::path cache;
 
-  // Reads the first source whose file matches its entry (size and content hash) and parses.
+  // Reads the first source whose file matches its entry (size and content hash).
   engine::Expected<LoadedManifest> Read() const;
+
+ private:
+  engine::Expected<ManifestTable> ReadSource(const ManifestSource& source) const;
 };
 
 // Loads manifests without holding up frames: a worker thread reads, checks and parses them
 // (a large game's manifest takes tens of milliseconds), and the per-frame step that finds the
-// worker done installs them into the version manager on the main thread. Fails with the
-// problems of the builds that got no valid manifest; the others are installed all the same.
+// worker done installs them into the version manager on the main thread; the asset paths then
+// go through the alias hook a slice per step. Fails with the problems of the builds that got
+// no valid manifest; the others are installed all the same.
 class LoadManifests : public Operation {
  public:
   // Decides on the worker which manifests to read.
@@ -47,8 +58,8 @@ class LoadManifests : public Operation {
   LoadManifests(const LoadManifests&) = delete;
   LoadManifests& operator=(const LoadManifests&) = delete;
 
-  // The builds installed so far (all of them once finished), in request order.
-  const std::vector<std::string>& installed() const { return installed_; }
+  // Asset paths given to the alias hook per step.
+  static constexpr std::size_t kAliasesPerStep = 4096;
 
  protected:
   void OnStart() override;
@@ -61,13 +72,19 @@ class LoadManifests : public Operation {
     std::vector<std::optional<engine::Expected<LoadedManifest>>> results;
     std::atomic<bool> done{false};
 
-    void Run();
+    void Run(const VersionManager& manager);
   };
+
+  void OnUpdate(std::size_t aliasBudget);
+  void Install();
 
   VersionManager& manager_;
   std::shared_ptr<Work> work_;
   std::thread worker_;
-  std::vector<std::string> installed_;
+  std::vector<std::string> installed_;  // in request order
+  std::string errors_;
+  std::size_t aliasBuild_ = 0;  // the installed build whose aliases are being registered
+  std::size_t aliasAsset_ = 0;  // its next asset
 };
 
 }  // namespace versioning

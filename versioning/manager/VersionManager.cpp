@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <set>
 #include <stdexcept>
 #include <unordered_set>
@@ -87,11 +88,22 @@ const LoadedManifest* VersionManager::FindManifest(const std::string& build) con
 }
 
 Status VersionManager::LoadManifest(const BuildVersion& build, const fs::path& file) {
-  // Manifests name what gets downloaded and loaded: always checked by hash.
-  auto table = ReadManifestTableFile(file, build.size, build.hash);
-  if (!table) return Status::Failure(table.error());
-  InstallManifest(LoadedManifest{build, std::move(table.value()), file});
+  // Manifests name what gets downloaded and loaded: always checked by hash (or trusted, when
+  // hashed before and unchanged since).
+  ManifestRequest request{build.name, {{build, file}}};
+  PrepareRequest(request);
+  auto loaded = request.Read();
+  if (!loaded) return Status::Failure(loaded.error());
+  InstallManifest(std::move(loaded.value()));
+  RegisterAliases(build.name, 0, std::numeric_limits<std::size_t>::max());
   return Status::Ok();
+}
+
+void VersionManager::PrepareRequest(ManifestRequest& request) const {
+  request.fileChecks = fileChecks_;
+  if (!settings_.temporaryDir.empty())
+    request.cache =
+        settings_.temporaryDir / "manifests" / ("manifest-" + HashText(request.build).substr(0, 16) + ".table");
 }
 
 void VersionManager::ClearManifests() {
@@ -102,9 +114,17 @@ void VersionManager::ClearManifests() {
 void VersionManager::InstallManifest(LoadedManifest loaded) {
   const std::string build = loaded.build.name;
   if (!manifests_.count(build)) buildOrder_.push_back(build);
-  const ManifestTable& table = (manifests_[build] = std::move(loaded)).manifest;
-  if (AssetAliases::hookCount() == 0) return;
-  for (std::size_t i = 0; i < table.assetCount(); ++i) aliases_.Register(table.asset(i).path());
+  manifests_[build] = std::move(loaded);
+}
+
+std::size_t VersionManager::RegisterAliases(const std::string& build, std::size_t from, std::size_t count) {
+  const LoadedManifest* loaded = FindManifest(build);
+  if (!loaded) return from;
+  const ManifestTable& table = loaded->manifest;
+  const std::size_t end = from + std::min(count, table.assetCount() - std::min(from, table.assetCount()));
+  if (AssetAliases::hookCount() == 0) return end;
+  for (std::size_t i = from; i < end; ++i) aliases_.Register(table.asset(i).path());
+  return end;
 }
 
 std::shared_ptr<LoadManifests> VersionManager::LoadManifestsAsync(std::vector<ManifestRequest> requests) {
@@ -189,11 +209,13 @@ Status VersionManager::LoadLocalVersionData() {
   ClearManifests();
   LocalVersionPlan plan = PlanLocalVersionData();
   std::string manifestErrors;
-  for (const auto& request : plan.manifests) {
+  for (auto& request : plan.manifests) {
+    PrepareRequest(request);
     auto loaded = request.Read();
-    if (loaded)
+    if (loaded) {
       InstallManifest(std::move(loaded.value()));
-    else
+      RegisterAliases(request.build, 0, std::numeric_limits<std::size_t>::max());
+    } else
       manifestErrors += (manifestErrors.empty() ? "" : "; ") + loaded.error();
   }
   return CompleteLocalVersionData(std::move(plan), manifestErrors);

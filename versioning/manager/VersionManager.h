@@ -97,8 +97,13 @@ class VersionManager {
   std::shared_ptr<LoadManifests> LoadManifestsAsync(LoadManifests::Planner plan);
   // Whether manifests are being loaded: what reads the version data waits for them.
   bool manifestsLoading() const;
-  // Makes a read manifest the build's current one and registers its aliases (main thread).
+  // Gives a request the file checks and the cache place of this manager (any thread).
+  void PrepareRequest(ManifestRequest& request) const;
+  // Makes a read manifest the build's current one (main thread).
   void InstallManifest(LoadedManifest loaded);
+  // Passes the paths of up to `count` assets of the build's manifest, from index `from`, through
+  // the alias hook (main thread: the hook is the components'); returns the index after them.
+  std::size_t RegisterAliases(const std::string& build, std::size_t from, std::size_t count);
   // The version texts of the loaded manifests, in build order, joined by ", ".
   std::string manifestsVersion() const;
   // Reads the local version data (see InitializeVersions) at once; the operation does the same

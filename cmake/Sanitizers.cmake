@@ -1,0 +1,15 @@
+# Optional instrumented builds (scripts/sanitize.sh uses both):
+#   VESPER_SANITIZE=ON        AddressSanitizer and UndefinedBehaviorSanitizer on every target; any
+#                             undefined behaviour stops the program, so a test that meets one fails.
+#   VESPER_FUZZ_INSTRUMENT=ON coverage instrumentation for libFuzzer on every target (clang only), so that
+#                             the harnesses in tests/fuzz see the parsers' branches, not only their own.
+option(VESPER_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(VESPER_FUZZ_INSTRUMENT "Instrument every target for libFuzzer coverage (clang)" OFF)
+
+if(VESPER_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(VESPER_FUZZ_INSTRUMENT)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

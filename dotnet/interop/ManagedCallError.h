@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+typedef struct _MonoObject MonoObject;
+
+namespace dotnet {
+
+// Managed code called from C++ threw. The exception object itself is kept (by a GC handle) so that host
+// code can hand it on to a managed caller unchanged; what() reads "Type: message".
+class ManagedCallError : public std::runtime_error {
+ public:
+  explicit ManagedCallError(MonoObject* exception);
+
+  // The exception object, alive as long as any copy of this error.
+  MonoObject* exception() const;
+  const std::string& typeName() const { return typeName_; }
+  const std::string& message() const { return message_; }
+
+  // Throws a ManagedCallError when `exception` is set.
+  static void ThrowIfSet(MonoObject* exception);
+
+ private:
+  struct Handle;
+  std::shared_ptr<Handle> handle_;
+  std::string typeName_;
+  std::string message_;
+};
+
+// The text of a managed string; empty for null.
+std::string ToUtf8(MonoObject* managedString);
+
+}  // namespace dotnet

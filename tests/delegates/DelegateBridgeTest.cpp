@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+#include <mono/jit/jit.h>
+#include <mono/metadata/appdomain.h>
+#include <mono/metadata/assembly.h>
+#include <mono/metadata/class.h>
+#include <mono/metadata/object.h>
+
+#include <cstdlib>
+
+#include "dotnet/MonoRuntime.h"
+#include "dotnet/delegates/DelegateRegistry.h"
+#include "dotnet/delegates/ManagedCallable.h"
+#include "scripthost/delegates/DelegateRegistration.h"
+#include "scripthost/delegates/ManagedTypeNames.h"
+
+namespace {
+
+using dotnet::DelegateRegistry;
+using dotnet::ManagedCallable;
+using dotnet::ManagedDelegateType;
+
+// The runtime with the host parts and the module loaded, the tables registered, and the host slots the
+// module's code calls. One per test process: the runtime starts once.
+struct Runtime {
+  MonoImage* hostParts = nullptr;
+  MonoImage* module = nullptr;
+  DelegateRegistry registry;
+  std::vector<std::unique_ptr<dotnet::HeldDelegate>> held;
+  ManagedCallable<void(bool)> toggle;
+
+  static Runtime& Get() {
+    static Runtime runtime;
+    return runtime;
+  }
+
+  MonoClass* Resolve(const std::string& fullName) const {
+    const auto dot = fullName.rfind('.');
+    const std::string ns = dot == std::string::npos ? "" : fullName.substr(0, dot);
+    const std::string name = dot == std::string::npos ? fullName : fullName.substr(dot + 1);
+    for (MonoImage* image : {mono_get_corlib(), hostParts, module})
+      if (MonoClass* k = mono_class_from_name(image, ns.c_str(), name.c_str())) return k;
+    return nullptr;
+  }
+
+  MonoObject* Call(const char* method, void** args = nullptr, int argc = 0) {
+    MonoClass* lambdas = mono_class_from_name(module, "HotFix", "Lambdas");
+    MonoMethod* m = mono_class_get_method_from_name(lambdas, method, argc);
+    EXPECT_NE(m, nullptr) << method;
+    MonoObject* exception = nullptr;
+    MonoObject* result = mono_runtime_invoke(m, nullptr, args, &exception);
+    EXPECT_EQ(exception, nullptr) << method << ": " << (exception ? dotnet::ManagedCallError(exception).what() : "");
+    return result;
+  }
+  std::string CallForText(const char* method) { return dotnet::ToUtf8(Call(method)); }
+
+ private:
+  Runtime() {
+    // Managed frames are marked precisely, so that a stale slot of a finished call cannot keep the
+    // released lambda's target alive in the collection test.
+    setenv("MONO_GC_PARAMS", "stack-mark=precise", 0);
+    std::string error;
+    MonoDomain* domain = dotnet::MonoRuntime::EnsureStarted(&error);
+    EXPECT_NE(domain, nullptr) << error;
+    hostParts = mono_assembly_get_image(mono_domain_assembly_open(domain, VESPER_HOSTPARTS_ASSEMBLY));
+    module = mono_assembly_get_image(mono_domain_assembly_open(domain, VESPER_DELEGATE_MODULE));
+    registry.moduleImages().Add(module);
+    registry.SetTypeResolver([this](const std::string& name) { return Resolve(name); });
+    scripthost::RegisterMethodDelegates(registry);
+    scripthost::RegisterFunctionDelegates(registry);
+    EXPECT_TRUE(scripthost::RegisterDelegateConvertors(registry, error)) << error;
+    mono_add_internal_call("HotFix.HostSlots::FindIndexNative", reinterpret_cast<const void*>(&FindIndex));
+    mono_add_internal_call("HotFix.HostSlots::SetToggleNative", reinterpret_cast<const void*>(&SetToggle));
+    mono_add_internal_call("HotFix.HostSlots::HoldNative", reinterpret_cast<const void*>(&Hold));
+  }
+
+  // A host list search: the first index whose item the module's predicate accepts.
+  static std::int32_t FindIndex(MonoArray* items, MonoObject* match, MonoObject** error) {
+    static const ManagedDelegateType slot =
+        scripthost::ManagedDelegateTypeOf({scripthost::DelegateKind::Predicate, {scripthost::TypeRole::Int}});
+    *error = nullptr;
+    auto result = Get().registry.Hold(match, &slot);
+    if (!result.held) {
+      *error = DelegateRegistry::RefusalException(result);
+      return -1;
+    }
+    std::string bindError;
+    auto predicate = ManagedCallable<bool(std::int32_t)>::Bind(std::move(result.held), bindError);
+    EXPECT_TRUE(predicate) << bindError;
+    try {
+      for (uintptr_t i = 0; i < mono_array_length(items); ++i)
+        if (predicate(mono_array_get(items, std::int32_t, i))) return static_cast<std::int32_t>(i);
+    } catch (const dotnet::ManagedCallError& e) {
+      *error = e.exception();  // the module's own exception goes back unchanged
+    }
+    return -1;
+  }
+
+  static void SetToggle(MonoObject* onToggle, MonoObject** error) {
+    static const ManagedDelegateType slot =
+        scripthost::ManagedDelegateTypeOf({scripthost::DelegateKind::EngineAction, {scripthost::TypeRole::Bool}});
+    *error = nullptr;
+    auto result = Get().registry.Hold(onToggle, &slot);
+    std::string bindError;
+    if (result.held) Get().toggle = ManagedCallable<void(bool)>::Bind(std::move(result.held), bindError);
+    if (result.refusal != DelegateRegistry::Refusal::None) *error = DelegateRegistry::RefusalException(result);
+  }
+
+  static void Hold(MonoObject* callback, MonoObject** error) {
+    *error = nullptr;
+    auto result = Get().registry.Hold(callback);
+    if (result.held)
+      Get().held.push_back(std::move(result.held));
+    else
+      *error = DelegateRegistry::RefusalException(result);
+  }
+};
+
+TEST(DelegateBridge, RegistriesHoldTheTablesCounts) {
+  auto& registry = Runtime::Get().registry;
+  EXPECT_EQ(registry.methodDelegateCount(), 70u);
+  EXPECT_EQ(registry.functionDelegateCount(), 66u);
+  EXPECT_EQ(registry.convertorCount(), 103u);
+}
+
+TEST(DelegateBridge, ModulePredicateIsFoundByAHostListSearch) {
+  Runtime& rt = Runtime::Get();
+  MonoArray* items = mono_array_new(mono_domain_get(), mono_get_int32_class(), 4);
+  const std::int32_t values[] = {1, 8, 3, 12};
+  for (int i = 0; i < 4; ++i) mono_array_set(items, std::int32_t, i, values[i]);
+  std::int32_t limit = 5;
+  void* args[] = {items, &limit};
+  EXPECT_EQ(*static_cast<std::int32_t*>(mono_object_unbox(rt.Call("FirstAbove", args, 2))), 1);
+  limit = 10;
+  EXPECT_EQ(*static_cast<std::int32_t*>(mono_object_unbox(rt.Call("FirstAbove", args, 2))), 3);
+  // A function of the same signature is wrapped by the predicate's convertor; another shape is an invalid cast.
+  EXPECT_EQ(rt.CallForText("HandOverFuncAsPredicate"), "accepted");
+  EXPECT_EQ(rt.CallForText("HandOverComparisonAsPredicate"),
+            "InvalidCastException: invalid cast: System.Comparison`1<System.Int32> "
+            "(Func<System.Int32, System.Int32, System.Int32>) cannot be converted to System.Predicate`1<System.Int32> "
+            "(Func<System.Int32, System.Boolean>)");
+}
+
+TEST(DelegateBridge, ModuleExceptionInsideAHostCallReachesTheModuleUnchanged) {
+  Runtime& rt = Runtime::Get();
+  MonoArray* items = mono_array_new(mono_domain_get(), mono_get_int32_class(), 1);
+  void* args[] = {items};
+  EXPECT_EQ(dotnet::ToUtf8(rt.Call("FirstAboveThrowing", args, 1)), "InvalidOperationException: no search today");
+}
+
+TEST(DelegateBridge, EngineActionOfBoolUsesTheLaterOfItsTwoRegistrations) {
+  Runtime& rt = Runtime::Get();
+  const auto type =
+      scripthost::ManagedDelegateTypeOf({scripthost::DelegateKind::EngineAction, {scripthost::TypeRole::Bool}});
+  const auto* convertor = rt.registry.FindConvertor(type);
+  ASSERT_NE(convertor, nullptr);
+  EXPECT_EQ(convertor->registration, 90);
+  rt.Call("ListenToToggle");
+  ASSERT_TRUE(rt.toggle);
+  rt.toggle(true);
+  rt.toggle(false);
+  MonoClass* lambdas = mono_class_from_name(rt.module, "HotFix", "Lambdas");
+  MonoClassField* toggled = mono_class_get_field_from_name(lambdas, "toggled");
+  MonoObject* text = nullptr;
+  mono_field_static_get_value(mono_class_vtable(mono_domain_get(), lambdas), toggled, &text);
+  EXPECT_EQ(dotnet::ToUtf8(text), "on;off;");
+}
+
+TEST(DelegateBridge, HandOverOfAnUnregisteredSignatureIsRefusedWithItsName) {
+  Runtime& rt = Runtime::Get();
+  EXPECT_EQ(rt.CallForText("HandOverUnregistered"),
+            "ArgumentException: no delegate signature registered for "
+            "Func<System.Int32, System.String, System.Boolean>");
+  EXPECT_EQ(rt.CallForText("HandOverModuleObjectPredicate"), "accepted");
+}
+
+TEST(DelegateBridge, ConvertorForANonDelegateTypeIsNotSupported) {
+  DelegateRegistry registry;
+  registry.SetTypeResolver([](const std::string& name) { return Runtime::Get().Resolve(name); });
+  std::string error;
+  EXPECT_FALSE(registry.RegisterDelegateConvertor({"System.String", {}}, {{}, {}}, &error));
+  EXPECT_EQ(error, "not supported: System.String is not a delegate type");
+  EXPECT_EQ(registry.convertorCount(), 0u);
+}
+
+TEST(DelegateBridge, HeldLambdaIsReleasedWithItsHolder) {
+  Runtime& rt = Runtime::Get();
+  rt.held.clear();
+  rt.Call("HandOverCapturing");
+  ASSERT_EQ(rt.held.size(), 1u);
+  EXPECT_TRUE(*static_cast<bool*>(mono_object_unbox(rt.Call("CapturedAlive"))));
+  rt.held.clear();
+  EXPECT_FALSE(*static_cast<bool*>(mono_object_unbox(rt.Call("CapturedAlive"))));
+}
+
+}  // namespace

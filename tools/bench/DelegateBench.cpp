@@ -1,0 +1,109 @@
+// vesper-bench script: delegate_vs_crossing — a module predicate held by C++ through its convertor and
+// called per item, over one bare crossing (an unmanaged thunk) into the same managed method.
+#include <mono/metadata/appdomain.h>
+#include <mono/metadata/assembly.h>
+#include <mono/metadata/class.h>
+#include <mono/metadata/object.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+#include "dotnet/MonoRuntime.h"
+#include "dotnet/delegates/DelegateRegistry.h"
+#include "dotnet/delegates/ManagedCallable.h"
+#include "scripthost/delegates/DelegateRegistration.h"
+#include "scripthost/delegates/ManagedTypeNames.h"
+#include "tools/bench/BenchGroup.h"
+
+namespace {
+
+constexpr int kCalls = 2'000'000;
+constexpr int kRounds = 7;
+
+std::filesystem::path ManagedDir() {
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path() / ".." / "managed";
+}
+
+// Best per-call time in nanoseconds over the rounds.
+template <class F>
+double BestNanosPerCall(F&& callMany) {
+  double best = 1e300;
+  for (int round = 0; round < kRounds; ++round) {
+    auto start = std::chrono::steady_clock::now();
+    int hits = callMany();
+    auto elapsed = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    if (hits < 0) std::printf("%d", hits);  // keeps the calls from being optimised away
+    best = std::min(best, elapsed / kCalls);
+  }
+  return best;
+}
+
+int RunDelegateBench() {
+  std::string error;
+  MonoDomain* domain = dotnet::MonoRuntime::EnsureStarted(&error);
+  if (!domain) {
+    std::fprintf(stderr, "delegate bench: %s\n", error.c_str());
+    return 1;
+  }
+  const auto dir = ManagedDir();
+  MonoAssembly* hostParts = mono_domain_assembly_open(domain, (dir / "VesperHostParts.dll").c_str());
+  MonoAssembly* module = mono_domain_assembly_open(domain, (dir / "DelegateBenchModule.dll").c_str());
+  if (!hostParts || !module) {
+    std::fprintf(stderr, "delegate bench: assemblies missing in %s\n", dir.c_str());
+    return 1;
+  }
+  MonoImage* image = mono_assembly_get_image(module);
+
+  dotnet::DelegateRegistry registry;
+  registry.moduleImages().Add(image);
+  scripthost::RegisterMethodDelegates(registry);
+  scripthost::RegisterFunctionDelegates(registry);
+  if (!scripthost::RegisterDelegateConvertors(registry, error)) return 1;
+
+  MonoClass* bench = mono_class_from_name(image, "HotFix", "DelegateBench");
+  MonoObject* exception = nullptr;
+  MonoObject* predicateObject =
+      mono_runtime_invoke(mono_class_get_method_from_name(bench, "MakePredicate", 0), nullptr, nullptr, &exception);
+  const auto slot =
+      scripthost::ManagedDelegateTypeOf({scripthost::DelegateKind::Predicate, {scripthost::TypeRole::Int}});
+  auto held = registry.Hold(predicateObject, &slot);
+  auto predicate = dotnet::ManagedCallable<bool(std::int32_t)>::Bind(std::move(held.held), error);
+  if (exception || !predicate) {
+    std::fprintf(stderr, "delegate bench: %s\n", held.error.empty() ? error.c_str() : held.error.c_str());
+    return 1;
+  }
+
+  // The same method, crossed into directly with the filter object as receiver.
+  MonoClass* filterClass = mono_class_from_name(image, "HotFix", "Filter");
+  MonoClassField* filterField = mono_class_get_field_from_name(bench, "filter");
+  MonoObject* filter = nullptr;
+  mono_field_static_get_value(mono_class_vtable(domain, bench), filterField, &filter);
+  std::uint32_t filterHandle = mono_gchandle_new(filter, false);
+  using Thunk = MonoBoolean (*)(MonoObject*, std::int32_t, MonoObject**);
+  auto accept = reinterpret_cast<Thunk>(
+      mono_method_get_unmanaged_thunk(mono_class_get_method_from_name(filterClass, "Accept", 1)));
+
+  const double viaDelegate = BestNanosPerCall([&] {
+    int hits = 0;
+    for (int i = 0; i < kCalls; ++i) hits += predicate(i & 1023);
+    return hits;
+  });
+  const double bare = BestNanosPerCall([&] {
+    int hits = 0;
+    MonoObject* receiver = mono_gchandle_get_target(filterHandle);
+    MonoObject* error = nullptr;
+    for (int i = 0; i < kCalls; ++i) hits += accept(receiver, i & 1023, &error);
+    return hits;
+  });
+  mono_gchandle_free(filterHandle);
+  bench::Print("delegate_call_ns", viaDelegate, "ns");
+  bench::Print("bare_crossing_ns", bare, "ns");
+  bench::Print("delegate_vs_crossing", viaDelegate / bare, "x");
+  return 0;
+}
+
+bench::GroupRegistration registration{"script", "the script host: module calls and crossings", &RunDelegateBench};
+
+}  // namespace
