@@ -191,9 +191,8 @@ int RunVesper(const AppOptions& options) {
   std::string where = "no Main in the launch scene";
   if (auto* main = engine.scenes().FindComponent<Vesper::Main>(true))
     where = std::string(Vesper::Main::StateName(main->state()));
-  std::printf("vesper: stopped after %lld frames in launch state %s", engine.time().frameCount(), where.c_str());
-  if (auto path = Vesper::Logger::FilePath()) std::printf("; log file %s", path->c_str());
-  std::printf("\n");
+  if (auto path = Vesper::Logger::FilePath()) std::printf("vesper: log file %s\n", path->c_str());
+  std::printf("vesper: stopped after %lld frames in launch state %s\n", engine.time().frameCount(), where.c_str());
   return engine.exitCode();
 }
 

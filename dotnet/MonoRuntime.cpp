@@ -3,6 +3,11 @@
 #include <mono/jit/jit.h>
 #include <mono/metadata/assembly.h>
 #include <mono/metadata/mono-config.h>
+#include <mono/metadata/threads.h>
+
+#include <cstdlib>
+
+#include "dotnet/InternalCalls.h"
 
 namespace dotnet {
 namespace {
@@ -11,12 +16,25 @@ MonoDomain* rootDomain = nullptr;
 
 MonoDomain* MonoRuntime::EnsureStarted(std::string* error) {
   if (rootDomain) return rootDomain;
+  // Read by the runtime at start-up; an explicit choice in the environment wins.
+  setenv("MONO_THREADS_SUSPEND", "preemptive", 0);
+  mono_set_dirs(VESPER_MONO_ASSEMBLY_DIR, VESPER_MONO_CONFIG_DIR);
   mono_config_parse(nullptr);
   rootDomain = mono_jit_init_version("vesper", "v4.0.30319");
-  if (!rootDomain && error) *error = "the .NET runtime (Mono) did not start";
+  if (!rootDomain) {
+    if (error) *error = "the .NET runtime (Mono) did not start";
+    return nullptr;
+  }
+  InternalCalls::RegisterPending();
   return rootDomain;
 }
 
 bool MonoRuntime::IsRunning() { return rootDomain != nullptr; }
+
+MonoDomain* MonoRuntime::RootDomain() { return rootDomain; }
+
+void MonoRuntime::AttachCurrentThread() {
+  if (rootDomain && !mono_thread_current()) mono_thread_attach(rootDomain);
+}
 
 }  // namespace dotnet

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
+#include "dotnet/ScriptLogHandler.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Camera.h"
@@ -12,6 +13,8 @@
 #include "platform/SDKManager.h"
 #include "resources/Bundle.h"
 #include "resources/Updater.h"
+#include "scripthost/LoadScriptRuntime.h"
+#include "scripthost/ScriptHost.h"
 #include "sdk/CrashReporter.h"
 #include "uiinput/HashAlgorithm.h"
 #include "uiinput/UtilsClass.h"
@@ -253,18 +256,46 @@ bool Main::ReadHotFixModule(std::vector<std::uint8_t>& bytes, std::string& error
 }
 
 void Main::LoadHotFixAssembly() {
-  if (hotFixLoader) {
-    hotFixLoader(*this);
+  std::string error;
+  appdomain = scripthost::ScriptHost::CreateDomain(&error);
+  if (!appdomain) {
+    engine::log::Error("加载热更DLL错误：\n" + error);
     return;
   }
   std::vector<std::uint8_t> bytes;
-  std::string error;
-  if (ReadHotFixModule(bytes, error))
-    engine::log::Info("HotFix module: " + std::to_string(bytes.size()) + " bytes, md5 " +
-                      UtilsClass::GetHash(HashAlgorithm::MD5(), bytes));
-  else
-    engine::log::Warning("HotFix module not readable: " + error);
-  engine::log::Warning("Main: no script host in this build; the launch waits in InitHotFix");
+  if (!ReadHotFixModule(bytes, error)) {
+    engine::log::Error(error);
+    return;
+  }
+  engine::log::Info("load dll Length=" + std::to_string(bytes.size()) +
+                    ", MD5=" + UtilsClass::GetHash(HashAlgorithm::MD5(), bytes));
+  // `bytes` is the copy: the asset's own bytes went with its released loadable.
+  engine::log::Info("load dll True, load pdb False");
+  dotnet::ScriptLogHandler::Install(engine::Engine::Current().log());
+  engine::log::Info("HotFix runs in the .NET runtime's just-in-time compiler (no interpreter)");
+  if (!appdomain->LoadAssembly(bytes, &error)) {
+    engine::log::Error("加载热更DLL错误：\n" + error);
+    return;
+  }
+  if (!scripthost::LoadScriptRuntime::InitializeScriptRuntime(*appdomain, &error)) {
+    engine::log::Exception("InitializeScriptRuntime: " + error);
+    return;
+  }
+  OnHotFixLoaded();
+}
+
+void Main::OnHotFixLoaded() {
+  if (appdomain && appdomain->hasModule()) {
+    dotnet::ManagedError error;
+    MonoObject* program = appdomain->CreateInstance(HotFix_Main, &error);
+    MonoObject* self = appdomain->proxies().ProxyFor(&sceneObject(), "Engine.SceneObject");
+    const dotnet::ScriptValue args[] = {dotnet::ManagedRef{self}, std::string("Android")};
+    if (!program || !appdomain->Invoke(HotFix_Main, "StartHotFix", program, args, nullptr, &error)) {
+      dotnet::ScriptLogHandler::LogException(error);
+      return;
+    }
+  }
+  JumpToState(State::InitConfig);
 }
 
 void Main::InvokeMethod(const std::string& method) { InvokeMethod(method, {}); }

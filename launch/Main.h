@@ -69,12 +69,10 @@ class Main : public ComponentSingleton<Main> {
   std::string ServerListURL() const { return BaseURL() + "/server/address"; }
   void InvokeMethod(const std::string& method);
   void InvokeMethod(const std::string& method, std::span<const dotnet::ScriptValue> param);
-  // The module's entry returned: the module takes the launch on from here.
-  void OnHotFixLoaded() { JumpToState(State::InitConfig); }
+  // Creates the module's entry object and calls its entry; the module takes the launch on from there.
+  // An entry that throws is logged with its managed stack and the launch stays where it is.
+  void OnHotFixLoaded();
 
-  // Loads the module and calls its entry; installed by the script host. Without one the launch
-  // stays in InitHotFix.
-  static inline std::function<void(Main&)> hotFixLoader;
   static inline const std::string HotFixAssetPath = "Assets/AssetPackage/HotFixDll/HotFix.dll.bytes";
   // The module's bytes through the synchronous asset load (one reference taken and released);
   // false with the reason in `error` when the asset is unknown or does not load.

@@ -18,8 +18,9 @@ echo "欢迎回来！今晚的牌桌已经准备好了。" > "$DEMO/assets-v2/As
 echo '{"tableSize": 6, "handLimit": 12, "turnSeconds": 25}' > "$DEMO/assets-v2/Assets/Res/Config/Game.json"
 mkdir -p "$DEMO/assets-v2/Assets/Res/Table" "$DEMO/assets-v2/Assets/AssetPackage/HotFixDll"
 head -c 24000000 /dev/urandom > "$DEMO/assets-v2/Assets/Res/Table/Felt.bytes"
-# The game module ships inside the content, as the bytes of a .NET assembly.
-mcs -nologo -target:library -out:"$DEMO/HotFix.dll" csharp/SampleModule/Program.cs
+# The game module ships inside the content, as the bytes of a .NET assembly (the build compiles the
+# sample module against the host API assembly).
+cp build/csharp/HotFix.dll "$DEMO/HotFix.dll"
 cp "$DEMO/HotFix.dll" "$DEMO/assets-v2/Assets/AssetPackage/HotFixDll/HotFix.dll.bytes"
 cat > "$DEMO/assets-v2/builds.json" <<'JSON'
 {
@@ -53,11 +54,14 @@ SERVER_URL=$(head -n 1 "$DEMO/devserver.log")
 echo "vesper-devserver at $SERVER_URL"
 
 "$BIN/vesper" --headless --server "$SERVER_URL" --config "$DEMO/settings.json" \
-  --data-dir "$DEMO/data" --answer confirm --frames 240
+  --data-dir "$DEMO/data" --answer confirm --frames 240 | tee "$DEMO/vesper.out"
 
 echo
-grep -h "HotFix module" "$DEMO"/data/appdata/Vesper/Log/*_Log.txt || true
 echo "Downloaded into $DEMO/data/persistent/DLC:"
 ls -l "$DEMO/data/persistent/DLC"
 echo "Requests the server saw:"
 tail -n +2 "$DEMO/devserver.log"
+echo "The module's load and hand-over in the log (md5sum of the module: $(md5sum < "$DEMO/HotFix.dll" | cut -d' ' -f1)):"
+grep -h -E "load dll|HotFix|加载热更DLL错误" "$DEMO"/data/appdata/Vesper/Log/*_Log.txt || true
+echo
+tail -n 1 "$DEMO/vesper.out"

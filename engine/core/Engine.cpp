@@ -74,11 +74,14 @@ void Engine::Step() {
   Guarded([&] { inputHooks_.Invoke(); });
   RunStarts();
   ForEachLive([](Component& c) { c.OnFrame(); });
+  Guarded([&] { framePassDone_.Invoke(); });
   routines_.ResumeAll();
   Guarded([&] { delayedCalls_.RunDue(time_.time()); });
   ForEachLive([](Component& c) { c.OnLateFrame(); });
+  Guarded([&] { latePassDone_.Invoke(); });
   Guarded([&] { guiBegin_.Invoke(); });
   ForEachLive([](Component& c) { c.OnImmediateGui(); });
+  Guarded([&] { guiCallsDone_.Invoke(); });
   Guarded([&] { guiEnd_.Invoke(); });
   Guarded([&] { postFrame_.Invoke(); });
   ProcessDestroyed();

@@ -28,8 +28,9 @@ namespace engine {
 // "current" engine from construction to destruction (tests make one per test).
 //
 // A frame: time advances from the clock; start-up hooks (first frame only); pre-frame hooks; the queued
-// input is applied and the input hooks run; first-frame calls of new components; per-frame calls; routines; delayed calls; late per-frame calls;
-// the immediate-mode GUI pass; post-frame hooks; then objects destroyed during the frame are torn down.
+// input is applied and the input hooks run; first-frame calls of new components; per-frame calls; routines; delayed
+// calls; late per-frame calls; the immediate-mode GUI pass; post-frame hooks; then objects destroyed during the frame
+// are torn down.
 class Engine {
  public:
   explicit Engine(std::unique_ptr<Clock> clock = std::make_unique<SteadyClock>(), AppInfo app = {});
@@ -90,6 +91,11 @@ class Engine {
   Event<>& inputHooks() { return inputHooks_; }
   Event<>& guiPassBegin() { return guiBegin_; }
   Event<>& guiPassEnd() { return guiEnd_; }
+  // Right after the per-frame, late per-frame and immediate-mode GUI calls of the components (before
+  // routines, before the GUI pass ends): where batched callbacks of scripted components run.
+  Event<>& framePassDone() { return framePassDone_; }
+  Event<>& latePassDone() { return latePassDone_; }
+  Event<>& guiCallsDone() { return guiCallsDone_; }
 
   void RegisterComponent(Component& component) { components_.emplace_back(&component); }
 
@@ -116,7 +122,8 @@ class Engine {
   std::vector<ObjectRef<Component>> components_;
   std::vector<ObjectRef<SceneObject>> destroyObjects_;
   std::vector<ObjectRef<Component>> destroyComponents_;
-  Event<> startup_, preFrame_, postFrame_, guiBegin_, guiEnd_, inputHooks_;
+  Event<> startup_, preFrame_, postFrame_, guiBegin_, guiEnd_, inputHooks_, framePassDone_, latePassDone_,
+      guiCallsDone_;
   Input input_;
   Layers layers_;
   TextMeasure textMeasure_;

@@ -22,6 +22,7 @@ class EngineLog {
   void Unsubscribe(int id);
   // Replaces where records go besides the subscribers; an empty handler drops them.
   void SetDefaultHandler(Handler handler) { defaultHandler_ = std::move(handler); }
+  const Handler& defaultHandler() const { return defaultHandler_; }
   static Handler StderrHandler();
 
  private:

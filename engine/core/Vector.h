@@ -37,6 +37,11 @@ struct Vector3 {
   static constexpr Vector3 Zero() { return {0, 0, 0}; }
 };
 
+struct Vector4 {
+  float x = 0, y = 0, z = 0, w = 0;
+  friend bool operator==(Vector4 a, Vector4 b) = default;
+};
+
 inline Vector3 ToVector3(Vector2 v) { return {v.x, v.y, 0}; }
 inline Vector2 ToVector2(Vector3 v) { return {v.x, v.y}; }
 

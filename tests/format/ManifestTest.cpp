@@ -83,6 +83,7 @@ TEST(Manifest, RejectsInconsistentOrUnsafeContent) {
     }
   }
   EXPECT_TRUE(ParseManifest(doc(okBundle, R"([{"dir":0,"name":"a","bundle":0}])")));
+  EXPECT_TRUE(ParseManifest("\xEF\xBB\xBF" + doc(okBundle, "[]"))) << "a byte order mark is allowed";
 }
 
 TEST(Manifest, ReadsFromFile) {

@@ -9,20 +9,6 @@ using State = Main::State;
 
 namespace {
 
-// Records the module calls Main makes by name.
-struct RecordingDomain : dotnet::ScriptDomain {
-  std::vector<std::string>* calls;
-  explicit RecordingDomain(std::vector<std::string>* c) : calls(c) {}
-  bool Invoke(std::string_view type, std::string_view method, std::span<const dotnet::ScriptValue> args,
-              std::string*) override {
-    std::string call = std::string(type) + "." + std::string(method) + "(";
-    for (const auto& a : args)
-      if (auto* b = std::get_if<bool>(&a)) call += *b ? "true" : "false";
-    calls->push_back(call + ")");
-    return true;
-  }
-};
-
 TEST(MainTest, OfflineLaunchSkipsTheRequestAndWaitsInInitHotFixWithoutAScriptHost) {
   LaunchFixture f(nlohmann::json{{"offline", true}});
   f.LoadLaunchScene();
@@ -133,26 +119,6 @@ TEST(MainTest, BaseUrlFollowsTheTypeWithUnsignedComparison) {
   }
 }
 
-TEST(MainTest, InvokeMethodReachesNobodyBeforeTheDomainAndForwardsPauseAfter) {
-  LaunchFixture f(nlohmann::json{{"offline", true}});
-  f.LoadLaunchScene();
-  f.Frame();
-  Main& main = f.main();
-  f.engine->SetAppPaused(true);  // no domain yet: nothing happens
-  main.InvokeMethod("SendGM", {});
-  std::vector<std::string> calls;
-  main.appdomain = std::make_unique<RecordingDomain>(&calls);
-  f.engine->SetAppPaused(true);
-  f.engine->SetAppPaused(false);
-  main.InvokeMethod("SendGM");
-  EXPECT_EQ(calls, (std::vector<std::string>{"HotFix.Program.OnApplicationPause(true)",
-                                             "HotFix.Program.OnApplicationPause(false)", "HotFix.Program.SendGM()"}));
-  calls.clear();
-  f.engine->Destroy(main.sceneObject());
-  f.Frame();
-  EXPECT_EQ(calls, (std::vector<std::string>{"HotFix.Program.OnDestroy()"}));
-}
-
 TEST(MainTest, CrashReportExtrasCarryTheManifestsVersion) {
   LaunchFixture f(nlohmann::json{{"offline", true}});
   f.LoadLaunchScene();
@@ -188,13 +154,14 @@ TEST(MainTest, TheModuleBytesAreReadThroughTheSynchronousAssetLoad) {
   const std::string& expected = content.files.at(Main::HotFixAssetPath);
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected);
 
-  // In the launch, InitHotFix reads them and logs their size and digest while no script host exists.
+  // In the launch, InitHotFix reads them and logs their size and digest (the test content's bytes are
+  // no assembly, so the launch then stays in InitHotFix).
   f.LoadLaunchScene();
   f.Frames(5);
   ASSERT_EQ(f.main().state(), State::InitHotFix);
   bool logged = false;
   for (const auto& [type, message] : f.records)
-    logged |= message.rfind("HotFix module: " + std::to_string(expected.size()) + " bytes, md5 ", 0) == 0;
+    logged |= message.rfind("load dll Length=" + std::to_string(expected.size()) + ", MD5=", 0) == 0;
   EXPECT_TRUE(logged);
 }
 

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -46,23 +48,58 @@ void StepFor(LaunchFixture& f, std::chrono::milliseconds span) {
       f, [] { return false; }, 0, span);
 }
 
-// States of the server's ends of the TCP connections to 127.0.0.1:`port`, from the kernel's table:
-// "01" established, "08" close-wait (the client has closed its end). Only those two count: the
-// listening socket, and TIME_WAIT remnants that other processes left on the same port number before
-// this server took it, are left out.
-std::vector<std::string> ServerConnectionStates(int port) {
-  char local[32];
-  std::snprintf(local, sizeof local, "0100007F:%04X", port);
-  std::vector<std::string> states;
+// One row of the kernel's IPv4 TCP table.
+struct TcpRow {
+  std::string local, remote, state, inode;
+};
+
+std::vector<TcpRow> TcpTable() {
+  std::vector<TcpRow> rows;
   std::ifstream table("/proc/net/tcp");
   std::string line;
   std::getline(table, line);  // header
   while (std::getline(table, line)) {
     std::istringstream fields(line);
-    std::string slot, localAddress, remoteAddress, state;
-    fields >> slot >> localAddress >> remoteAddress >> state;
-    if (localAddress == local && (state == "01" || state == "08")) states.push_back(state);
+    TcpRow row;
+    std::string slot, queues, timer, retransmits, uid, timeout;
+    fields >> slot >> row.local >> row.remote >> row.state >> queues >> timer >> retransmits >> uid >> timeout >>
+        row.inode;
+    rows.push_back(row);
   }
+  return rows;
+}
+
+std::string LoopbackAddress(int port) {
+  char text[32];
+  std::snprintf(text, sizeof text, "0100007F:%04X", port);
+  return text;
+}
+
+// The client end of this process's connection to 127.0.0.1:`port` (its local address in the kernel's
+// table), or "" when there is not exactly one. Other test processes may connect to the same port
+// number (a port freed by one of their servers and taken by ours), so connections are told apart
+// by the socket inodes this process owns.
+std::string OwnClientEnd(int port) {
+  std::set<std::string> ownInodes;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+    if (!error && target.starts_with("socket:[")) ownInodes.insert(target.substr(8, target.size() - 9));
+  }
+  std::vector<std::string> ends;
+  for (const auto& row : TcpTable())
+    if (row.remote == LoopbackAddress(port) && ownInodes.count(row.inode)) ends.push_back(row.local);
+  return ends.size() == 1 ? ends.front() : "";
+}
+
+// States of the server's ends of the TCP connections to 127.0.0.1:`port` whose client end is
+// `clientEnd`: "01" established, "08" close-wait (the client has closed its end). Only those two
+// count: TIME_WAIT remnants that other processes left on the same port number are left out.
+std::vector<std::string> ServerConnectionStates(int port, const std::string& clientEnd) {
+  std::vector<std::string> states;
+  for (const auto& row : TcpTable())
+    if (row.local == LoopbackAddress(port) && row.remote == clientEnd && (row.state == "01" || row.state == "08"))
+      states.push_back(row.state);
   return states;
 }
 
@@ -294,7 +331,9 @@ TEST_F(ResourceAddressTest, DestroyingMainMidRequestReleasesTheRequest) {
   ASSERT_TRUE(StepUntil(f, [&] { return server.RequestCount(kVersionPath) == 1; }));
   f.Frames(3);
   ASSERT_EQ(f.main().state(), State::GetResAddr);
-  EXPECT_EQ(ServerConnectionStates(server.Port()), std::vector<std::string>{"01"});
+  const std::string clientEnd = OwnClientEnd(server.Port());
+  ASSERT_NE(clientEnd, "");
+  EXPECT_EQ(ServerConnectionStates(server.Port(), clientEnd), std::vector<std::string>{"01"});
   const size_t routines = f.engine->routines().count();
 
   f.engine->Destroy(f.main().sceneObject());
@@ -304,10 +343,10 @@ TEST_F(ResourceAddressTest, DestroyingMainMidRequestReleasesTheRequest) {
   EXPECT_EQ(f.engine->routines().count(), routines - 1);
   EXPECT_EQ(f.engine->scenes().FindComponent<Main>(true), nullptr);
   auto deadline = std::chrono::steady_clock::now() + 2s;
-  while (ServerConnectionStates(server.Port()) != std::vector<std::string>{"08"} &&
+  while (ServerConnectionStates(server.Port(), clientEnd) != std::vector<std::string>{"08"} &&
          std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(5ms);
-  EXPECT_EQ(ServerConnectionStates(server.Port()), std::vector<std::string>{"08"});
+  EXPECT_EQ(ServerConnectionStates(server.Port(), clientEnd), std::vector<std::string>{"08"});
   // Nothing completes later either (shutting down Main may report unrelated SDK problems first).
   firstRequestRecord = f.records.size();
   server.Stop();  // ends the delayed answer on the server side

@@ -24,6 +24,7 @@
 #include "versioning/format/Manifest.h"
 #include "versioning/format/ManifestTable.h"
 #include "versioning/format/VersionList.h"
+#include "versioning/manager/GetDownloadSize.h"
 #include "versioning/manager/LoadManifests.h"
 #include "versioning/manager/VersionManager.h"
 
@@ -84,6 +85,28 @@ versioning::Manifest GenerateManifest(int assets, int bundles) {
 std::size_t HeapInUse() { return mallinfo2().uordblks; }
 
 constexpr double kFrameBudgetMs = 1000.0 / 60;
+
+// Milliseconds the sizing takes over a manifest of `assets` assets in `assets / 100` bundles, for
+// every bundle and for every asset named one by one (none is on the device).
+double SizingMs(const fs::path& root, int assets) {
+  const std::string text = versioning::SerializeManifest(GenerateManifest(assets, assets / 100));
+  auto table = versioning::ParseManifestTable(text);
+  if (!table) return -1;
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < table->assetCount(); ++i) names.push_back(table->asset(i).path());
+  versioning::VersionSettings settings;
+  settings.packageDir = root / "package";
+  settings.downloadDir = root / "DLC";
+  versioning::VersionManager versions(settings);
+  versions.InstallManifest({versioning::BuildVersion{"base", "base.json", 0, ""}, std::move(table.value()), {}});
+  bool sized = true;
+  const double ms = BestOf(3, [&] {
+    auto all = versions.GetDownloadSizeAsync();
+    auto named = versions.GetDownloadSizeAsync(names);
+    sized = sized && all->isDone() && named->isDone() && all->downloadSize() == named->downloadSize();
+  });
+  return sized ? ms : -1;
+}
 
 // Writes `manifest` and a version list naming it into `folder` (the platform folder).
 bool WriteContent(const fs::path& folder, const std::string& manifestText, std::int64_t timestamp) {
@@ -198,6 +221,12 @@ int RunVersionsGroup() {
     return 1;
   }
   bench::Print("manifest_bytes_per_entry", static_cast<double>(after - before) / table->assetCount(), "bytes");
+
+  const double sizing10k = SizingMs(root / "sizing", kAssets / 10);
+  const double sizing100k = SizingMs(root / "sizing", kAssets);
+  if (sizing10k < 0 || sizing100k < 0) return 1;
+  bench::Print("download_size_100k_ms", sizing100k, "ms");
+  bench::Print("download_size_100k_vs_10k", sizing100k / sizing10k, "x");  // 10 when linear
 
   versioning::Manifest second = GenerateManifest(kAssets, kBundles);
   second.version += "-b";

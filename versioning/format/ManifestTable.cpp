@@ -332,8 +332,11 @@ Manifest ManifestTable::ToManifest() const {
 
 namespace {
 
-engine::Expected<ManifestTable> ParsePadded(const simdjson::padded_string_view json) {
+engine::Expected<ManifestTable> ParsePadded(simdjson::padded_string_view json) {
   using Result = engine::Expected<ManifestTable>;
+  // A leading UTF-8 byte order mark is allowed, as the JSON reader used before took it.
+  if (std::string_view(json).starts_with("\xEF\xBB\xBF"))
+    json = simdjson::padded_string_view(json.data() + 3, json.size() - 3, json.capacity() - 3);
   simdjson::dom::parser parser;
   element root;
   if (auto error = parser.parse(json).get(root); error)

@@ -39,7 +39,9 @@ LoadManifests::LoadManifests(VersionManager& manager, Planner plan)
   work_->plan = std::move(plan);
 }
 
-LoadManifests::~LoadManifests() {
+LoadManifests::~LoadManifests() { WaitForWorker(); }
+
+void LoadManifests::WaitForWorker() {
   if (worker_.joinable()) worker_.join();
 }
 
@@ -64,7 +66,7 @@ void LoadManifests::OnUpdate() { OnUpdate(kAliasesPerStep); }
 
 void LoadManifests::OnUpdate(std::size_t aliasBudget) {
   if (!work_->done.load(std::memory_order_acquire)) return;
-  if (worker_.joinable()) worker_.join();
+  WaitForWorker();
   if (!work_->results.empty()) Install();
   // The alias hook is the components' and runs on the main thread: a slice per step.
   while (aliasBuild_ < installed_.size() && aliasBudget > 0) {

@@ -58,6 +58,10 @@ class LoadManifests : public Operation {
   LoadManifests(const LoadManifests&) = delete;
   LoadManifests& operator=(const LoadManifests&) = delete;
 
+  // Blocks until the worker has ended (the version manager, whose files and settings it reads,
+  // waits for it before it goes away).
+  void WaitForWorker();
+
   // Asset paths given to the alias hook per step.
   static constexpr std::size_t kAliasesPerStep = 4096;
 

@@ -38,6 +38,8 @@ VersionManager::VersionManager(VersionSettings settings)
 }
 
 VersionManager::~VersionManager() {
+  for (const auto& weak : manifestLoads_)
+    if (auto load = weak.lock()) load->WaitForWorker();
   operations_->Clear();
   dialogs_.CloseAll();
   fileChecks_->Save();

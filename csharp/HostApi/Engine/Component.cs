@@ -1,0 +1,58 @@
+using System;
+using System.Collections;
+using Vesper.Interop;
+
+namespace Engine
+{
+    // Behaviour attached to a scene object.
+    public partial class Component
+    {
+        public PlacementNode placement { get { return sceneObject.placement; } }
+
+        public T GetComponent<T>() where T : class
+        {
+            return (T)HostComponents.Get(nativeId, typeof(T), HostComponents.GetOfClassOnComponent);
+        }
+
+        public T[] GetComponents<T>() where T : class
+        {
+            return (T[])HostComponents.Get(nativeId, typeof(T), HostComponents.GetAllOfClassOnComponent);
+        }
+
+        public Component GetComponent(string typeName)
+        {
+            return (Component)HostComponents.GetByName(nativeId, typeName, HostComponents.GetByNameOnComponent);
+        }
+
+        // Runs `routine` up to its first yield now, then resumes it once per frame (or after the
+        // seconds of a yielded WaitForSeconds) until it ends or this component is destroyed.
+        public void StartRoutine(IEnumerator routine)
+        {
+            if (routine == null) throw new ArgumentNullException("routine");
+            int failed = 0;
+            HostRoutines.Start(nativeId, routine, ref failed);
+            if (failed != 0) throw HostError.Take();
+        }
+
+        public void StopAllRoutines()
+        {
+            int failed = 0;
+            HostRoutines.StopAll(nativeId, ref failed);
+            if (failed != 0) throw HostError.Take();
+        }
+    }
+
+    // The base of module classes that live on scene objects as components. The engine calls these
+    // methods when the class declares them (any access level): Awake(), OnEnable(), Start(), Update(),
+    // LateUpdate(), OnGUI(), OnApplicationPause(bool), OnApplicationFocus(bool), OnDisable(), OnDestroy().
+    public partial class ScriptComponent
+    {
+    }
+
+    // Yielded from a routine: resumes it after this many seconds of scaled time.
+    public sealed class WaitForSeconds
+    {
+        public readonly float seconds;
+        public WaitForSeconds(float seconds) { this.seconds = seconds; }
+    }
+}

@@ -1,0 +1,138 @@
+using System;
+using System.Collections.Generic;
+using System.Reflection;
+using System.Runtime.CompilerServices;
+
+namespace Vesper.Interop
+{
+    // Delivers the engine's moments to module components. Each component's methods are resolved once
+    // (by name and parameter count, cached per class, absence included) into typed delegates; the
+    // per-frame moments reach every component that defines them in one call from the host per moment
+    // kind per frame, which walks the list here instead of crossing once per component.
+    internal static class ComponentDispatcher
+    {
+        // Moment numbers and their bits in the mask Register returns; must match the native side.
+        internal const int Awake = 0, Enable = 1, Start = 2, Pause = 3, Focus = 4, Disable = 5, Destroy = 6,
+            Frame = 7, LateFrame = 8, Gui = 9, Count = 10;
+
+        static readonly string[] names = {
+            "Awake", "OnEnable", "Start", "OnApplicationPause", "OnApplicationFocus", "OnDisable", "OnDestroy",
+            "Update", "LateUpdate", "OnGUI" };
+        static readonly int[] parameterCounts = { 0, 0, 0, 1, 1, 0, 0, 0, 0, 0 };
+
+        sealed class Entry
+        {
+            public Engine.ScriptComponent component;
+            public Action[] calls = new Action[Count];
+            public Action<bool> pause, focus;
+        }
+
+        struct Due
+        {
+            public int slot;
+            public Entry entry;
+            public Action call;
+        }
+
+        static readonly Dictionary<Type, MethodInfo[]> methodsByClass = new Dictionary<Type, MethodInfo[]>();
+        static readonly List<Entry> entries = new List<Entry>();
+        static readonly List<Due>[] batches = { new List<Due>(), new List<Due>(), new List<Due>() };
+        static readonly bool[] batchDirty = new bool[3];
+
+        static MethodInfo[] MethodsOf(Type type)
+        {
+            MethodInfo[] found;
+            if (methodsByClass.TryGetValue(type, out found)) return found;
+            found = new MethodInfo[Count];
+            for (int moment = 0; moment < Count; ++moment)
+                for (Type t = type; t != null && t != typeof(Engine.ScriptComponent) && found[moment] == null; t = t.BaseType)
+                    foreach (MethodInfo m in t.GetMethods(BindingFlags.Instance | BindingFlags.Public |
+                                                          BindingFlags.NonPublic | BindingFlags.DeclaredOnly))
+                        if (m.Name == names[moment] && m.GetParameters().Length == parameterCounts[moment])
+                        {
+                            found[moment] = m;
+                            break;
+                        }
+            methodsByClass[type] = found;
+            return found;
+        }
+
+        // Takes a module component into slot `slot`; returns the bit mask of the moments its class defines.
+        internal static int Register(Engine.ScriptComponent component, int slot)
+        {
+            MethodInfo[] methods = MethodsOf(component.GetType());
+            Entry entry = new Entry { component = component };
+            int mask = 0;
+            for (int moment = 0; moment < Count; ++moment)
+            {
+                MethodInfo m = methods[moment];
+                if (m == null) continue;
+                mask |= 1 << moment;
+                if (moment == Pause)
+                    entry.pause = (Action<bool>)Delegate.CreateDelegate(typeof(Action<bool>), component, m);
+                else if (moment == Focus)
+                    entry.focus = (Action<bool>)Delegate.CreateDelegate(typeof(Action<bool>), component, m);
+                else
+                    entry.calls[moment] = (Action)Delegate.CreateDelegate(typeof(Action), component, m);
+            }
+            while (entries.Count <= slot) entries.Add(null);
+            entries[slot] = entry;
+            for (int kind = 0; kind < 3; ++kind)
+            {
+                Action call = entry.calls[Frame + kind];
+                if (call != null) batches[kind].Add(new Due { slot = slot, entry = entry, call = call });
+            }
+            return mask;
+        }
+
+        internal static void Unregister(int slot)
+        {
+            if (slot < entries.Count) entries[slot] = null;
+            for (int kind = 0; kind < 3; ++kind) batchDirty[kind] = true;
+        }
+
+        // One moment of one component; exceptions go back to the host, which logs them.
+        internal static void Fire(int slot, int moment, bool argument)
+        {
+            Entry entry = slot < entries.Count ? entries[slot] : null;
+            if (entry == null) return;
+            if (moment == Pause) { if (entry.pause != null) entry.pause(argument); }
+            else if (moment == Focus) { if (entry.focus != null) entry.focus(argument); }
+            else if (entry.calls[moment] != null) entry.calls[moment]();
+        }
+
+        // Runs one per-frame moment kind (0 per frame, 1 late, 2 GUI) for every component whose slot the
+        // host marked with this frame's number. One component's exception does not stop the others.
+        internal static unsafe void Run(int kind, IntPtr dueFrames, int frame)
+        {
+            List<Due> batch = batches[kind];
+            if (batchDirty[kind])
+            {
+                batch.RemoveAll(d => d.slot >= entries.Count || entries[d.slot] != d.entry);
+                batchDirty[kind] = false;
+            }
+            int* due = (int*)dueFrames;
+            for (int i = 0; i < batch.Count; ++i)
+            {
+                Due d = batch[i];
+                if (due[d.slot] != frame) continue;
+                try
+                {
+                    d.call();
+                }
+                catch (Exception e)
+                {
+                    Report(e);
+                }
+            }
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void ReportException(string type, string message, string stackTrace);
+
+        internal static void Report(Exception e)
+        {
+            ReportException(e.GetType().FullName, e.Message, e.StackTrace);
+        }
+    }
+}

@@ -1,0 +1,14 @@
+using System;
+
+namespace Vesper
+{
+    public static partial class AssetMgr
+    {
+        // The path's asset (one reference taken unless a live cached one is handed out), or null when it
+        // cannot be loaded. `type` is an engine asset type such as typeof(Engine.TextAsset), or null for any.
+        public static Engine.Asset Load(string path, Type type)
+        {
+            return LoadOfType(path, type == null ? "" : type.FullName);
+        }
+    }
+}

@@ -1,0 +1,71 @@
+#pragma once
+#include <cstdint>
+#include <exception>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "dotnet/ProxyTable.h"
+#include "dotnet/ScriptDomain.h"
+
+typedef struct _MonoString MonoString;
+typedef struct _MonoArray MonoArray;
+
+// Helpers of the internal calls that managed code makes into the host. An internal call never lets a
+// C++ exception (or a longjmp) reach the managed frame that called it: GuardHostCall catches what
+// the body throws, keeps the message for the calling thread and flags the failure; the generated C#
+// then raises a managed exception carrying the message, which the module can catch.
+namespace dotnet {
+
+// A failure of a host call that the module caused (a destroyed object, a bad argument...).
+class HostError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+void SetPendingHostError(std::string message);
+// The pending message of this thread, cleared.
+std::string TakePendingHostError();
+
+template <class F>
+auto GuardHostCall(std::int32_t* failed, F&& body) noexcept -> decltype(body()) {
+  using R = decltype(body());
+  try {
+    return body();
+  } catch (const std::exception& e) {
+    SetPendingHostError(e.what());
+  } catch (...) {
+    SetPendingHostError("unknown native error");
+  }
+  if (failed) *failed = 1;
+  if constexpr (!std::is_void_v<R>) return R{};
+}
+
+// Strings convert once per crossing.
+std::string ToUtf8(MonoString* text);
+MonoString* ToManaged(std::string_view text);
+
+// The domain that managed code runs in; a host call outside any domain is a native error.
+ScriptDomain& CurrentDomain();
+
+// The live native object of a proxy id, as T; throws HostError for a destroyed or mistyped object.
+template <class T>
+T& HostSelf(std::int64_t id, std::string_view managedName) {
+  engine::EngineObject* object = CurrentDomain().proxies().Find(id);
+  if (!object)
+    throw HostError(id == 0 ? "The " + std::string(managedName) + " is null"
+                            : "The object of type " + std::string(managedName) +
+                                  " has been destroyed but is still being accessed");
+  T* typed = dynamic_cast<T*>(object);
+  if (!typed) throw HostError("The object is not a " + std::string(managedName));
+  return *typed;
+}
+
+// As HostSelf, but a null (id 0) argument is allowed and gives null.
+template <class T>
+T* HostArgument(std::int64_t id, std::string_view managedName) {
+  return id == 0 ? nullptr : &HostSelf<T>(id, managedName);
+}
+
+}  // namespace dotnet

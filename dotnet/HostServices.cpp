@@ -1,0 +1,87 @@
+#include "dotnet/HostServices.h"
+
+#include <mono/metadata/appdomain.h>
+#include <mono/metadata/object.h>
+
+#include <map>
+
+#include "dotnet/HostCall.h"
+#include "dotnet/InternalCalls.h"
+#include "dotnet/ScriptLogHandler.h"
+#include "engine/core/Engine.h"
+
+namespace dotnet {
+namespace {
+thread_local std::string pendingError;
+
+std::map<std::string, HostServices::ReflectiveCall, std::less<>>& Reflective() {
+  static std::map<std::string, HostServices::ReflectiveCall, std::less<>> calls;
+  return calls;
+}
+
+MonoString* TakeMessage() { return ToManaged(TakePendingHostError()); }
+
+MonoBoolean IsAlive(std::int64_t id) {
+  ScriptDomain* domain = ScriptDomain::Current();
+  return domain && domain->proxies().Find(id) != nullptr;
+}
+
+MonoString* GetName(std::int64_t id, std::int32_t* failed) {
+  return GuardHostCall(failed, [&] { return ToManaged(HostSelf<engine::EngineObject>(id, "Object").name()); });
+}
+
+void SetName(std::int64_t id, MonoString* name, std::int32_t* failed) {
+  GuardHostCall(failed, [&] { HostSelf<engine::EngineObject>(id, "Object").set_name(ToUtf8(name)); });
+}
+
+MonoObject* CallByName(MonoString* member, MonoObject* receiver, MonoArray* args, std::int32_t* failed) {
+  return GuardHostCall(failed, [&]() -> MonoObject* {
+    std::string name = ToUtf8(member);
+    auto it = Reflective().find(name);
+    if (it == Reflective().end()) throw HostError("Missing host member " + name);
+    return it->second(receiver, args);
+  });
+}
+void ReportException(MonoString* type, MonoString* message, MonoString* stackTrace) {
+  ScriptLogHandler::LogException(ManagedError{ToUtf8(type), ToUtf8(message), ToUtf8(stackTrace)});
+}
+}  // namespace
+
+void SetPendingHostError(std::string message) { pendingError = std::move(message); }
+
+std::string TakePendingHostError() { return std::exchange(pendingError, {}); }
+
+std::string ToUtf8(MonoString* text) {
+  if (!text) return {};
+  char* utf8 = mono_string_to_utf8(text);
+  std::string copy = utf8 ? utf8 : "";
+  mono_free(utf8);
+  return copy;
+}
+
+MonoString* ToManaged(std::string_view text) {
+  return mono_string_new_len(mono_domain_get(), text.data(), static_cast<unsigned>(text.size()));
+}
+
+ScriptDomain& CurrentDomain() {
+  ScriptDomain* domain = ScriptDomain::Current();
+  if (!domain) throw HostError("no script domain is published");
+  return *domain;
+}
+
+void HostServices::AddReflective(std::string member, ReflectiveCall call) { Reflective()[std::move(member)] = call; }
+
+void HostServices::Register() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  InternalCalls::Add("Vesper.Interop.HostError::TakeMessage", reinterpret_cast<const void*>(&TakeMessage));
+  InternalCalls::Add("Vesper.Interop.HostObjects::IsAlive", reinterpret_cast<const void*>(&IsAlive));
+  InternalCalls::Add("Vesper.Interop.HostObjects::GetName", reinterpret_cast<const void*>(&GetName));
+  InternalCalls::Add("Vesper.Interop.HostObjects::SetName", reinterpret_cast<const void*>(&SetName));
+  InternalCalls::Add("Vesper.Interop.HostReflection::Call", reinterpret_cast<const void*>(&CallByName));
+  InternalCalls::Add("Vesper.Interop.ComponentDispatcher::ReportException",
+                     reinterpret_cast<const void*>(&ReportException));
+}
+
+}  // namespace dotnet

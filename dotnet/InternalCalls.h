@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace dotnet {
+
+// The process-wide table of internal calls (managed `extern` methods implemented in C++). Mono only
+// accepts them once it runs, while the code that declares them (generated glue, host services) wants
+// to declare them early; so declarations wait here until the runtime starts.
+class InternalCalls {
+ public:
+  // `name` is "Namespace.Class::Method"; `function` the C++ entry with the matching signature.
+  static void Add(std::string name, const void* function);
+  // Registers every pending call with the runtime (called once the runtime is up).
+  static void RegisterPending();
+  static std::size_t Count();
+};
+
+}  // namespace dotnet

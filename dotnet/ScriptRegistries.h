@@ -1,0 +1,75 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dotnet/ValueTypeBinder.h"
+
+typedef struct _MonoObject MonoObject;
+
+namespace dotnet {
+
+class ScriptDomain;
+
+// The host side of a cross-binding adapter: which host base type it adapts and the managed type of
+// its adaptor objects. Concrete adapters derive from this.
+class CrossBindingAdaptor {
+ public:
+  virtual ~CrossBindingAdaptor() = default;
+  virtual std::string_view BaseTypeName() const = 0;     // full managed name of the adapted host type
+  virtual std::string_view AdaptorTypeName() const = 0;  // full managed name of the adaptor type
+};
+
+// Replaces a host method when the module calls it: gets the receiver's native id (0 for static
+// methods) and the call's managed argument, returns the managed result (or null).
+using MethodRedirection = std::function<MonoObject*(ScriptDomain& domain, std::int64_t receiver, MonoObject* argument)>;
+
+// Turns a module delegate wrapped as an action or function into the concrete delegate type of a host slot.
+using DelegateConvertor = std::function<MonoObject*(MonoObject* wrapped)>;
+
+// Everything registered with a domain before the module's entry runs. Owned by the domain; nothing is
+// ever unregistered.
+class ScriptRegistries {
+ public:
+  void RegisterCrossBindingAdaptor(std::unique_ptr<CrossBindingAdaptor> adaptor);
+  const CrossBindingAdaptor* FindAdaptor(std::string_view baseTypeName) const;
+  std::size_t adaptorCount() const { return adaptors_.size(); }
+
+  void RegisterMethodRedirection(std::string hostMethod, MethodRedirection handler);
+  const MethodRedirection* FindRedirection(std::string_view hostMethod) const;
+  std::size_t redirectionCount() const { return redirections_.size(); }
+
+  // Signatures are the comma-separated full names of the parameter types (function: result last).
+  void RegisterMethodDelegate(std::string signature);
+  void RegisterFunctionDelegate(std::string signature);
+  bool HasMethodDelegate(std::string_view signature) const;
+  bool HasFunctionDelegate(std::string_view signature) const;
+  std::size_t methodDelegateCount() const { return methodDelegates_.size(); }
+  std::size_t functionDelegateCount() const { return functionDelegates_.size(); }
+
+  // One convertor per delegate type; a later registration replaces the earlier one.
+  void RegisterDelegateConvertor(std::string delegateType, DelegateConvertor convertor);
+  const DelegateConvertor* FindDelegateConvertor(std::string_view delegateType) const;
+  std::size_t delegateConvertorCount() const { return convertors_.size(); }
+
+  void RegisterValueTypeBinder(std::unique_ptr<ValueTypeBinder> binder);
+  const ValueTypeBinder* FindValueTypeBinder(std::string_view managedType) const;
+  std::size_t valueTypeBinderCount() const { return binders_.size(); }
+
+  void RegisterGeneratedBinding(std::string member) { generatedBindings_.push_back(std::move(member)); }
+  std::size_t generatedBindingCount() const { return generatedBindings_.size(); }
+
+ private:
+  std::vector<std::unique_ptr<CrossBindingAdaptor>> adaptors_;
+  std::map<std::string, MethodRedirection, std::less<>> redirections_;
+  std::vector<std::string> methodDelegates_, functionDelegates_;
+  std::map<std::string, DelegateConvertor, std::less<>> convertors_;
+  std::map<std::string, std::unique_ptr<ValueTypeBinder>, std::less<>> binders_;
+  std::vector<std::string> generatedBindings_;
+};
+
+}  // namespace dotnet

@@ -1,0 +1,83 @@
+#include "scripthost/ComponentAdapter.h"
+
+#include "dotnet/ScriptDomain.h"
+#include "dotnet/ScriptLogHandler.h"
+#include "engine/core/Engine.h"
+
+namespace scripthost {
+
+using Adaptor = ComponentAdapter::Adaptor;
+using Dispatch = dotnet::ComponentDispatch;
+
+Adaptor::Adaptor(dotnet::ScriptDomain& domain) : domain_(&domain), domainLife_(domain.LifeToken()) {}
+
+Adaptor::~Adaptor() {
+  if (slot_ >= 0 && appdomain()) appdomain()->components().Unregister(slot_);
+}
+
+dotnet::ScriptDomain* Adaptor::appdomain() const { return domainLife_.expired() ? nullptr : domain_; }
+
+bool Adaptor::Link(MonoObject* moduleObject, dotnet::ManagedError* error) {
+  auto registration = domain_->components().Register(moduleObject, error);
+  if (!registration) return false;
+  slot_ = registration->slot;
+  moments_ = registration->moments;
+  domain_->proxies().Bind(*this, moduleObject, /*strong=*/true);
+  return true;
+}
+
+MonoObject* Adaptor::instance() const {
+  dotnet::ScriptDomain* domain = appdomain();
+  return domain && !IsDestroyed() ? domain->proxies().ProxyFor(const_cast<Adaptor*>(this), nullptr) : nullptr;
+}
+
+bool Adaptor::Defines(Moment moment) const { return slot_ >= 0 && (moments_ & Dispatch::Bit(moment)) && appdomain(); }
+
+void Adaptor::Forward(Moment moment, bool argument) {
+  if (!isComponent || !Defines(moment)) return;
+  dotnet::ManagedError error;
+  if (!domain_->components().Fire(slot_, moment, argument, &error)) dotnet::ScriptLogHandler::LogException(error);
+}
+
+void Adaptor::MarkDue(Moment kind) {
+  if (!isComponent || !Defines(kind)) return;
+  auto& engine = engine::Engine::Current();
+  auto frame = static_cast<std::int32_t>(engine.time().frameCount());
+  engine::Event<>& passDone = kind == Dispatch::Frame       ? engine.framePassDone()
+                              : kind == Dispatch::LateFrame ? engine.latePassDone()
+                                                            : engine.guiCallsDone();
+  domain_->components().MarkDue(kind, slot_, frame, passDone);
+}
+
+void Adaptor::OnCreate() {
+  if (awaked || slot_ < 0) return;
+  awaked = true;
+  Forward(Dispatch::Awake);
+}
+
+void Adaptor::OnEnable() {
+  if (awaked) Forward(Dispatch::Enable);
+}
+
+void Adaptor::OnBeforeFirstFrame() {
+  if (awaked) Forward(Dispatch::Start);
+}
+
+void Adaptor::OnFrame() { MarkDue(Dispatch::Frame); }
+void Adaptor::OnLateFrame() { MarkDue(Dispatch::LateFrame); }
+void Adaptor::OnImmediateGui() { MarkDue(Dispatch::Gui); }
+void Adaptor::OnAppPause(bool paused) { Forward(Dispatch::Pause, paused); }
+void Adaptor::OnAppFocus(bool focused) { Forward(Dispatch::Focus, focused); }
+void Adaptor::OnDisable() { Forward(Dispatch::Disable); }
+
+void Adaptor::OnDestroyed() {
+  destroyed = true;
+  Forward(Dispatch::Destroy);
+  if (dotnet::ScriptDomain* domain = appdomain()) {
+    if (slot_ >= 0) domain->components().Unregister(slot_);
+    domain->proxies().Forget(*this);
+  }
+  slot_ = -1;
+}
+
+}  // namespace scripthost

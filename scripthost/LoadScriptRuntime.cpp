@@ -1,0 +1,61 @@
+#include "scripthost/LoadScriptRuntime.h"
+
+#include <exception>
+
+#include "dotnet/ScriptDomain.h"
+#include "scripthost/ComponentAdapter.h"
+#include "scripthost/ProtoTypeRegistry.h"
+#include "scripthost/RegisterCLRMethodRedirectionHelper.h"
+#include "scripthost/RegisterCrossBindingAdaptorHelper.h"
+#include "scripthost/RegisterDelegateConvertorHelper.h"
+#include "scripthost/RegisterFunctionDelegateHelper.h"
+#include "scripthost/RegisterJsonMapperHelper.h"
+#include "scripthost/RegisterMethodDelegateHelper.h"
+#include "scripthost/RegisterValueTypeBinderHelper.h"
+
+namespace scripthost {
+namespace {
+void FillProtoTypeRegistry(dotnet::ScriptDomain& domain) {
+  auto& registry = ProtoTypeRegistry::Shared();
+  registry.SetDomain(&domain);
+  for (const auto& [name, type] : domain.LoadedTypes())
+    if (!name.empty()) registry.Record(name, type);
+}
+
+// Runs CLRBindings.Initialize(domain) when the build has it; its absence is no error.
+bool InitializeBindings(dotnet::ScriptDomain& domain, std::string* error) {
+  if (!domain.FindType(LoadScriptRuntime::kBindingsClass)) return true;
+  MonoClass* type = domain.FindType(LoadScriptRuntime::kBindingsClass);
+  if (!dotnet::ScriptDomain::FindMethod(type, "Initialize", 1)) return true;
+  dotnet::ScriptValue handle = static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(&domain));
+  dotnet::ManagedError failure;
+  if (domain.Invoke(LoadScriptRuntime::kBindingsClass, "Initialize", nullptr, {&handle, 1}, nullptr, &failure))
+    return true;
+  if (error) *error = failure.Text();
+  return false;
+}
+}  // namespace
+
+bool LoadScriptRuntime::InitializeScriptRuntime(dotnet::ScriptDomain& domain, std::string* error) {
+  try {
+    RegisterCrossBindingAdaptorHelper::HelperRegister(domain);
+    RegisterCLRMethodRedirectionHelper::HelperRegister(domain);
+    RegisterMethodDelegateHelper::HelperRegister(domain);
+    RegisterFunctionDelegateHelper::HelperRegister(domain);
+    RegisterDelegateConvertorHelper::HelperRegister(domain);
+    RegisterJsonMapperHelper::HelperRegister(domain);
+    RegisterValueTypeBinderHelper::HelperRegister(domain);
+    FillProtoTypeRegistry(domain);
+    // The JSON mapper's redirections of its generic reads belong here, once the mapper has them.
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+    return false;
+  }
+  return InitializeBindings(domain, error);
+}
+
+void AdapterRegister::RegisterCrossBindingAdaptor(dotnet::ScriptDomain& domain) {
+  domain.registries().RegisterCrossBindingAdaptor(std::make_unique<ComponentAdapter>());
+}
+
+}  // namespace scripthost

@@ -1,0 +1,31 @@
+#include "scripthost/ScriptHost.h"
+
+#include <system_error>
+
+#include "dotnet/ScriptDomain.h"
+#include "scripthost/ComponentRedirections.h"
+#include "scripthost/HostBindingsGlue.h"
+
+namespace scripthost {
+
+std::filesystem::path ScriptHost::DefaultHostAssembly() {
+  std::error_code ec;
+  std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  std::filesystem::path folder = ec ? std::filesystem::current_path() : program.parent_path();
+  for (const auto& candidate : {folder / kHostAssemblyName, folder / ".." / "bin" / kHostAssemblyName})
+    if (std::filesystem::exists(candidate, ec)) return candidate;
+  return folder / kHostAssemblyName;
+}
+
+std::unique_ptr<dotnet::ScriptDomain> ScriptHost::CreateDomain(std::string* error,
+                                                               const std::filesystem::path& hostAssembly) {
+  glue::DeclareHostBindings();
+  ComponentRedirections::DeclareInternalCalls();
+  dotnet::ScriptDomain::Options options;
+  options.hostAssemblies.push_back(hostAssembly.empty() ? DefaultHostAssembly() : hostAssembly);
+  auto domain = dotnet::ScriptDomain::Create(options, error);
+  if (domain) domain->Publish();
+  return domain;
+}
+
+}  // namespace scripthost

@@ -1,0 +1,26 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace dotnet {
+class ScriptDomain;
+}
+
+namespace scripthost {
+
+// Makes the domains the module runs in: declares the host's internal calls and loads the host API
+// assembly (VesperHost.dll) into a fresh domain.
+class ScriptHost {
+ public:
+  static constexpr const char* kHostAssemblyName = "VesperHost.dll";
+
+  // The host API assembly beside the running program (or in the build's bin folder for tests).
+  static std::filesystem::path DefaultHostAssembly();
+  // A fresh domain with the host API assembly loaded and published as the current domain; null with
+  // `error` when the runtime or the assembly is missing.
+  static std::unique_ptr<dotnet::ScriptDomain> CreateDomain(std::string* error,
+                                                            const std::filesystem::path& hostAssembly = {});
+};
+
+}  // namespace scripthost

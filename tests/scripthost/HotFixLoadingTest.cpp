@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include "launch/LaunchFixture.h"
+#include "scripthost/ScriptTestSupport.h"
+#include "uiinput/HashAlgorithm.h"
+#include "uiinput/UtilsClass.h"
+#include "versioning/PackedContent.h"
+
+using testing_support::LaunchFixture;
+using Vesper::Main;
+using State = Main::State;
+
+namespace {
+
+// The launch scene offline, with a content version whose module asset holds `module`'s bytes.
+struct LaunchWithModule : LaunchFixture {
+  std::string moduleBytes;
+
+  explicit LaunchWithModule(std::string bytes) : LaunchFixture(nlohmann::json{{"offline", true}}), moduleBytes(bytes) {
+    testing_support::ContentVersion content;
+    content.files[Main::HotFixAssetPath] = moduleBytes;
+    testing_support::PackVersion(dataDir / "work", dataDir / "pkg", content);
+    versions.reset();
+    versioning::VersionSettings vs;
+    vs.packageDir = dataDir / "pkg/Android";
+    vs.downloadDir = dataDir / "persistent/DLC";
+    vs.temporaryDir = dataDir / "cache";
+    vs.offline = true;
+    vs.readManifestsOnWorker = false;
+    versions = std::make_unique<versioning::VersionManager>(vs);
+    if (!versions->LoadLocalVersionData().ok()) throw std::runtime_error("no local version data");
+    LoadLaunchScene();
+  }
+  static std::string Module(const std::string& name) {
+    auto bytes = testing_support::ReadModule(name);
+    return {bytes.begin(), bytes.end()};
+  }
+  // Messages from the first one starting with `first` on, in log order.
+  std::vector<std::string> From(const std::string& first) const {
+    std::vector<std::string> found;
+    for (const auto& [type, message] : records)
+      if (!found.empty() || message.rfind(first, 0) == 0) found.push_back(message);
+    return found;
+  }
+};
+
+TEST(HotFixLoadingTest, TheSampleModuleTakesTheLaunchThroughConfigHallAndGameToNone) {
+  LaunchWithModule f(LaunchWithModule::Module("HotFix"));
+  f.Frames(5);
+  ASSERT_EQ(f.main().state(), State::InitConfig);
+  std::vector<std::uint8_t> raw(f.moduleBytes.begin(), f.moduleBytes.end());
+  auto lines = f.From("load dll Length=");
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "load dll Length=" + std::to_string(raw.size()) +
+                          ", MD5=" + Vesper::UtilsClass::GetHash(Vesper::HashAlgorithm::MD5(), raw));
+  EXPECT_EQ(lines[1], "load dll True, load pdb False");
+  EXPECT_NE(lines[2].find("just-in-time"), std::string::npos);
+  EXPECT_EQ(lines[3], "HotFix: StartHotFix on Main for Android");
+  f.Frames(30);
+  EXPECT_EQ(f.main().state(), State::None);
+  EXPECT_TRUE(f.Logged(engine::LogType::Log, "HotFix: lobby ready, launch state InitHall"));
+  EXPECT_TRUE(f.Logged(engine::LogType::Log, "HotFix: entering the game on Main, launch state StartGame"));
+
+  // The shell's calls by name reach the module's static methods.
+  f.engine->SetAppPaused(true);
+  f.main().InvokeMethod("SendGM", std::vector<dotnet::ScriptValue>{std::string("gold 100")});
+  EXPECT_TRUE(f.Logged(engine::LogType::Log, "HotFix: OnApplicationPause(True)"));
+  EXPECT_TRUE(f.Logged(engine::LogType::Log, "HotFix: SendGM(gold 100)"));
+}
+
+TEST(HotFixLoadingTest, EmptyAndTruncatedModulesEndWithTheLoadErrorAndNoRegistrations) {
+  std::string good = LaunchWithModule::Module("HotFix");
+  for (const std::string& bytes : {std::string(), good.substr(0, good.size() / 3)}) {
+    LaunchWithModule f(bytes);
+    f.Frames(8);
+    EXPECT_EQ(f.main().state(), State::InitHotFix) << bytes.size();
+    bool reported = false;
+    for (const auto& [type, message] : f.records)
+      reported |= type == engine::LogType::Error && message.rfind("加载热更DLL错误：\n", 0) == 0;
+    EXPECT_TRUE(reported) << bytes.size();
+    ASSERT_NE(f.main().appdomain, nullptr);
+    EXPECT_FALSE(f.main().appdomain->hasModule());
+    EXPECT_EQ(f.main().appdomain->registries().adaptorCount(), 0u) << "InitializeScriptRuntime must not run";
+    EXPECT_EQ(f.main().appdomain->registries().redirectionCount(), 0u);
+    f.main().InvokeMethod("SendGM");  // the domain holds no module: an error line, no crash
+  }
+}
+
+TEST(HotFixLoadingTest, AnEntryThatThrowsIsLoggedWithItsManagedStackAndTheLaunchWaits) {
+  LaunchWithModule f(LaunchWithModule::Module("ThrowingEntry"));
+  std::string trace;
+  f.engine->log().Subscribe([&](const std::string& m, const std::string& t, engine::LogType type) {
+    if (type == engine::LogType::Exception) trace = m + "\n" + t;
+  });
+  f.Frames(8);
+  EXPECT_EQ(f.main().state(), State::InitHotFix);
+  EXPECT_NE(trace.find("System.InvalidOperationException: the entry failed"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("at HotFix.Program.StartHotFix"), std::string::npos) << trace;
+  f.Frames(2);  // the app keeps running
+}
+
+}  // namespace

@@ -1,0 +1,670 @@
+#!/usr/bin/env python3
+"""Generates the host API bindings from one declarative list of host members.
+
+Input: the member list (see README.md next to this file for the row syntax).
+Output: the C# declarations the module compiles against (partial classes, enums, the internal-call
+glue class and CLRBindings), and the C++ glue: one internal call per member, a boxed by-name entry per
+member for the general call path, the native-type map of the proxies, the singleton table and the
+function that declares all of it.
+"""
+import argparse
+import os
+import re
+import sys
+from dataclasses import dataclass, field
+
+PRIMITIVES = {
+    # C# name: (C++ internal-call type, C# internal-call type, C++ value type, Mono box class)
+    "bool": ("MonoBoolean", "bool", "bool", "mono_get_boolean_class()"),
+    "int": ("std::int32_t", "int", "std::int32_t", "mono_get_int32_class()"),
+    "long": ("std::int64_t", "long", "std::int64_t", "mono_get_int64_class()"),
+    "float": ("float", "float", "float", "mono_get_single_class()"),
+    "double": ("double", "double", "double", "mono_get_double_class()"),
+}
+
+
+@dataclass
+class Param:
+    type: str
+    name: str
+
+
+@dataclass
+class Member:
+    kind: str  # method, property, field, new
+    name: str
+    type: str = "void"
+    params: list = field(default_factory=list)
+    static: bool = False
+    internal: bool = False
+    get: bool = True
+    set: bool = False
+    expr: str = ""
+    setter: str = ""
+    line: int = 0
+
+
+@dataclass
+class HostClass:
+    full: str
+    base: str = ""
+    native: str = ""
+    static: bool = False
+    abstract: bool = False
+    includes: list = field(default_factory=list)
+    members: list = field(default_factory=list)
+    singleton: str = ""  # C++ expression giving the instance
+    plain: str = ""  # a process-wide plain object (no proxy): C++ expression giving a pointer to it
+
+
+@dataclass
+class HostEnum:
+    full: str
+    native: str
+    values: list
+
+
+@dataclass
+class ValueType:
+    full: str
+    native: str
+
+
+class ListError(Exception):
+    pass
+
+
+def parse_params(text, line):
+    text = text.strip()
+    if not text:
+        return []
+    out = []
+    for part in text.split(","):
+        bits = part.split()
+        if len(bits) != 2:
+            raise ListError(f"line {line}: parameter '{part.strip()}' must be '<type> <name>'")
+        out.append(Param(bits[0], bits[1]))
+    return out
+
+
+def parse(path):
+    classes, enums, values = [], [], []
+    current = None
+    for number, raw in enumerate(open(path, encoding="utf-8"), 1):
+        line = raw.split("#", 1)[0].rstrip() if not raw.lstrip().startswith("#") else ""
+        if not line.strip():
+            continue
+        indented = line[0].isspace()
+        words = line.split()
+        if not indented:
+            current = None
+            if words[0] == "value":
+                # value Engine.Vector3 native engine::Vector3
+                values.append(ValueType(words[1], words[3]))
+            elif words[0] == "enum":
+                m = re.match(r"enum\s+(\S+)\s+native\s+(\S+)\s+values\s+(.*)$", line)
+                if not m:
+                    raise ListError(f"line {number}: enum rows are 'enum <Name> native <C++> values A=0 B=1'")
+                vals = [tuple(v.split("=")) for v in m.group(3).split()]
+                enums.append(HostEnum(m.group(1), m.group(2), vals))
+            elif words[0] in ("class", "static"):
+                m = re.match(r"(static\s+)?class\s+(\S+)(\s*:\s*(\S+))?(.*)$", line)
+                if not m:
+                    raise ListError(f"line {number}: bad class row")
+                current = HostClass(m.group(2), m.group(4) or "", static=bool(m.group(1)))
+                rest = m.group(5).split()
+                i = 0
+                while i < len(rest):
+                    key = rest[i]
+                    if key == "native":
+                        current.native = rest[i + 1]
+                        i += 2
+                    elif key == "include":
+                        current.includes.append(rest[i + 1])
+                        i += 2
+                    elif key == "abstract":
+                        current.abstract = True
+                        i += 1
+                    elif key == "singleton":
+                        current.singleton = " ".join(rest[i + 1:])
+                        i = len(rest)
+                    elif key == "plain":
+                        current.plain = " ".join(rest[i + 1:])
+                        i = len(rest)
+                    else:
+                        raise ListError(f"line {number}: unknown class option '{key}'")
+                classes.append(current)
+            else:
+                raise ListError(f"line {number}: unknown row '{words[0]}'")
+            continue
+        if current is None:
+            raise ListError(f"line {number}: member row outside a class")
+        current.members.append(parse_member(line.strip(), number))
+    return classes, enums, values
+
+
+def parse_member(text, number):
+    expr = ""
+    if "=>" in text:
+        text, expr = [t.strip() for t in text.split("=>", 1)]
+    words = text.split()
+    flags = set()
+    while words and words[0] in ("static", "internal"):
+        flags.add(words.pop(0))
+    kind = words[0]
+    if kind == "new":
+        m = re.match(r"new\s*\((.*)\)$", " ".join(words))
+        if not m or not expr:
+            raise ListError(f"line {number}: constructors are 'new (<params>) => <C++ expression giving T*>'")
+        return Member("new", ".ctor", params=parse_params(m.group(1), number), expr=expr, line=number)
+    if kind == "method":
+        m = re.match(r"method\s+(\S+)\s+(\w+)\s*\((.*)\)$", " ".join(words))
+        if not m:
+            raise ListError(f"line {number}: methods are 'method <type> <Name>(<params>)'")
+        return Member("method", m.group(2), m.group(1), parse_params(m.group(3), number), "static" in flags,
+                      "internal" in flags, expr=expr, line=number)
+    if kind in ("property", "field"):
+        if len(words) < 3:
+            raise ListError(f"line {number}: {kind} rows are '{kind} <type> <name> [get] [set]'")
+        access = set(words[3:]) or {"get", "set"} if kind == "field" else set(words[3:]) or {"get"}
+        getter, setter = expr, ""
+        if ";" in expr:
+            getter, setter = [t.strip() for t in expr.split(";", 1)]
+        return Member(kind, words[2], words[1], [], "static" in flags, "internal" in flags, "get" in access,
+                      "set" in access, getter, setter, number)
+    raise ListError(f"line {number}: unknown member kind '{kind}'")
+
+
+class Generator:
+    def __init__(self, classes, enums, values):
+        self.classes = {c.full: c for c in classes}
+        self.enums = {e.full: e for e in enums}
+        self.values = {v.full: v for v in values}
+        self.order = classes
+        self.enum_order = enums
+        self.value_order = values
+
+    # Type names may be written short ("Vector3") when unambiguous.
+    def resolve(self, name, line):
+        if name in ("void", "string", "object") or name in PRIMITIVES:
+            return name
+        for table in (self.classes, self.enums, self.values):
+            if name in table:
+                return name
+        matches = [full for table in (self.classes, self.enums, self.values) for full in table
+                   if full.split(".")[-1].split("+")[-1] == name]
+        if len(matches) == 1:
+            return matches[0]
+        raise ListError(f"line {line}: unknown or ambiguous type '{name}'")
+
+    def category(self, t):
+        if t in PRIMITIVES:
+            return "prim"
+        if t == "string":
+            return "string"
+        if t == "void":
+            return "void"
+        if t in self.enums:
+            return "enum"
+        if t in self.values:
+            return "value"
+        if t in self.classes:
+            return "proxy"
+        raise ListError(f"type '{t}' cannot cross")
+
+    @staticmethod
+    def cs_name(full):
+        return "global::" + full.replace("+", ".")
+
+    def native_of(self, t):
+        if t in self.enums:
+            return self.enums[t].native
+        if t in self.values:
+            return self.values[t].native
+        if t in self.classes:
+            return self.classes[t].native
+        return PRIMITIVES[t][2]
+
+    @staticmethod
+    def ident(cls, member):
+        base = re.sub(r"[^A-Za-z0-9]", "_", cls.full)
+        name = "ctor" if member.kind == "new" else member.name
+        suffix = "_" + "_".join(re.sub(r"[^A-Za-z0-9]", "_", p.type) for p in member.params) if member.params else ""
+        return f"{base}__{member.kind}_{name}{suffix}"
+
+    # ---- C++ glue -------------------------------------------------------------------------------
+    def cpp_param(self, p):
+        cat = self.category(p.type)
+        if cat == "prim":
+            return f"{PRIMITIVES[p.type][0]} {p.name}_in"
+        if cat == "string":
+            return f"MonoString* {p.name}_in"
+        if cat == "enum":
+            return f"std::int32_t {p.name}_in"
+        if cat == "value":
+            return f"const {self.values[p.type].native}* {p.name}_in"
+        return f"std::int64_t {p.name}_in"
+
+    def cpp_convert(self, p):
+        cat = self.category(p.type)
+        native = self.native_of(p.type) if cat != "string" else "std::string"
+        if cat == "prim":
+            return f"{native} {p.name} = {p.name}_in{' != 0' if p.type == 'bool' else ''};"
+        if cat == "string":
+            return f"std::string {p.name} = dotnet::ToUtf8({p.name}_in);"
+        if cat == "enum":
+            return f"{native} {p.name} = static_cast<{native}>({p.name}_in);"
+        if cat == "value":
+            return f"{native} {p.name} = {self.binder_var(p.type)}.ToHost({p.name}_in);"
+        return f"{native}* {p.name} = dotnet::HostArgument<{native}>({p.name}_in, \"{p.type}\");"
+
+    def binder_var(self, t):
+        return "Binder_" + re.sub(r"[^A-Za-z0-9]", "_", t) + "()"
+
+    def default_expr(self, cls, m, setter=False):
+        args = ", ".join(p.name for p in m.params)
+        owner = "self." if not m.static else f"{cls.native}::"
+        if m.kind == "method":
+            return f"{owner}{m.name}({args})"
+        if m.kind == "field":
+            return f"{owner}{m.name} = value" if setter else f"{owner}{m.name}"
+        if setter:
+            return f"{owner}set_{m.name}(value)"
+        return f"{owner}{m.name}()"
+
+    def cpp_function(self, cls, m, out, setter=False):
+        """One internal call: (self id)?, converted params, (result slot)?, failure flag."""
+        ident = self.ident(cls, m) + ("_set" if setter else "")
+        params = []
+        if not m.static and m.kind != "new" and not cls.plain:
+            params.append("std::int64_t self_id")
+        if m.kind == "new":
+            params.append("MonoObject* self_proxy")
+        plist = m.params if m.kind in ("method", "new") else ([Param(m.type, "value")] if setter else [])
+        params += [self.cpp_param(p) for p in plist]
+        ret = "void" if (setter or m.kind == "new") else m.type
+        cat = self.category(ret)
+        if cat == "value":
+            params.append(f"{self.values[ret].native}* result_out")
+        params.append("std::int32_t* failed")
+        cret = {"void": "void", "prim": PRIMITIVES.get(ret, ("",))[0], "string": "MonoString*",
+                "enum": "std::int32_t", "value": "void", "proxy": "MonoObject*"}[cat]
+        out.append(f"// {cls.full}.{m.name}{' (set)' if setter else ''}, list line {m.line}")
+        out.append(f"{cret} {ident}({', '.join(params)}) {{")
+        out.append("  return dotnet::GuardHostCall(failed, [&]() {")
+        if not m.static and m.kind != "new":
+            if cls.plain:
+                out.append(f"    auto& self = *({cls.plain});")
+            else:
+                out.append(f"    auto& self = dotnet::HostSelf<{cls.native}>(self_id, \"{cls.full}\");")
+        for p in plist:
+            out.append("    " + self.cpp_convert(p))
+        if m.kind == "new":
+            expr = m.expr
+            out.append(f"    {cls.native}* created = {expr};")
+            out.append("    dotnet::CurrentDomain().proxies().Bind(*created, self_proxy, false);")
+        else:
+            expr = (m.setter if setter else m.expr) or self.default_expr(cls, m, setter)
+            if cat == "void":
+                out.append(f"    {expr};")
+            elif cat == "prim":
+                out.append(f"    return static_cast<{PRIMITIVES[ret][0]}>({expr});")
+            elif cat == "string":
+                out.append(f"    return dotnet::ToManaged({expr});")
+            elif cat == "enum":
+                out.append(f"    return static_cast<std::int32_t>({expr});")
+            elif cat == "value":
+                out.append(f"    {self.binder_var(ret)}.ToManaged({expr}, result_out);")
+            else:
+                out.append(f"    return dotnet::CurrentDomain().proxies().ProxyFor({expr}, \"{ret}\");")
+        out.append("  });")
+        out.append("}")
+        return ident, plist, ret
+
+    def cpp_reflective(self, cls, m, ident, plist, ret, setter, out):
+        """The boxed by-name entry of the general call path: unboxes and calls the internal call."""
+        out.append(f"MonoObject* R_{ident}(MonoObject* receiver, MonoArray* args) {{")
+        call = []
+        if m.kind == "new":
+            call.append("receiver")
+        elif not m.static and not cls.plain:
+            call.append("dotnet::CurrentDomain().proxies().ReadId(receiver)")
+        for i, p in enumerate(plist):
+            item = f"mono_array_get(args, MonoObject*, {i})"
+            cat = self.category(p.type)
+            if cat == "prim":
+                call.append(f"*static_cast<{PRIMITIVES[p.type][0]}*>(mono_object_unbox({item}))")
+            elif cat == "enum":
+                call.append(f"*static_cast<std::int32_t*>(mono_object_unbox({item}))")
+            elif cat == "string":
+                call.append(f"reinterpret_cast<MonoString*>({item})")
+            elif cat == "value":
+                call.append(f"static_cast<const {self.values[p.type].native}*>(mono_object_unbox({item}))")
+            else:
+                call.append(f"dotnet::CurrentDomain().proxies().ReadId({item})")
+        out.append("  std::int32_t failed = 0;")
+        cat = self.category(ret)
+        if cat == "value":
+            out.append(f"  {self.values[ret].native} result{{}};")
+            call.append("&result")
+        call.append("&failed")
+        invoke = f"{ident}({', '.join(call)})"
+        if cat in ("void", "value"):
+            out.append(f"  {invoke};")
+        else:
+            out.append(f"  auto result = {invoke};")
+        out.append("  if (failed) throw dotnet::HostError(dotnet::TakePendingHostError());")
+        if cat == "void":
+            out.append("  return nullptr;")
+        elif cat == "prim":
+            out.append(f"  return mono_value_box(mono_domain_get(), {PRIMITIVES[ret][3]}, &result);")
+        elif cat == "enum":
+            out.append("  return mono_value_box(mono_domain_get(), mono_get_int32_class(), &result);")
+        elif cat == "value":
+            out.append(f"  return mono_value_box(mono_domain_get(), dotnet::CurrentDomain().FindType(\"{ret}\"), &result);")
+        else:
+            out.append("  return reinterpret_cast<MonoObject*>(result);")
+        out.append("}")
+
+    def members(self):
+        """(class, member, setter) for every internal call, in list order."""
+        for cls in self.order:
+            for m in cls.members:
+                m.type = self.resolve(m.type, m.line)
+                for p in m.params:
+                    p.type = self.resolve(p.type, m.line)
+                if m.kind in ("property", "field"):
+                    if m.get:
+                        yield cls, m, False
+                    if m.set:
+                        yield cls, m, True
+                else:
+                    yield cls, m, False
+
+    def cpp(self, header_name):
+        out = [f"// Generated by tools/bindgen/bindgen.py from {header_name}; do not edit.",
+               "#include <mono/metadata/appdomain.h>", "#include <mono/metadata/class.h>",
+               "#include <mono/metadata/object.h>", "", "#include <cstdint>", "#include <string>",
+               "#include <typeindex>", "", '#include "dotnet/HostCall.h"', '#include "dotnet/HostServices.h"',
+               '#include "dotnet/InternalCalls.h"', '#include "dotnet/ValueTypeBinder.h"',
+               '#include "scripthost/HostBindingsGlue.h"']
+        includes = sorted({i for c in self.order for i in c.includes})
+        out += [f'#include "{i}"' for i in includes]
+        out += ["", "namespace scripthost::glue {", "namespace {", ""]
+        for v in self.value_order:
+            n = re.sub(r"[^A-Za-z0-9]", "_", v.full)
+            count = "4" if v.full.endswith(("4", "Quaternion", "Color")) else v.full[-1]
+            out.append(f"using BinderOf_{n} = dotnet::FloatComponentsBinder<{v.native}, {count}>;")
+            out.append(f"const BinderOf_{n}* binder_{n} = nullptr;")
+            out.append(f"// The registered binder once CLRBindings ran; a plain copy before (general path).")
+            out.append(f"const BinderOf_{n}& Binder_{n}() {{")
+            out.append(f"  static const BinderOf_{n} fallback(\"{v.full}\");")
+            out.append(f"  return binder_{n} ? *binder_{n} : fallback;")
+            out.append("}")
+        out.append("")
+        calls = []
+        for cls, m, setter in self.members():
+            ident, plist, ret = self.cpp_function(cls, m, out, setter)
+            self.cpp_reflective(cls, m, ident, plist, ret, setter, out)
+            key = f"{cls.full}::{'set_' if setter else ('get_' if m.kind in ('property', 'field') else '')}{m.name}"
+            calls.append((ident, key))
+            out.append("")
+        singles = [c for c in self.order if c.singleton]
+        out.append("engine::EngineObject* SingletonAt(std::int32_t slot) {")
+        out.append("  switch (slot) {")
+        for i, c in enumerate(singles):
+            out.append(f"    case {i}: return {c.singleton};")
+        out.append("    default: return nullptr;")
+        out.append("  }")
+        out.append("}")
+        out.append("std::int32_t SingletonSlot(MonoString* name) {")
+        out.append("  std::string text = dotnet::ToUtf8(name);")
+        for i, c in enumerate(singles):
+            out.append(f"  if (text == \"{c.full}\") return {i};")
+        out.append("  return -1;")
+        out.append("}")
+        out.append("MonoObject* SingletonGet(std::int32_t slot, std::int32_t* failed) {")
+        out.append("  return dotnet::GuardHostCall(failed, [&]() -> MonoObject* {")
+        out.append("    engine::EngineObject* object = SingletonAt(slot);")
+        out.append("    if (!object) throw dotnet::HostError(\"no such singleton\");")
+        out.append("    return dotnet::CurrentDomain().proxies().ProxyFor(object, \"Engine.EngineObject\");")
+        out.append("  });")
+        out.append("}")
+        out.append("")
+        out.append("// Called by the managed CLRBindings.Initialize(domain): turns on the fast path of every member.")
+        out.append("void InitializeBindings(std::int64_t domainHandle, std::int32_t* failed) {")
+        out.append("  dotnet::GuardHostCall(failed, [&] {")
+        out.append("    dotnet::ScriptDomain& domain = dotnet::CurrentDomain();")
+        out.append("    if (domainHandle != reinterpret_cast<std::intptr_t>(&domain))")
+        out.append("      throw dotnet::HostError(\"CLRBindings.Initialize: not the running domain\");")
+        for v in self.value_order:
+            n = re.sub(r"[^A-Za-z0-9]", "_", v.full)
+            out.append(f"    binder_{n} = dynamic_cast<const BinderOf_{n}*>(domain.registries().FindValueTypeBinder(\"{v.full}\"));")
+            out.append(f"    if (!binder_{n}) throw dotnet::HostError(\"no value-type binder registered for {v.full}\");")
+        out.append("    static bool declared = false;")
+        out.append("    if (!declared) {")
+        out.append("      declared = true;")
+        for ident, key in calls:
+            out.append(f"      dotnet::InternalCalls::Add(\"Vesper.Interop.Glue::{ident}\", reinterpret_cast<const void*>(&{ident}));")
+        out.append("    }")
+        for ident, key in calls:
+            out.append(f"    domain.registries().RegisterGeneratedBinding(\"{key}\");")
+        out.append("  });")
+        out.append("}")
+        out.append("}  // namespace")
+        out.append("")
+        out.append("void DeclareHostBindings() {")
+        out.append("  static bool declared = false;")
+        out.append("  if (declared) return;")
+        out.append("  declared = true;")
+        for c in self.order:
+            if c.native and not c.static and not c.plain:
+                out.append(f"  dotnet::ProxyTable::MapNativeType(typeid({c.native}), \"{c.full}\");")
+        for ident, key in calls:
+            out.append(f"  dotnet::HostServices::AddReflective(\"{key}\", &R_{ident});")
+        out.append("  dotnet::InternalCalls::Add(\"Vesper.Generated.CLRBindings::InitializeNative\", reinterpret_cast<const void*>(&InitializeBindings));")
+        out.append("  dotnet::InternalCalls::Add(\"Vesper.Interop.HostSingletons::Slot\", reinterpret_cast<const void*>(&SingletonSlot));")
+        out.append("  dotnet::InternalCalls::Add(\"Vesper.Interop.HostSingletons::Get\", reinterpret_cast<const void*>(&SingletonGet));")
+        out.append("}")
+        out.append("")
+        out.append(f"std::size_t HostMemberCount() {{ return {len(calls)}; }}")
+        out.append("")
+        out.append("}  // namespace scripthost::glue")
+        return "\n".join(out) + "\n"
+
+    # ---- C# declarations ------------------------------------------------------------------------
+    def cs_type(self, t):
+        if t in PRIMITIVES or t in ("void", "string", "object"):
+            return t
+        return self.cs_name(t)
+
+    def cs_icall_param(self, p):
+        cat = self.category(p.type)
+        if cat == "prim":
+            return f"{PRIMITIVES[p.type][1]} {p.name}"
+        if cat == "string":
+            return f"string {p.name}"
+        if cat == "enum":
+            return f"int {p.name}"
+        if cat == "value":
+            return f"ref {self.cs_name(p.type)} {p.name}"
+        return f"long {p.name}"
+
+    def cs_icall_arg(self, p):
+        cat = self.category(p.type)
+        if cat == "enum":
+            return f"(int){p.name}"
+        if cat == "value":
+            return f"ref {p.name}"
+        if cat == "proxy":
+            return f"global::Engine.EngineObject.IdOf({p.name})"
+        return p.name
+
+    def cs(self):
+        glue, types = [], {}
+        for cls, m, setter in self.members():
+            ident = self.ident(cls, m) + ("_set" if setter else "")
+            plist = m.params if m.kind in ("method", "new") else ([Param(m.type, "value")] if setter else [])
+            ret = "void" if (setter or m.kind == "new") else m.type
+            cat = self.category(ret)
+            iparams = []
+            if m.kind == "new":
+                iparams.append("object self")
+            elif not m.static and not cls.plain:
+                iparams.append("long self")
+            iparams += [self.cs_icall_param(p) for p in plist]
+            if cat == "value":
+                iparams.append(f"out {self.cs_name(ret)} result")
+            iparams.append("ref int failed")
+            iret = {"void": "void", "value": "void", "enum": "int", "string": "string",
+                    "prim": PRIMITIVES.get(ret, ("", ""))[1], "proxy": "object"}[cat]
+            glue.append("        [MethodImpl(MethodImplOptions.InternalCall)]")
+            glue.append(f"        internal static extern {iret} {ident}({', '.join(iparams)});")
+            # The member as the module sees it.
+            args = []
+            if m.kind == "new":
+                args.append("this")
+            elif not m.static and not cls.plain:
+                args.append("nativeId")
+            args += [self.cs_icall_arg(p) for p in plist]
+            key = f"{cls.full}::{'set_' if setter else ('get_' if m.kind in ('property', 'field') else '')}{m.name}"
+            boxed = ", ".join(p.name for p in plist)
+            receiver = "null" if m.static else "this"
+            fast, slow = [], []
+            if cat == "value":
+                fast.append(f"{self.cs_name(ret)} result;")
+                args.append("out result")
+            args.append("ref failed")
+            call = f"global::Vesper.Interop.Glue.{ident}({', '.join(args)})"
+            fast.insert(0, "int failed = 0;")
+            reflective = f"global::Vesper.Interop.HostReflection.Invoke(\"{key}\", {receiver}, new object[] {{ {boxed} }})"
+            if cat in ("void",):
+                fast.append(f"{call};")
+                fast.append("if (failed != 0) throw global::Vesper.Interop.HostError.Take();")
+                slow.append(f"{reflective};")
+            else:
+                cst = self.cs_type(ret)
+                if cat == "value":
+                    fast.append(f"{call};")
+                elif cat == "enum":
+                    fast.append(f"var result = ({cst}){call};")
+                elif cat == "proxy":
+                    fast.append(f"var result = ({cst}){call};")
+                else:
+                    fast.append(f"var result = {call};")
+                fast.append("if (failed != 0) throw global::Vesper.Interop.HostError.Take();")
+                fast.append("return result;")
+                slow.append(f"return ({cst}){reflective};")
+            body = ["if (global::Vesper.Interop.HostBindings.Ready) {"] + ["    " + f for f in fast] + ["} else {"] + \
+                   ["    " + s for s in slow] + ["}"]
+            types.setdefault(cls.full, []).append((m, setter, plist, ret, body))
+        out = ["// Generated by tools/bindgen/bindgen.py; do not edit.", "using System;",
+               "using System.Runtime.CompilerServices;", ""]
+        out += ["namespace Vesper.Interop", "{", "    internal static class Glue", "    {"] + glue + ["    }", "}", ""]
+        nested_enums = {}
+        for e in self.enum_order:
+            owner, _, short = e.full.rpartition("+")
+            nested_enums.setdefault(owner if "+" in e.full else "", []).append((short or e.full, e))
+        for cls in self.order:
+            ns, _, short = cls.full.rpartition(".")
+            start = len(out)
+            mods = "public static partial class" if cls.static else ("public abstract partial class" if cls.abstract else "public partial class")
+            base = f" : {self.cs_name(cls.base)}" if cls.base else ""
+            out.append(f"    {mods} {short}{base}")
+            out.append("    {")
+            for ename, e in nested_enums.get(cls.full, []):
+                out.append(f"        public enum {ename} : int {{ {', '.join(f'{k} = {v}' for k, v in e.values)} }}")
+            props = {}
+            for m, setter, plist, ret, body in types.get(cls.full, []):
+                vis = "internal" if m.internal else "public"
+                st = "static " if m.static else ""
+                if m.kind == "method":
+                    sig = ", ".join(f"{self.cs_type(p.type)} {p.name}" for p in plist)
+                    out.append(f"        {vis} {st}{self.cs_type(ret)} {m.name}({sig})")
+                    out.append("        {")
+                    out += ["            " + b for b in body]
+                    out.append("        }")
+                elif m.kind == "new":
+                    sig = ", ".join(f"{self.cs_type(p.type)} {p.name}" for p in m.params)
+                    out.append(f"        {vis} {short}({sig})")
+                    out.append("        {")
+                    out += ["            " + b for b in body]
+                    out.append("        }")
+                else:
+                    props.setdefault(m.name, [m, None, None])[2 if setter else 1] = body
+            for name, (m, getter, setter_body) in props.items():
+                vis = "internal" if m.internal else "public"
+                st = "static " if m.static else ""
+                out.append(f"        {vis} {st}{self.cs_type(m.type)} {name}")
+                out.append("        {")
+                if getter:
+                    out.append("            get")
+                    out.append("            {")
+                    out += ["                " + b for b in getter]
+                    out.append("            }")
+                if setter_body:
+                    out.append("            set")
+                    out.append("            {")
+                    out += ["                " + b for b in setter_body]
+                    out.append("            }")
+                out.append("        }")
+            out.append("    }")
+            if ns:
+                out[start:start] = [f"namespace {ns}", "{"]
+                out.append("}")
+            out.append("")
+        for e in self.enum_order:
+            if "+" in e.full:
+                continue
+            ns, _, short = e.full.rpartition(".")
+            out += [f"namespace {ns}", "{",
+                    f"    public enum {short} : int {{ {', '.join(f'{k} = {v}' for k, v in e.values)} }}", "}", ""]
+        return "\n".join(out) + "\n"
+
+    def cs_bindings(self):
+        return "\n".join([
+            "// Generated by tools/bindgen/bindgen.py; do not edit.",
+            "using System.Runtime.CompilerServices;", "",
+            "namespace Vesper.Generated", "{",
+            "    // Started by the shell after the registrations, looked up by name: turns on the fast internal",
+            "    // calls of every generated host member (without it members take the general by-name path).",
+            "    public static class CLRBindings", "    {",
+            "        [MethodImpl(MethodImplOptions.InternalCall)]",
+            "        static extern void InitializeNative(long domain, ref int failed);", "",
+            "        public static void Initialize(long domain)", "        {",
+            "            int failed = 0;",
+            "            InitializeNative(domain, ref failed);",
+            "            if (failed != 0) throw global::Vesper.Interop.HostError.Take();",
+            "            global::Vesper.Interop.HostBindings.Ready = true;",
+            "        }", "    }", "}", ""])
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("members")
+    parser.add_argument("--cpp", required=True)
+    parser.add_argument("--cs", required=True)
+    parser.add_argument("--cs-bindings", required=True)
+    args = parser.parse_args()
+    try:
+        gen = Generator(*parse(args.members))
+        cs = gen.cs()
+        cpp = gen.cpp(args.members.split("/")[-1])
+    except ListError as e:
+        print(f"{args.members}: {e}", file=sys.stderr)
+        return 1
+    for path, text in ((args.cpp, cpp), (args.cs, cs), (args.cs_bindings, gen.cs_bindings())):
+        try:
+            if open(path, encoding="utf-8").read() == text:
+                continue
+        except FileNotFoundError:
+            pass
+        # Written aside and renamed: parallel builds may run this step twice.
+        temporary = f"{path}.{os.getpid()}.tmp"
+        open(temporary, "w", encoding="utf-8").write(text)
+        os.replace(temporary, path)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
