@@ -17,6 +17,7 @@ std::string AppUsage() {
   return "usage: vesper [options]\n"
          "  --headless             run without a window (the loading view is mirrored to the terminal)\n"
          "  --frames N             stop after N frames (default: run until quit)\n"
+         "  --until-state STATE    stop once the launch state machine reaches STATE (e.g. InitHotFix)\n"
          "  --data-dir DIR         root of every folder the app writes (default: $XDG_DATA_HOME/vesper, else\n"
          "                         ~/.local/share/vesper; here " +
          DefaultDataDir().string() +
@@ -74,10 +75,12 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
       }
       options.scene = *v;
     } else if (arg == "--data-dir" || arg == "--package-dir" || arg == "--config" || arg == "--server" ||
-               arg == "--answer") {
+               arg == "--answer" || arg == "--until-state") {
       auto v = value();
       if (!v) return std::nullopt;
-      if (arg == "--data-dir")
+      if (arg == "--until-state")
+        options.untilState = *v;
+      else if (arg == "--data-dir")
         options.dataDir = *v;
       else if (arg == "--package-dir")
         options.packageDir = *v;

@@ -10,6 +10,7 @@ namespace vesper_app {
 struct AppOptions {
   bool headless = false;
   std::optional<long long> frames;
+  std::string untilState;  // stop once the launch state machine is in this state (a name of Main::State)
   std::filesystem::path dataDir;
   std::filesystem::path packageDir;
   std::filesystem::path configFile;

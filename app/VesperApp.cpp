@@ -26,6 +26,7 @@
 #include "launch/Logger.h"
 #include "launch/Main.h"
 #include "resources/Updater.h"
+#include "uiinput/UIInputComponents.h"
 #include "versioning/dialog/DialogPresenters.h"
 #include "versioning/manager/VersionManager.h"
 
@@ -84,9 +85,25 @@ class FramePacer {
   std::chrono::steady_clock::time_point next_ = std::chrono::steady_clock::now();
 };
 
+bool IsLaunchStateName(const std::string& name) {
+  for (auto state = Vesper::Main::State::GetResAddr; state <= Vesper::Main::State::None;
+       state = static_cast<Vesper::Main::State>(static_cast<int>(state) + 1))
+    if (Vesper::Main::StateName(state) == name) return true;
+  return false;
+}
+
+bool LaunchStateIs(engine::Engine& engine, const std::string& state) {
+  auto* main = engine.scenes().FindComponent<Vesper::Main>(true);
+  return main && Vesper::Main::StateName(main->state()) == state;
+}
+
 }  // namespace
 
 int RunVesper(const AppOptions& options) {
+  if (!options.untilState.empty() && !IsLaunchStateName(options.untilState)) {
+    std::fprintf(stderr, "vesper: --until-state takes a launch state, not \"%s\"\n", options.untilState.c_str());
+    return 2;
+  }
   fs::path packageDir = options.packageDir.empty() ? DefaultPackageDir() : options.packageDir;
   fs::path configFile = options.configFile.empty() ? packageDir / "settings.json" : options.configFile;
   fs::path dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
@@ -128,14 +145,15 @@ int RunVesper(const AppOptions& options) {
     engine::log::Error(std::string("Settings: java: ") + e.what());
   }
   Vesper::RegisterLaunchComponents(engine.componentTypes());
+  Vesper::RegisterUIInputComponents(engine.componentTypes());
   cardtable::RegisterCardTableComponents(engine.componentTypes());
   Updater::InstallStartupHook(engine);
   const fs::path sceneFile = options.scene.empty()
-                                ? packageDir / settings.value("launchScene", "Scenes/Launch.scene.json")
-                                : packageDir / "Scenes" / (options.scene + ".scene.json");
+                                 ? packageDir / settings.value("launchScene", "Scenes/Launch.scene.json")
+                                 : packageDir / "Scenes" / (options.scene + ".scene.json");
   if (!engine.scenes().LoadScene(sceneFile, false, &error)) {
-    std::fprintf(stderr, "vesper: cannot load the %s scene: %s\n", options.scene.empty() ? "launch" : options.scene.c_str(),
-                 error.c_str());
+    std::fprintf(stderr, "vesper: cannot load the %s scene: %s\n",
+                 options.scene.empty() ? "launch" : options.scene.c_str(), error.c_str());
     return 2;
   }
 
@@ -171,6 +189,7 @@ int RunVesper(const AppOptions& options) {
   bool announced = false;
   for (long long frame = 0; !engine.quitRequested() && (!options.frames || frame < *options.frames); ++frame) {
     engine.Step();
+    if (!options.untilState.empty() && LaunchStateIs(engine, options.untilState)) break;
     if (!announced && Vesper::Logger::FilePath()) {
       announced = true;
       engine::log::Info(std::string("Vesper ") + VESPER_APP_VERSION + ", data folder " + dataDir.string() +
@@ -188,7 +207,7 @@ int RunVesper(const AppOptions& options) {
                 options.screenshot.string().c_str());
   }
 
-  std::string where = "no Main in the launch scene";
+  std::string where = options.scene.empty() ? "no Main in the launch scene" : "no Main in the scene " + options.scene;
   if (auto* main = engine.scenes().FindComponent<Vesper::Main>(true))
     where = std::string(Vesper::Main::StateName(main->state()));
   if (auto path = Vesper::Logger::FilePath()) std::printf("vesper: log file %s\n", path->c_str());

@@ -81,10 +81,12 @@ std::shared_ptr<engine::AssetBundle> Bundle::LoadAssetBundle(const std::string& 
   VersionManager* manager = versions();
   auto check = manager ? versioning::AssetLoading::Of(*manager).fileCheck() : nullptr;
   const engine::Status checked = check ? check->Verify(url, info_.size, info_.hash) : engine::Status::Ok();
-  if (checked)
+  if (checked) {
     bundle = engine::AssetBundle::Open(url, info_.offset, &problem);
-  else
+  } else {
     problem = checked.error();
+    if (manager) manager->DiscardDamagedDownload(url);
+  }
   if (error) *error = problem;
   return bundle;
 }
@@ -106,7 +108,10 @@ void Bundle::OnLoaded(std::shared_ptr<engine::AssetBundle> bundle, const std::st
 }
 
 void Bundle::StepOpenFile(const std::string& file) {
-  if (!openRequest_) openRequest_ = LoadAssetBundleAsync(file);
+  if (!openRequest_) {
+    openFile_ = file;
+    openRequest_ = LoadAssetBundleAsync(file);
+  }
   if (openRequest_->IsDone()) TakeOpenResult();
 }
 
@@ -123,6 +128,8 @@ void Bundle::OpenFileNow(const std::string& file) {
 
 void Bundle::TakeOpenResult() {
   auto request = std::move(openRequest_);
+  if (VersionManager* manager = versions(); manager && request->refusedByCheck())
+    manager->DiscardDamagedDownload(openFile_);
   OnLoaded(request->bundle(), request->error());
 }
 

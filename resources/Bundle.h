@@ -84,4 +84,5 @@ class Bundle : public versioning::BundleLoadable {
   versioning::ManifestBundle info_;
   std::shared_ptr<engine::AssetBundle> assetBundle_;
   std::shared_ptr<versioning::BundleFileRequest> openRequest_;
+  std::string openFile_;  // the file openRequest_ opens
 };

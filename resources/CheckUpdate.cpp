@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "engine/bundle/FileBytes.h"
-#include "versioning/format/ContentHash.h"
 #include "versioning/format/Signature.h"
 #include "versioning/format/VersionList.h"
 #include "versioning/manager/VersionManager.h"
@@ -51,6 +50,12 @@ void CheckUpdate::OnStart() {
     Finish();
     return;
   }
+  const versioning::VersionSettings& settings = versions_.settings();
+  if (settings.signingPublicKey.empty() && !settings.allowUnsignedContent) {
+    Finish("No public key is configured for the version list, and unsigned content is not allowed "
+           "(allowUnsignedContent).");
+    return;
+  }
   if (url.empty()) url = versions_.GetDownloadURL(kListName);
   _savePath = versions_.GetTemporaryPath(kListName).string();
   signaturePath_ = versions_.GetTemporaryPath(kSignatureName).string();
@@ -61,28 +66,40 @@ void CheckUpdate::OnStart() {
   list.url = url;
   list.savePath = _savePath;
   list.hash = hash;
+  list.maxSize = settings.maxVersionListBytes;
   _download = versions_.downloads().DownloadAsync(list);
   _download->SetRetryEnabled(false);
 
-  if (versions_.settings().signingPublicKey.empty()) {
+  if (settings.signingPublicKey.empty()) {
     if (versions_.FirstTime("unsigned version list"))
-      versions_.LogWarning("No public key is configured: the version list is used without a signature check.");
+      versions_.LogWarning("No public key is configured: the version list is used without a signature check "
+                           "(allowUnsignedContent).");
     return;
   }
   versioning::DownloadInfo signature;
   signature.url = url + std::string(versioning::kSignatureSuffix);
   signature.savePath = signaturePath_;
+  signature.maxSize = settings.maxSignatureBytes;
   signatureDownload_ = versions_.downloads().DownloadAsync(signature);
   signatureDownload_->SetRetryEnabled(false);
 }
 
 void CheckUpdate::OnUpdate() {
+  if (applying_) {
+    if (!applying_->isDone()) return;
+    const std::string error = applying_->error();
+    applying_.reset();
+    Finish(error.empty() ? error : "Cannot apply the version list: " + error);
+    return;
+  }
   if (std::string error = FailureOf(_download); !error.empty()) {
     if (signatureDownload_) signatureDownload_->Cancel();
+    RemoveFetched();
     Finish(error);
     return;
   }
   if (std::string error = FailureOf(signatureDownload_); !error.empty()) {
+    RemoveFetched();
     Finish("Version list signature: " + error);
     return;
   }
@@ -94,42 +111,37 @@ void CheckUpdate::ReadList() {
   const std::string& key = versions_.settings().signingPublicKey;
   if (!key.empty()) {
     if (auto verified = versioning::VerifyFile(_savePath, key, signaturePath_); !verified) {
-      RemoveFile(_savePath);  // an unverified list is never applied
+      RemoveFetched();  // an unverified list is never applied
       Finish("The version list's signature does not verify: " + verified.error());
       return;
     }
   }
   auto list = versioning::ReadVersionListFile(_savePath);
   if (!list) {
-    RemoveFile(_savePath);
+    RemoveFetched();
     Finish("Cannot read the version list: " + list.error());
     return;
   }
-  if (list->timestamp > versions_.timestamp()) {
-    for (const auto& entry : list->data) {
-      if (versions_.IsDownloaded(entry.file, entry.size, entry.hash)) continue;
+  if (list->timestamp < versions_.appliedTimestamp()) {
+    versions_.LogWarning("Refusing a version list older than the device's (timestamp " +
+                         std::to_string(list->timestamp) + " < " + std::to_string(versions_.appliedTimestamp()) + ").");
+  } else if (list->timestamp > versions_.timestamp()) {
+    fetched_ = std::move(list.value());
+    for (const auto& entry : fetched_->data) {
+      if (versions_.HasManifest(entry)) continue;
       _changes.push_back(entry);
-      downloadSize_ += entry.size;
+      if (__builtin_add_overflow(downloadSize_, entry.size, &downloadSize_)) {
+        _changes.clear();
+        downloadSize_ = 0;
+        Finish("The version list's sizes add up to more than a 64-bit count.");
+        return;
+      }
     }
+    // Every manifest is here already (a run that ended before applying them): apply now, and
+    // end the check with the outcome.
+    if (_changes.empty() && ApplyFetched()) return;
   }
   Finish();
-}
-
-void CheckUpdate::LoadArrivedManifests() {
-  std::vector<versioning::ManifestRequest> requests;
-  for (const auto& entry : _changes) {
-    const versioning::LoadedManifest* current = versions_.FindManifest(entry.name);
-    const bool alreadyLoaded = current && current->path.filename() == entry.file;
-    // Arrived: present with its size; the worker checks its hash as it reads it.
-    const fs::path file = versions_.GetDownloadDataPath(entry.file);
-    if (alreadyLoaded || !versioning::FileMatches(file, entry.size, {})) continue;
-    requests.push_back({entry.name, {{entry, file}}});
-  }
-  if (requests.empty()) return;
-  auto loading = versions_.LoadManifestsAsync(std::move(requests));
-  loading->completed = [&versions = versions_](versioning::Operation& done) {
-    if (done.status() == versioning::OperationStatus::Failed) versions.LogError(done.error());
-  };
 }
 
 std::shared_ptr<versioning::DownloadFiles> CheckUpdate::DownloadAsync() {
@@ -144,28 +156,49 @@ std::shared_ptr<versioning::DownloadFiles> CheckUpdate::DownloadAsync() {
     files.push_back(std::move(info));
   }
   auto download = versions_.DownloadAsync(std::move(files));
-  auto self = std::static_pointer_cast<CheckUpdate>(shared_from_this());
-  download->completed = [self](versioning::Operation& done) {
-    self->Apply(static_cast<versioning::DownloadFiles&>(done));
-  };
+  BindApply(*download);
   return download;
 }
 
+void CheckUpdate::BindApply(versioning::DownloadFiles& download) {
+  auto self = std::static_pointer_cast<CheckUpdate>(shared_from_this());
+  download.completed = [self](versioning::Operation& done) {
+    self->Apply(static_cast<versioning::DownloadFiles&>(done));
+  };
+}
+
 void CheckUpdate::Apply(versioning::DownloadFiles& download) {
-  LoadArrivedManifests();
-  if (fs::exists(_savePath)) {
-    auto bytes = engine::ReadFileBytes(_savePath);
-    auto written = bytes ? engine::WriteFileAtomically(versions_.GetDownloadDataPath(kListName), bytes.value())
-                         : engine::Status::Failure(bytes.error());
-    if (!written) versions_.LogError("Cannot store the version list: " + written.error());
-  }
   if (download.status() == versioning::OperationStatus::Failed) {
-    // Files fetched by a retry of this download are loaded when the retry ends.
-    auto self = std::static_pointer_cast<CheckUpdate>(shared_from_this());
-    download.completed = [self](versioning::Operation& done) {
-      self->Apply(static_cast<versioning::DownloadFiles&>(done));
-    };
+    // Not all manifests arrived: the device keeps its list and content. Files fetched by a
+    // retry of this download are applied when the retry ends.
+    BindApply(download);
     return;
   }
+  if (ApplyFetched()) {
+    applying_->completed = [&versions = versions_](versioning::Operation& done) {
+      if (done.status() == versioning::OperationStatus::Failed)
+        versions.LogError("Cannot apply the version list: " + done.error());
+    };
+    applying_.reset();  // what reads the version data waits for it
+  }
   _changes.clear();
+}
+
+bool CheckUpdate::ApplyFetched() {
+  if (!fetched_) return false;
+  auto text = engine::ReadFileText(_savePath);
+  if (!text) {
+    versions_.LogError("Cannot apply the version list: " + text.error());
+    return false;
+  }
+  applying_ = versions_.ApplyVersionListAsync(std::move(*fetched_), std::move(*text));
+  fetched_.reset();
+  // The fetched copy is used up; after a failed apply the next check fetches the list again.
+  RemoveFetched();
+  return true;
+}
+
+void CheckUpdate::RemoveFetched() const {
+  RemoveFile(_savePath);
+  RemoveFile(signaturePath_);
 }

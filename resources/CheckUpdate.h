@@ -2,11 +2,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "resources/BuildVersion.h"
 #include "versioning/download/Download.h"
+#include "engine/bundle/Expected.h"
+#include "versioning/format/VersionList.h"
+#include "versioning/manager/LoadManifests.h"
 #include "versioning/ops/DownloadFiles.h"
 #include "versioning/ops/Operation.h"
 
@@ -14,12 +18,14 @@ namespace versioning {
 class VersionManager;
 }
 
-// The version check: fetches the content server's "versions.json" (and, when a public key is
-// configured, its detached signature "versions.json.sig", which must verify before the list
-// is used), lists the version files of a newer list that are not present and valid in the
-// download folder, and sums their sizes. DownloadAsync downloads them; when that download
-// ends, the manifests that arrived are loaded (read and parsed on a worker; what sizes the
-// content waits for them) and the fetched list becomes the local one.
+// The version check: fetches the content server's "versions.json" and its detached signature
+// "versions.json.sig", which must verify with the configured public key before the list is
+// used (an unsigned list only when the settings allow unsigned content), lists the version
+// files of a newer list that are not present and valid in the download folder, and sums their
+// sizes. A list older than the newest the device applied is refused. DownloadAsync downloads
+// the missing files; once every manifest of the list is there (at once when none is missing),
+// the manifests are read on a worker and, all or nothing, installed with the fetched list as the
+// local one (what sizes the content waits for them).
 class CheckUpdate : public versioning::Operation {
  public:
   CheckUpdate(versioning::VersionManager& versions, std::string url, std::string hash);
@@ -42,9 +48,12 @@ class CheckUpdate : public versioning::Operation {
 
  private:
   void ReadList();
+  void BindApply(versioning::DownloadFiles& download);
   void Apply(versioning::DownloadFiles& download);
-  // Loads the manifests that arrived on a worker; the version data takes them in when read.
-  void LoadArrivedManifests();
+  // Starts making the fetched list the device's (all or nothing, see the manager); false when
+  // there is none to apply.
+  bool ApplyFetched();
+  void RemoveFetched() const;
 
   versioning::VersionManager& versions_;
   std::string _savePath;
@@ -52,5 +61,7 @@ class CheckUpdate : public versioning::Operation {
   std::shared_ptr<versioning::Download> _download;
   std::shared_ptr<versioning::Download> signatureDownload_;
   std::vector<BuildVersion> _changes;
+  std::optional<versioning::VersionList> fetched_;  // verified and newer, not applied yet
+  std::shared_ptr<versioning::LoadManifests> applying_;  // the check waits for this apply
   int64_t downloadSize_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "resources/DownloadFilesHandler.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "engine/core/EngineLog.h"
 #include "versioning/manager/VersionManager.h"
@@ -40,7 +41,10 @@ void DownloadFilesHandler::Update(versioning::DownloadFiles& downloadFiles) {
       downloaded_.push_back(download);
       // A download is shared by address: one cancelled elsewhere (another operation, the
       // manager shutting down) did not arrive either, and must not let this operation succeed.
-      if (status != DownloadStatus::Success) errors_.push_back(download);
+      if (status != DownloadStatus::Success) {
+        errors_.push_back(download);
+        LogFailure(*download);
+      }
       progressing_.erase(progressing_.begin() + static_cast<std::ptrdiff_t>(index));
       continue;
     }
@@ -52,6 +56,12 @@ void DownloadFilesHandler::Update(versioning::DownloadFiles& downloadFiles) {
   downloadFiles.SetProgress(
       downloadFiles.totalSize > 0 ? static_cast<float>(sum) / static_cast<float>(downloadFiles.totalSize) : 0.0f);
   if (downloadFiles.updated) downloadFiles.updated(downloadFiles);
+}
+
+void DownloadFilesHandler::LogFailure(const versioning::Download& download) {
+  const std::string file = std::filesystem::path(download.info().savePath).filename().string();
+  const std::string cause = download.error();
+  engine::log::Error("Download of " + file + " failed: " + (cause.empty() ? download.url() : cause));
 }
 
 void DownloadFilesHandler::Retry(versioning::DownloadFiles& downloadFiles) {

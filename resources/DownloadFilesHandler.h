@@ -29,6 +29,10 @@ class DownloadFilesHandler : public IDownloadFilesHandler {
   static void Install(versioning::VersionManager& versions);
 
  private:
+  // One error line per failed file, with its name and cause (the download's error: HTTP status,
+  // size or hash mismatch with both values, or the connection error).
+  static void LogFailure(const versioning::Download& download);
+
   Downloads progressing_;  // running or waiting
   Downloads downloaded_;   // ended: succeeded, failed or cancelled
   Downloads errors_;       // failed and not retried yet

@@ -26,6 +26,8 @@ namespace {
 
 const char* kApiVersion = "2022.1.3p5";
 const char* kTitle = "提 示";
+// How long the history clearing waits for downloads that just ended to leave their workers.
+constexpr int kClearingWaitFrames = 120;
 
 const char* TrueFalse(bool value) { return value ? "True" : "False"; }
 
@@ -75,11 +77,15 @@ versioning::VersionSettings Updater::VersionSettingsFor(const nlohmann::json& bu
   settings.webPlayer = app.isWebPlayer;
   if (auto key = build.find("versionListPublicKey"); key != build.end() && key->is_string())
     settings.signingPublicKey = key->get<std::string>();
+  if (auto allow = build.find("allowUnsignedContent"); allow != build.end() && allow->is_boolean())
+    settings.allowUnsignedContent = allow->get<bool>();
   if (auto download = build.find("download"); download != build.end() && download->is_object()) {
     try {
       settings.download.parallelism = std::max(1, download->value("parallelism", settings.download.parallelism));
       settings.download.maxRetries = std::max(0, download->value("retries", settings.download.maxRetries));
       settings.download.caFile = download->value("caFile", settings.download.caFile);
+      settings.maxVersionListBytes = download->value("maxVersionListBytes", settings.maxVersionListBytes);
+      settings.maxSignatureBytes = download->value("maxSignatureBytes", settings.maxSignatureBytes);
     } catch (const nlohmann::json::exception& error) {
       engine::log::Error(std::string("Ignoring the download settings: ") + error.what());
     }
@@ -242,7 +248,7 @@ engine::Routine Updater::Sizing() {
   auto sizing = Versions().GetDownloadSizeAsync({});
   co_await sizing;
   if (sizing->downloadSize() <= 0) {
-    CompleteRun();
+    StartRoutine(ClearingHistory());
     co_return;
   }
   auto dialog = Versions().dialogs().Show(kTitle, "发现更新(" + FormatBytes(sizing->downloadSize()) + ")，是否下载？",
@@ -254,8 +260,20 @@ engine::Routine Updater::Sizing() {
   }
   engine::ObjectRef<Updater> self(this);
   DownloadAsync(sizing->DownloadAsync(), [self] {
-    if (Updater* updater = self.get()) updater->CompleteRun();
+    if (Updater* updater = self.get()) updater->StartRoutine(updater->ClearingHistory());
   });
+}
+
+engine::Routine Updater::ClearingHistory() {
+  // The device's content is complete: what the applied list no longer names goes, a few files
+  // per frame. A download that just ended may still be winding down in its worker.
+  for (int frame = 0; frame < kClearingWaitFrames && Versions().downloads().isDownloading(); ++frame)
+    co_await engine::NextFrame();
+  auto clearing = Versions().ClearHistoryAsync();
+  ShowProgress(clearing);
+  co_await clearing;
+  if (clearing->status() == OperationStatus::Failed) Versions().LogWarning("Clearing: " + clearing->error());
+  CompleteRun();
 }
 
 void Updater::DownloadAsync(std::shared_ptr<versioning::DownloadFiles> download, std::function<void()> completed) {

@@ -31,7 +31,8 @@ class VersionManager;
 //
 // Update run (StartUpdate): initialise the local version data, check the content server's
 // version list, download changed version files, size the content still missing, ask before
-// downloading it, download it with a progress text, then report completion.
+// downloading it, download it with a progress text, clear the files of replaced versions once
+// the content is complete, then report completion.
 class Updater : public engine::Component, public IUpdater {
  public:
   Updater();
@@ -96,6 +97,7 @@ class Updater : public engine::Component, public IUpdater {
   void AfterInitialize(versioning::OperationStatus status, const std::function<void()>& onInit);
   engine::Routine Checking();
   engine::Routine Sizing();
+  engine::Routine ClearingHistory();
   engine::Routine Downloading(std::shared_ptr<versioning::DownloadFiles> download, std::function<void()> completed);
   void ReportDownloadTotals();
   void CompleteRun();

@@ -33,18 +33,9 @@ cat > "$DEMO/assets-v2/builds.json" <<'JSON'
   "builds": [{"name": "base", "version": "2.0.0", "bundles": ["ui", "config", "table", "hotfix"]}]
 }
 JSON
-"$BIN/vesper-pack" --gen-key "$DEMO/content.key" > /dev/null
+# Signed with the build's development key, whose public key the package's settings carry.
 "$BIN/vesper-pack" --assets "$DEMO/assets-v2" --builds "$DEMO/assets-v2/builds.json" \
-  --out "$DEMO/server" --key "$DEMO/content.key" > /dev/null
-
-# The app's settings with the content signing key.
-python3 - "$DEMO" <<'PY'
-import json, sys
-demo = sys.argv[1]
-settings = json.load(open("build/package/settings.json"))
-settings["versionListPublicKey"] = open(f"{demo}/content.key.pub").read().strip()
-json.dump(settings, open(f"{demo}/settings.json", "w"), ensure_ascii=False, indent=2)
-PY
+  --out "$DEMO/server" > /dev/null
 
 "$BIN/vesper-devserver" --content "$DEMO/server" --port 0 > "$DEMO/devserver.log" 2>&1 &
 SERVER_PID=$!
@@ -53,7 +44,7 @@ for _ in $(seq 50); do [ -s "$DEMO/devserver.log" ] && break; sleep 0.1; done
 SERVER_URL=$(head -n 1 "$DEMO/devserver.log")
 echo "vesper-devserver at $SERVER_URL"
 
-"$BIN/vesper" --headless --server "$SERVER_URL" --config "$DEMO/settings.json" \
+"$BIN/vesper" --headless --server "$SERVER_URL" \
   --data-dir "$DEMO/data" --answer confirm --frames 240 | tee "$DEMO/vesper.out"
 
 echo

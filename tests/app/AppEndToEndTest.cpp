@@ -2,9 +2,8 @@
 // line, and the log file of an offline run.
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -17,25 +16,13 @@
 
 namespace fs = std::filesystem;
 using app_test::ChildProcess;
+using app_test::ClosedLoopbackPort;
 
 namespace {
 
 const std::string kVesper = std::string(VESPER_BUILD_DIR) + "/bin/vesper";
 const std::string kDevServer = std::string(VESPER_BUILD_DIR) + "/bin/vesper-devserver";
 const fs::path kPackage = VESPER_PACKAGE_DIR;
-
-// A loopback port with nothing listening on it.
-int ClosedLoopbackPort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  close(fd);
-  return ntohs(address.sin_port);
-}
 
 std::string ReadFile(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -147,7 +134,10 @@ TEST_F(AppEndToEndTest, ReachesTheResourceUpdateWithTheConfiguredServerAndLogsIt
   ASSERT_GE(lines.size(), 4u) << devserver->out;
   EXPECT_EQ(lines[1], "POST /version/get 503 0");
   EXPECT_EQ(lines[2].rfind("POST /version/get 200 ", 0), 0u) << lines[2];
-  EXPECT_EQ(lines[3].rfind("GET /TapTap/Android/versions.json ", 0), 0u) << lines[3];
+  // The list and its signature, fetched side by side.
+  EXPECT_TRUE(std::any_of(lines.begin() + 3, lines.end(), [](const std::string& line) {
+    return line.rfind("GET /TapTap/Android/versions.json ", 0) == 0;
+  })) << devserver->out;
 }
 
 TEST_F(AppEndToEndTest, ServerOptionOverridesTheBaseUrlOfTheSettings) {
@@ -195,12 +185,14 @@ TEST_F(AppEndToEndTest, ABadCommandLineExitsWithStatus2AndSaysWhy) {
       {{"--frames", "-3"}, "vesper: --frames takes a whole number of frames, not \"-3\""},
       {{"--answer", "maybe"}, "vesper: --answer takes confirm or cancel, not \"maybe\""},
       {{"--headless", "--config"}, "vesper: --config needs a value"},
+      {{"--scene", "../Launch"}, "vesper: --scene takes the plain name of a scene of the package"},
+      {{"--screenshot"}, "vesper: --screenshot needs a value"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
     auto app = Start(kVesper, c.arguments);
     EXPECT_EQ(app->Wait(), 2);
-    EXPECT_EQ(app->err.rfind(c.message + "\n", 0), 0u) << app->err;
+    EXPECT_EQ(app->err.rfind(c.message, 0), 0u) << app->err;
     EXPECT_TRUE(Contains(app->err, "usage: vesper")) << app->err;
     EXPECT_EQ(app->out, "");
   }
@@ -267,6 +259,43 @@ TEST_F(AppEndToEndTest, AnOfflineRunLeavesOneLogFileInTheLineFormat) {
   for (const auto& line : lines) EXPECT_TRUE(std::regex_match(line, format)) << line;
   EXPECT_TRUE(Contains(lines[0], "[Log][] : Vesper ")) << lines[0];
   EXPECT_TRUE(Contains(lines[0], "data folder " + data.string())) << lines[0];
+}
+
+}  // namespace
+
+namespace {
+
+// Width and height from a PNG's header, or (0, 0).
+std::pair<int, int> PngSize(const fs::path& file) {
+  const std::string bytes = ReadFile(file);
+  if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {0, 0};
+  auto be32 = [&](size_t at) {
+    return (static_cast<unsigned char>(bytes[at]) << 24) | (static_cast<unsigned char>(bytes[at + 1]) << 16) |
+           (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
+  };
+  return {static_cast<int>(be32(16)), static_cast<int>(be32(20))};
+}
+
+TEST_F(AppEndToEndTest, AHeadlessRunWritesAScreenshotOfTheSceneItOpened) {
+  struct Case {
+    std::vector<std::string> scene;
+    std::string frames;
+  } cases[] = {{{}, "20"}, {{"--scene", "Benchmark"}, "30"}};
+  for (const auto& c : cases) {
+    fs::path shot = folder / ("shot-" + c.frames + ".png");
+    std::vector<std::string> args{"--headless",   "--offline",   "--data-dir", (folder / "data").string(),
+                                  "--screenshot", shot.string(), "--frames",   c.frames};
+    args.insert(args.end(), c.scene.begin(), c.scene.end());
+    auto app = Start(kVesper, args);
+    ASSERT_EQ(app->Wait(), 0) << app->err;
+    EXPECT_TRUE(Contains(app->out, "vesper: screenshot of frame " + c.frames + " written to " + shot.string()))
+        << app->out;
+    EXPECT_EQ(PngSize(shot), (std::pair<int, int>{1920, 1080}));
+  }
+  auto missing = Start(kVesper, {"--headless", "--offline", "--data-dir", (folder / "data").string(), "--scene",
+                                 "Nowhere", "--frames", "1"});
+  EXPECT_EQ(missing->Wait(), 2);
+  EXPECT_TRUE(Contains(missing->err, "vesper: cannot load the Nowhere scene")) << missing->err;
 }
 
 }  // namespace

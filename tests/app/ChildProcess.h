@@ -1,7 +1,9 @@
 #pragma once
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +15,19 @@
 extern char** environ;
 
 namespace app_test {
+
+// A loopback port with nothing listening on it.
+inline int ClosedLoopbackPort() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  close(fd);
+  return ntohs(address.sin_port);
+}
 
 // A program of the build running with its standard output and error on pipes, and with an
 // environment that keeps every web request on 127.0.0.1: proxy variables point at a closed loopback
@@ -68,6 +83,7 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
 
   // The next line of standard output, or "" when none came in time.
   std::string ReadLine(std::chrono::milliseconds limit = std::chrono::seconds(10)) {

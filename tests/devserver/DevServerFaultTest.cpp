@@ -91,6 +91,30 @@ TEST_F(DevServerFaultTest, DropsTheConnectionAfterNBytes) {
   EXPECT_EQ(whole->body, data_);
 }
 
+TEST_F(DevServerFaultTest, ThrottlesTheBody) {
+  Fault fault;
+  fault.bytesPerSecond = 400'000;  // half a second for the 200000 bytes
+  server_->AddFault("/Android/a.bundle", fault);
+  const auto start = std::chrono::steady_clock::now();
+  auto got = Get("/Android/a.bundle");
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->body, data_);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 450ms);
+}
+
+// The server keeps what clients send only up to its cap.
+TEST_F(DevServerFaultTest, RefusesARequestBodyAboveTheCap) {
+  httplib::Client client("127.0.0.1", server_->Port());
+  auto small = client.Post("/version/get", "app_version=1&channel=Official", "application/x-www-form-urlencoded");
+  ASSERT_TRUE(small);
+  EXPECT_EQ(small->status, 200);
+  auto huge = client.Post("/version/get", "app_version=1&channel=Official&pad=" + std::string(200'000, 'x'),
+                          "application/x-www-form-urlencoded");
+  ASSERT_TRUE(huge);
+  EXPECT_EQ(huge->status, 413);
+  for (const auto& record : server_->Requests()) EXPECT_LE(record.body.size(), 64u * 1024u);
+}
+
 TEST_F(DevServerFaultTest, DelaysTheAnswer) {
   Fault fault;
   fault.delay = 150ms;

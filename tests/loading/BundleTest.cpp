@@ -12,6 +12,7 @@
 #include "resources/LocalBundle.h"
 #include "support/FileClock.h"
 #include "tools/devserver/DevServer.h"
+#include "versioning/manager/GetDownloadSize.h"
 
 namespace {
 
@@ -223,6 +224,39 @@ TEST_P(DamagedFileTest, ABundleThatFailsItsHashIsNotLoaded) {
 
 INSTANTIATE_TEST_SUITE_P(Loads, DamagedFileTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Async" : "Sync"; });
+
+// Size mode decides "downloaded" by size alone: a damaged download of the right size must not
+// stay in place, or no update would ever fetch it again.
+TEST_P(DamagedFileTest, ADamagedDownloadRefusedAtLoadIsRemovedAndSizedAgain) {
+  const bool async = GetParam();
+  const fs::path packed = Pack(kFiles, kBundles);
+  const auto ui = BundleRecord(packed, "ui");
+  const fs::path downloaded = dir / "persistent" / "DLC" / ui.NameWithHash();
+  fs::create_directories(downloaded.parent_path());
+  std::string bytes = ReadFile(packed / ui.NameWithHash());
+  bytes.back() ^= 0x5a;
+  WriteFile(downloaded, bytes);
+  Start(Settings(ListOnly(packed)));
+  ASSERT_EQ(versions->verifyMode(), versioning::VerifyMode::Size);
+  ASSERT_EQ(versions->GetBundleLocation(ui), downloaded.string());
+
+  std::shared_ptr<engine::Asset> result;
+  if (async) {
+    auto task = AssetMgr::LoadAsync(kLogin);
+    ASSERT_TRUE(RunUntil([&] { return task.IsDone(); }));
+    result = task.result();
+  } else {
+    result = AssetMgr::Load(kLogin);
+  }
+  EXPECT_EQ(result, nullptr);
+  EXPECT_NE(AssetMgr::Error(kLogin).find("does not match its content hash"), std::string::npos);
+  EXPECT_FALSE(fs::exists(downloaded));
+  auto sizing = versions->GetDownloadSizeAsync({kLogin});
+  ASSERT_TRUE(RunUntil([&] { return sizing->isDone(); }));
+  ASSERT_EQ(sizing->files().size(), 1u);
+  EXPECT_EQ(sizing->files()[0].savePath, downloaded.string());
+  EXPECT_EQ(sizing->downloadSize(), ui.size);
+}
 
 TEST_F(BundleTest, AFileTrustedInOneRunIsCheckedAgainOnceItChanged) {
   const fs::path package = Pack(kFiles, kBundles);

@@ -154,7 +154,7 @@ TEST_F(PackTest, SameInputGivesSameBytesExceptTheTimestamp) {
   ASSERT_EQ(one.size(), two.size());
   for (const auto& [name, bytes] : one) {
     ASSERT_TRUE(two.count(name)) << name;
-    if (name != "versions.json") {
+    if (name != "versions.json" && name != "versions.json.sig") {  // signed by default
       EXPECT_EQ(bytes, two[name]) << name;
     }
   }
@@ -250,8 +250,8 @@ TEST_F(PackTest, SignedListVerifiesAndTamperingIsDetected) {
   auto other = GenerateSigningKeyPair().value();
   EXPECT_FALSE(VerifyFile(list, other.publicKey));
 
-  // Repacking without a key leaves no signature that would no longer match.
-  PackRun unsignedRun = PackInto("out", "--timestamp 7");
+  // Repacking unsigned leaves no signature that would no longer match.
+  PackRun unsignedRun = PackInto("out", "--timestamp 7 --unsigned");
   ASSERT_EQ(unsignedRun.exitCode, 0);
   EXPECT_FALSE(fs::exists(root_ / "out/Android/versions.json.sig"));
   EXPECT_NE(unsignedRun.err.find("not signed"), std::string::npos);

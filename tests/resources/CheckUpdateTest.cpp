@@ -24,6 +24,14 @@ ContentVersion SecondVersion() {
   return v2;
 }
 
+ContentVersion ThirdVersion() {
+  ContentVersion v3 = SecondVersion();
+  v3.version = "3.0.0";
+  v3.timestamp = 3000;
+  v3.files["Assets/Res/UI/Login.txt"] = "login v3";
+  return v3;
+}
+
 class CheckUpdateTest : public ::testing::Test, public testing_support::UpdateFixture {
  protected:
   void SetUp() override {
@@ -61,6 +69,16 @@ class CheckUpdateTest : public ::testing::Test, public testing_support::UpdateFi
     });
   }
   fs::path ServerFile(const std::string& name) const { return dir / "server" / "Android" / name; }
+  fs::path Dlc() const { return dir / "persistent" / "DLC"; }
+  // Content as if an earlier update had applied it: its list and manifest in the download folder.
+  pack::PackResult ApplyToDevice(const ContentVersion& content) {
+    const fs::path out = dir / ("applied-" + content.version);
+    auto packed = PackVersion(dir / "work", out, content);
+    fs::create_directories(Dlc());
+    for (const std::string name : {std::string("versions.json"), packed.versionList.data[0].file})
+      fs::copy_file(out / "Android" / name, Dlc() / name, fs::copy_options::overwrite_existing);
+    return packed;
+  }
 };
 
 TEST_F(CheckUpdateTest, OfflineModeSucceedsAtOnceWithoutFetching) {
@@ -123,17 +141,137 @@ TEST_F(CheckUpdateTest, AManifestThatArrivesOnlyWithTheRetryIsAppliedWhenTheRetr
   EXPECT_EQ(ReadWholeFile(dir / "persistent" / "DLC" / "versions.json"), ReadWholeFile(ServerFile("versions.json")));
 }
 
-TEST_F(CheckUpdateTest, ANewerListWhoseFilesAreAllPresentGivesNoChanges) {
+// A run killed after the manifest was moved into place, before the list was: nothing is left to
+// download, and the list must still be applied (or the old content stays in use for ever).
+TEST_F(CheckUpdateTest, ANewerListWhoseFilesAreAllPresentIsAppliedAtOnce) {
   auto v2 = PackVersion(dir / "work", dir / "server", SecondVersion());
   const std::string manifest = v2.versionList.data[0].file;
-  fs::create_directories(dir / "persistent" / "DLC");
-  fs::copy_file(ServerFile(manifest), dir / "persistent" / "DLC" / manifest);
+  fs::create_directories(Dlc());
+  fs::copy_file(ServerFile(manifest), Dlc() / manifest);
+  std::ofstream(Dlc() / "versions.json.tmp99999") << "{\"timest";  // killed while writing the list
   Init(Settings());
+  EXPECT_FALSE(fs::exists(Dlc() / "versions.json.tmp99999"));
   auto check = CheckUpdate::CheckUpdateAsync(*versions);
   ASSERT_TRUE(Pump(check));
   EXPECT_EQ(check->status(), OperationStatus::Success) << check->error();
   EXPECT_EQ(check->downloadSize(), 0);
+  EXPECT_EQ(versions->manifestsVersion(), "2.0.0");
+  EXPECT_EQ(ReadWholeFile(Dlc() / "versions.json"), ReadWholeFile(ServerFile("versions.json")));
+  EXPECT_FALSE(fs::exists(dir / "cache" / "versions.json"));  // the fetched copy is used up
 }
+
+// The device runs v2 from its download folder; v3's manifest does not arrive.
+TEST_F(CheckUpdateTest, AFailedManifestDownloadLeavesTheDevicesListAndContentInUse) {
+  ApplyToDevice(SecondVersion());
+  const std::string v2List = ReadWholeFile(Dlc() / "versions.json");
+  auto v3 = PackVersion(dir / "work", dir / "server", ThirdVersion());
+  server->AddFault("/Android/" + v3.versionList.data[0].file, devserver::Fault{.status = 503});
+  Init(Settings());
+  ASSERT_EQ(versions->manifestsVersion(), "2.0.0");
+  auto check = CheckUpdate::CheckUpdateAsync(*versions);
+  ASSERT_TRUE(Pump(check));
+  ASSERT_EQ(check->changes().size(), 1u);
+  auto download = check->DownloadAsync();
+  ASSERT_TRUE(Pump(download));
+  ASSERT_EQ(download->status(), OperationStatus::Failed);
+  ASSERT_TRUE(PumpWhileManifestsLoad());
+  EXPECT_EQ(versions->manifestsVersion(), "2.0.0");
+  EXPECT_EQ(ReadWholeFile(Dlc() / "versions.json"), v2List);
+
+  // The player quits; the next start, offline, runs what the device had.
+  auto settings = Settings();
+  settings.offline = true;
+  versions.reset();
+  Init(settings);
+  EXPECT_EQ(versions->manifestsVersion(), "2.0.0");
+  EXPECT_EQ(versions->timestamp(), 2000);
+}
+
+struct ReplayCase {
+  const char* label;
+  bool damageAppliedManifest;  // the applied list misses its manifest since
+};
+
+class ReplayTest : public CheckUpdateTest, public ::testing::WithParamInterface<ReplayCase> {};
+
+// An old signed list served again must not take the device back.
+TEST_P(ReplayTest, AListOlderThanTheAppliedOneIsRefused) {
+  const auto v3 = ApplyToDevice(ThirdVersion());
+  if (GetParam().damageAppliedManifest) fs::remove(Dlc() / v3.versionList.data[0].file);
+  const std::string v3List = ReadWholeFile(Dlc() / "versions.json");
+  PackVersion(dir / "work", dir / "server", SecondVersion());
+  Init(Settings());
+  EXPECT_EQ(versions->appliedTimestamp(), 3000);
+  auto check = CheckUpdate::CheckUpdateAsync(*versions);
+  ASSERT_TRUE(Pump(check));
+  EXPECT_EQ(check->status(), OperationStatus::Success) << check->error();
+  EXPECT_TRUE(check->changes().empty());
+  EXPECT_NE(versions->manifestsVersion(), "2.0.0");
+  EXPECT_EQ(ReadWholeFile(Dlc() / "versions.json"), v3List);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReplayTest,
+                         ::testing::Values(ReplayCase{"completeDevice", false}, ReplayCase{"damagedDevice", true}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// The applied list lost its manifest: the same list from the server repairs it.
+TEST_F(CheckUpdateTest, TheAppliedListServedAgainRepairsAMissingManifest) {
+  const auto v2 = ApplyToDevice(SecondVersion());
+  fs::remove(Dlc() / v2.versionList.data[0].file);
+  PackVersion(dir / "work", dir / "server", SecondVersion());
+  Init(Settings());
+  ASSERT_EQ(versions->manifestsVersion(), "1.0.0");
+  auto check = CheckUpdate::CheckUpdateAsync(*versions);
+  ASSERT_TRUE(Pump(check));
+  ASSERT_EQ(check->changes().size(), 1u);
+  auto download = check->DownloadAsync();
+  ASSERT_TRUE(Pump(download));
+  ASSERT_TRUE(PumpWhileManifestsLoad());
+  EXPECT_EQ(versions->manifestsVersion(), "2.0.0");
+}
+
+TEST_F(CheckUpdateTest, WithoutAKeyAndWithoutAllowingUnsignedContentTheCheckFailsWithoutFetching) {
+  PackVersion(dir / "work", dir / "server", SecondVersion());
+  auto settings = Settings();
+  settings.allowUnsignedContent = false;
+  Init(settings);
+  auto check = CheckUpdate::CheckUpdateAsync(*versions);
+  ASSERT_TRUE(Pump(check));
+  EXPECT_EQ(check->status(), OperationStatus::Failed);
+  EXPECT_NE(check->error().find("allowUnsignedContent"), std::string::npos) << check->error();
+  EXPECT_EQ(server->TotalRequestCount(), 0u);
+  EXPECT_EQ(versions->manifestsVersion(), "1.0.0");
+}
+
+struct OversizedCase {
+  const char* label;
+  const char* file;
+};
+
+class OversizedTest : public CheckUpdateTest, public ::testing::WithParamInterface<OversizedCase> {};
+
+// The caps hold while the bytes arrive: nothing beyond them is kept.
+TEST_P(OversizedTest, AListOrSignatureAboveItsCapFailsTheCheck) {
+  auto key = MakeKey();
+  PackVersion(dir / "work", dir / "server", SecondVersion(), dir / "work" / "key.pem");
+  std::ofstream(ServerFile(GetParam().file), std::ios::binary | std::ios::app) << std::string(200'000, ' ');
+  auto settings = Settings();
+  settings.signingPublicKey = key;
+  settings.maxVersionListBytes = 100'000;
+  settings.maxSignatureBytes = 1'000;
+  Init(settings);
+  auto check = CheckUpdate::CheckUpdateAsync(*versions);
+  ASSERT_TRUE(Pump(check));
+  EXPECT_EQ(check->status(), OperationStatus::Failed);
+  EXPECT_NE(check->error().find("too large"), std::string::npos) << check->error();
+  for (const std::string& name : {std::string(GetParam().file), std::string(GetParam().file) + ".tmp"})
+    EXPECT_FALSE(fs::exists(dir / "cache" / name)) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OversizedTest,
+                         ::testing::Values(OversizedCase{"list", "versions.json"},
+                                           OversizedCase{"signature", "versions.json.sig"}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 struct RefusedListCase {
   const char* label;

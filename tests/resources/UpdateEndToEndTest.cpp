@@ -23,7 +23,7 @@ namespace {
 std::string Noise(size_t length, unsigned seed) { return testing_support::RandomBytes(length, seed); }
 
 class UpdateEndToEndTest : public ::testing::Test, public testing_support::UpdateFixture {
- protected:
+ public:
   void SetUp() override {
     Prepare();
     Pack("--gen-key", dir / "key.pem");
@@ -73,6 +73,7 @@ class UpdateEndToEndTest : public ::testing::Test, public testing_support::Updat
   }
 
   fs::path DownloadFolder() const { return dir / "data" / "persistent" / "DLC"; }
+  fs::path ServerFolder() const { return dir / "server" / "Android"; }
   std::set<std::string> FilesIn(const fs::path& folder) const {
     std::set<std::string> names;
     if (fs::exists(folder))
@@ -116,13 +117,13 @@ class UpdateEndToEndTest : public ::testing::Test, public testing_support::Updat
                        [&](const auto& l) { return l.find(part) != std::string::npos; });
   }
 
-  void ExpectUpdated() {
+  void ExpectUpdated(const std::string& version = "2.0.0") {
     std::set<std::string> expected = ChangedFiles();
     expected.insert("versions.json");
     EXPECT_EQ(FilesIn(DownloadFolder()), expected);
     EXPECT_TRUE(ReadWholeFile(DownloadFolder() / "versions.json") ==
                 ReadWholeFile(dir / "server" / "Android" / "versions.json"));
-    EXPECT_EQ(Versions().manifestsVersion(), "2.0.0");
+    EXPECT_EQ(Versions().manifestsVersion(), version);
   }
 
   std::string publicKey_;
@@ -249,6 +250,84 @@ TEST_F(UpdateEndToEndTest, ATamperedBundleIsRefusedAndNothingOfItIsLeftInPlace) 
   failed->Close(false);
   Frame();
   EXPECT_TRUE(engine->quitRequested());
+}
+
+struct FailureReasonCase {
+  const char* label;
+  std::function<void(UpdateEndToEndTest&, const std::string& file)> spoil;
+  const char* cause;
+};
+
+class FailureReasonTest : public UpdateEndToEndTest, public ::testing::WithParamInterface<FailureReasonCase> {};
+
+// Each failed file is named once in the log with what went wrong, beside the operation's text.
+TEST_P(FailureReasonTest, AFailedFileIsLoggedOnceWithItsNameAndCause) {
+  const std::string ui = ServerBundle("ui");
+  GetParam().spoil(*this, ui);
+  StartRun();
+  AnswerSizeDialog(true);
+  ASSERT_NE(WaitForFailureDialog(), nullptr);
+  const std::string prefix = "Error: Download of " + ui + " failed: ";
+  std::vector<std::string> lines;
+  for (const auto& line : logLines)
+    if (line.rfind(prefix, 0) == 0) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(logLines);
+  EXPECT_NE(lines[0].find(GetParam().cause), std::string::npos) << lines[0];
+  EXPECT_EQ(std::count_if(logLines.begin(), logLines.end(),
+                          [](const std::string& line) { return line.rfind("Error: Download of ", 0) == 0; }),
+            1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, FailureReasonTest,
+    ::testing::Values(
+        FailureReasonCase{"tampered",
+                          [](UpdateEndToEndTest& test, const std::string& file) {
+                            const fs::path served = test.ServerFolder() / file;
+                            std::string bytes = ReadWholeFile(served);
+                            bytes[bytes.size() / 2] ^= 0x5a;
+                            std::ofstream(served, std::ios::binary | std::ios::trunc) << bytes;
+                          },
+                          "hash mismatch: expected "},
+        FailureReasonCase{"missing",
+                          [](UpdateEndToEndTest& test, const std::string& file) {
+                            fs::remove(test.ServerFolder() / file);
+                          },
+                          "404"},
+        FailureReasonCase{"dropped",
+                          [](UpdateEndToEndTest& test, const std::string& file) {
+                            test.server->AddFault("/Android/" + file, Fault{.dropAfterBytes = 50'000});
+                          },
+                          "transfer closed"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// v2 is on the device; v3 replaces two of its bundles: once v3 is complete, v2's files go.
+TEST_F(UpdateEndToEndTest, FilesOfAReplacedVersionAreClearedOnceTheNewOneIsComplete) {
+  StartRun();
+  AnswerSizeDialog(true);
+  ASSERT_TRUE(RunUntil([&] { return completions > 0; }));
+  ExpectUpdated();
+  const auto v2Files = FilesIn(DownloadFolder());
+
+  fs::remove_all(ServerFolder());
+  std::map<std::string, std::string> v3 = {
+      {"Assets/Res/UI/Login.txt", "login v3"},
+      {"Assets/Res/UI/Background.bytes", Noise(300'000, 1)},
+      {"Assets/Res/Common/Strings.txt", "common strings"},
+      {"Assets/AssetPackage/HotFixDll/HotFix.dll.bytes", Noise(230'000, 4)},
+  };
+  PackInto("3.0.0", 3000, v3, dir / "server");
+  listener = {};
+  StartRun();
+  AnswerSizeDialog(true);
+  ASSERT_TRUE(RunUntil([&] { return completions > 1; }));
+  ExpectUpdated("3.0.0");
+  size_t gone = 0;
+  for (const auto& file : v2Files) gone += !FilesIn(DownloadFolder()).count(file);
+  EXPECT_EQ(gone, 3u);  // v2's manifest, ui and hotfix bundles
+  EXPECT_TRUE(std::any_of(listener.messages.begin(), listener.messages.end(),
+                          [](const std::string& m) { return m.rfind("清理中...", 0) == 0; }));
+  EXPECT_EQ(listener.messages.back(), "更新完成");
 }
 
 TEST_F(UpdateEndToEndTest, ATamperedListIsRefusedAndSkippingKeepsTheDevicesContent) {

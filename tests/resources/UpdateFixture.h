@@ -75,6 +75,7 @@ class UpdateFixture : public EngineFixture {
     settings.packageDir = dir / "package" / "Android";
     settings.downloadDir = dir / "persistent" / "DLC";
     settings.temporaryDir = dir / "cache";
+    settings.allowUnsignedContent = true;  // most tests serve unsigned content; the signed chain has its own
     return settings;
   }
   void CreateVersions(versioning::VersionSettings settings) {

@@ -170,15 +170,17 @@ TEST_F(VersionManagerTest, SizingCountsOnlyBundlesNeitherDownloadedNorInThePacka
   for (auto& [file, size] : expected) total += size;
   EXPECT_EQ(sizing->downloadSize(), total);
 
-  // One bundle arrives, another is half there from an interrupted run.
+  // One bundle arrives; the other's whole temporary file is there from a run killed before it
+  // was moved into place: it is nothing until verified and moved, so it is still to fetch.
   auto first = expected.begin();
   Deliver(first->first);
   auto second = std::next(first);
-  std::ofstream(dir_ / "persistent" / "DLC" / (second->first + ".tmp"), std::ios::binary) << std::string(100, 'p');
+  std::ofstream(dir_ / "persistent" / "DLC" / (second->first + ".tmp"), std::ios::binary)
+      << std::string(static_cast<size_t>(second->second), 'p');
   auto again = manager.GetDownloadSizeAsync();
   Pump(manager, again);
   EXPECT_EQ(again->files().size(), 1u);
-  EXPECT_EQ(again->downloadSize(), second->second - 100);
+  EXPECT_EQ(again->downloadSize(), second->second);
 }
 
 TEST_F(VersionManagerTest, SizingStartedWhileAManifestIsReadWaitsForIt) {

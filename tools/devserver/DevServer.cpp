@@ -60,6 +60,7 @@ struct Reply {
   std::uint64_t fileOffset = 0;
   std::uint64_t fileLength = 0;
   std::optional<std::uint64_t> dropAfterBytes;
+  std::uint64_t bytesPerSecond = 0;
 
   std::uint64_t Length() const { return file ? fileLength : body.size(); }
 
@@ -78,9 +79,13 @@ httplib::ContentProvider MakeProvider(const Reply& reply, std::uint64_t limit) {
   auto stream = reply.file ? std::make_shared<std::ifstream>(*reply.file, std::ios::binary) : nullptr;
   if (stream) stream->seekg(static_cast<std::streamoff>(reply.fileOffset));
   auto body = std::make_shared<std::string>(reply.body);
-  return [stream, body, limit](size_t offset, size_t length, httplib::DataSink& sink) {
+  // A throttled body goes out in twentieths of a second's worth of bytes, each after its due time.
+  const std::uint64_t rate = reply.bytesPerSecond;
+  const std::uint64_t chunkBytes = rate > 0 ? std::clamp<std::uint64_t>(rate / 20, 1, kChunkBytes) : kChunkBytes;
+  return [stream, body, limit, rate, chunkBytes](size_t offset, size_t length, httplib::DataSink& sink) {
     if (offset >= limit) return false;
-    const size_t count = std::min<std::uint64_t>({length, kChunkBytes, limit - offset});
+    const size_t count = std::min<std::uint64_t>({length, chunkBytes, limit - offset});
+    if (rate > 0) std::this_thread::sleep_for(std::chrono::microseconds(count * 1'000'000 / rate));
     if (!stream) return sink.write(body->data() + offset, count);
     std::string chunk(count, '\0');
     if (!stream->read(chunk.data(), static_cast<std::streamsize>(count))) return false;
@@ -138,6 +143,7 @@ bool DevServer::Impl::Start() {
   // One request per connection: a client's idle keep-alive connection would otherwise hold up
   // Stop() for the whole keep-alive time-out.
   server->set_keep_alive_max_count(1);
+  server->set_payload_max_length(static_cast<size_t>(settings.maxRequestBodyBytes));
   // Address reuse only: httplib's default also sets SO_REUSEPORT, which would let a second
   // server bind the same port and silently take a share of the requests.
   socket_t listening = -1;
@@ -225,6 +231,7 @@ void DevServer::Impl::Route(const httplib::Request& request, httplib::Response& 
     reply = Answer(request);
   }
   if (fault && fault->dropAfterBytes) reply.dropAfterBytes = fault->dropAfterBytes;
+  if (fault) reply.bytesPerSecond = fault->bytesPerSecond;
 
   RequestRecord record;
   record.method = request.method;
@@ -308,7 +315,7 @@ void DevServer::Impl::Write(const httplib::Request& request, const Reply& reply,
 
   if (length == 0) {
     response.set_content("", reply.contentType);
-  } else if (!reply.file && limit == length) {
+  } else if (!reply.file && limit == length && reply.bytesPerSecond == 0) {
     response.set_content(reply.body, reply.contentType);
   } else {
     response.set_content_provider(length, reply.contentType, MakeProvider(reply, limit));

@@ -40,12 +40,16 @@ json DevServerSettings::DefaultVersionAnswer() {
 Fault DevServerSettings::FaultFromJson(const json& entry) {
   const std::string where = "a fault";
   RequireObject(entry, where);
-  RejectUnknownKeys(entry, {"path", "status", "delay_ms", "drop_after_bytes", "body", "content_type", "times"}, where);
+  RejectUnknownKeys(
+      entry, {"path", "status", "delay_ms", "drop_after_bytes", "bytes_per_second", "body", "content_type", "times"},
+      where);
   Fault fault;
   if (entry.contains("status")) fault.status = Read<int>(entry, "status", where);
   if (entry.contains("delay_ms"))
     fault.delay = std::chrono::milliseconds(Read<std::uint32_t>(entry, "delay_ms", where));
   if (entry.contains("drop_after_bytes")) fault.dropAfterBytes = Read<std::uint64_t>(entry, "drop_after_bytes", where);
+  if (entry.contains("bytes_per_second"))
+    fault.bytesPerSecond = Read<std::uint64_t>(entry, "bytes_per_second", where);
   if (entry.contains("body")) {
     const json& body = entry.at("body");
     fault.body = body.is_string() ? body.get<std::string>() : body.dump();
@@ -63,7 +67,10 @@ DevServerSettings DevServerSettings::FromJson(const json& config, const std::fil
                                               DevServerSettings defaults) {
   const std::string where = "the configuration";
   RequireObject(config, where);
-  RejectUnknownKeys(config, {"host", "port", "content", "version", "announcement", "server_address", "faults"}, where);
+  RejectUnknownKeys(config,
+                    {"host", "port", "content", "version", "announcement", "server_address", "faults",
+                     "max_request_body_bytes"},
+                    where);
 
   DevServerSettings settings = std::move(defaults);
   if (config.contains("host")) settings.host = Read<std::string>(config, "host", where);
@@ -77,6 +84,8 @@ DevServerSettings DevServerSettings::FromJson(const json& config, const std::fil
     settings.version = config.at("version");
     RequireObject(settings.version, "\"version\"");
   }
+  if (config.contains("max_request_body_bytes"))
+    settings.maxRequestBodyBytes = Read<std::uint64_t>(config, "max_request_body_bytes", where);
   if (config.contains("announcement")) settings.announcement = config.at("announcement");
   if (config.contains("server_address")) settings.serverAddress = config.at("server_address");
   if (config.contains("faults")) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -22,6 +23,8 @@ struct DevServerSettings {
   nlohmann::json announcement = nlohmann::json::object();   // answer of "/announcement/get"
   nlohmann::json serverAddress = nlohmann::json::object();  // answer of "/server/address"
   std::vector<std::pair<std::string, Fault>> faults;
+  // Request bodies above this are refused (413) instead of kept in memory.
+  std::uint64_t maxRequestBodyBytes = 64 * 1024;
 
   // {"ver": "1", "url": "{base_url}/"}: version 1, content served by this server itself.
   static nlohmann::json DefaultVersionAnswer();

@@ -18,13 +18,15 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kUsage =
-    "usage: vesper-pack --assets DIR --builds FILE --out DIR [--key FILE] [--timestamp N]\n"
+    "usage: vesper-pack --assets DIR --builds FILE --out DIR [--key FILE | --unsigned] [--timestamp N]\n"
     "       vesper-pack --gen-key FILE\n"
     "\n"
     "  --assets DIR     asset folder; asset paths are relative to it\n"
     "  --builds FILE    build description (JSON: bundles and builds)\n"
     "  --out DIR        output folder; files are written to DIR/Android/\n"
     "  --key FILE       Ed25519 private key (PEM); signs versions.json into versions.json.sig\n"
+    "                   (default: the build's development key " VESPER_DEFAULT_SIGNING_KEY ")\n"
+    "  --unsigned       writes no signature (apps accept it only with allowUnsignedContent)\n"
     "  --timestamp N    version list timestamp (default: now, milliseconds since 1970)\n"
     "  --gen-key FILE   writes a new private key to FILE and its public key (base64) to FILE.pub\n";
 
@@ -66,11 +68,16 @@ int main(int argc, char** argv) {
   pack::PackOptions options;
   std::optional<fs::path> genKey;
   bool haveAssets = false, haveBuilds = false, haveOut = false;
+  bool unsignedList = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       std::cout << kUsage;
       return 0;
+    }
+    if (arg == "--unsigned") {
+      unsignedList = true;
+      continue;
     }
     if (i + 1 >= argc) return Usage("missing value after " + std::string(arg));
     const std::string value = argv[++i];
@@ -98,6 +105,16 @@ int main(int argc, char** argv) {
   }
   if (genKey) return GenerateKey(*genKey);
   if (!haveAssets || !haveBuilds || !haveOut) return Usage("--assets, --builds and --out are required");
+  if (unsignedList && options.keyFile) return Usage("--key and --unsigned exclude each other");
+  if (!unsignedList && !options.keyFile) {
+    options.keyFile = fs::path(VESPER_DEFAULT_SIGNING_KEY);
+    std::error_code ec;
+    if (!fs::exists(*options.keyFile, ec)) {
+      std::cerr << "vesper-pack: no signing key: " << options.keyFile->string()
+                << " does not exist; give --key FILE, or --unsigned for content that needs no signature\n";
+      return 1;
+    }
+  }
 
   auto result = pack::PackContent(options, std::cout);
   if (!result) {

@@ -1,5 +1,6 @@
 #include "versioning/download/DownloadInfo.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace versioning {
@@ -16,11 +17,9 @@ int64_t LengthOf(const std::string& path) {
 }  // namespace
 
 int64_t DownloadInfo::downloadedSize() const {
-  if (const int64_t whole = LengthOf(savePath); whole >= 0) return whole;
-  // Not in place yet: the bytes of an interrupted download, which will be resumed.
-  const int64_t partial = LengthOf(savePath + ".tmp");
-  if (partial <= 0 || (size > 0 && partial > size)) return 0;
-  return partial;
+  // A partial or complete temporary file counts as nothing: only a file verified and moved into
+  // place is on the device (a complete one is still verified and moved by the download).
+  return std::max<int64_t>(LengthOf(savePath), 0);
 }
 
 }  // namespace versioning

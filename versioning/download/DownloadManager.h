@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -41,6 +42,11 @@ class DownloadManager {
   // Resets the retry count, sets the download to Wait and queues it again.
   void Retry(const std::shared_ptr<Download>& download);
 
+  // Called on a worker with each file that arrived with its expected hash verified, once it is in
+  // place (so that nobody needs to hash it again). Set before the first download.
+  using ArrivalCheck = std::function<void(const DownloadInfo&)>;
+  void SetArrivalCheck(ArrivalCheck check) { arrivalCheck_ = std::move(check); }
+
   // Cancels every queued and running download ("User Cancel." unless told otherwise).
   void CancelAll(const std::string& error = "User Cancel.");
 
@@ -65,6 +71,7 @@ class DownloadManager {
   void SampleRate(int64_t newBytes);
 
   const DownloadSettings settings_;
+  ArrivalCheck arrivalCheck_;
 
   std::mutex queueMutex_;
   std::condition_variable queueChanged_;

@@ -12,6 +12,7 @@
 
 #include "versioning/download/Download.h"
 #include "versioning/download/DownloadManager.h"
+#include "versioning/download/KillPoint.h"
 
 namespace fs = std::filesystem;
 
@@ -260,6 +261,12 @@ bool DownloadTransfer::WriteBody(Attempt& attempt, const char* data, size_t leng
     attempt.discardFile = true;
     return false;
   }
+  if (const int64_t cap = download.info().maxSize;
+      expected <= 0 && cap > 0 && attempt.written + static_cast<int64_t>(length) > cap) {
+    attempt.localError = "too large: more than " + std::to_string(cap) + " bytes (" + download.info().url + ")";
+    attempt.discardFile = true;
+    return false;
+  }
   if (std::fwrite(data, 1, length, attempt.file) != length) {
     attempt.localError = "cannot write " + TempPathOf(download.info().savePath);
     return false;
@@ -311,9 +318,12 @@ DownloadTransfer::Result DownloadTransfer::VerifyAndMove(Download& download) {
       return Failure("hash mismatch: expected " + info.hash + ", got " + digest + " (" + info.url + ")");
     }
   }
+  KillPoint("download-before-move");
   std::error_code ec;
   fs::rename(temp, info.savePath, ec);
   if (ec) return Failure("cannot move " + temp.string() + " into place: " + ec.message(), false);
+  KillPoint("download-moved");
+  if (!info.hash.empty() && manager_.arrivalCheck_) manager_.arrivalCheck_(info);
   return {true, true, false, {}};
 }
 

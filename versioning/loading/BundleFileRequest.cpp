@@ -41,6 +41,7 @@ void BundleFileRequest::AfterVerification(bool waitNow) {
   verification_.reset();
   if (!result) {
     error_ = result.error();
+    refusedByCheck_ = true;
     done_ = true;
     return;
   }

@@ -40,6 +40,8 @@ class BundleFileRequest {
   // The opened bundle once done; empty on failure (see error()).
   const std::shared_ptr<engine::AssetBundle>& bundle() const { return bundle_; }
   const std::string& error() const { return error_; }
+  // Whether the file failed its check against the record (and was not opened).
+  bool refusedByCheck() const { return refusedByCheck_; }
 
  private:
   struct Verification {
@@ -60,6 +62,7 @@ class BundleFileRequest {
   std::shared_ptr<engine::AssetBundle> bundle_;
   std::string error_;
   bool done_ = false;
+  bool refusedByCheck_ = false;
 };
 
 }  // namespace versioning

@@ -34,8 +34,8 @@ engine::Expected<LoadedManifest> ManifestRequest::Read() const {
                                                    (problems.empty() ? ")" : "): " + problems));
 }
 
-LoadManifests::LoadManifests(VersionManager& manager, Planner plan)
-    : manager_(manager), work_(std::make_shared<Work>()) {
+LoadManifests::LoadManifests(VersionManager& manager, Planner plan, Commit commit)
+    : manager_(manager), commit_(std::move(commit)), work_(std::make_shared<Work>()) {
   work_->plan = std::move(plan);
 }
 
@@ -82,11 +82,13 @@ void LoadManifests::OnUpdate(std::size_t aliasBudget) {
 }
 
 void LoadManifests::Install() {
+  for (auto& result : work_->results)
+    if (!*result) errors_ += (errors_.empty() ? "" : "; ") + result->error();
+  if (commit_ && errors_.empty())
+    if (engine::Status committed = commit_(); !committed) errors_ = committed.error();
+  const bool install = !commit_ || errors_.empty();  // with a commit: all or nothing
   for (auto& result : work_->results) {
-    if (!*result) {
-      errors_ += (errors_.empty() ? "" : "; ") + result->error();
-      continue;
-    }
+    if (!install || !*result) continue;
     installed_.push_back(result->value().build.name);
     manager_.InstallManifest(std::move(result->value()));
   }

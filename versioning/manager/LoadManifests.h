@@ -53,7 +53,11 @@ class LoadManifests : public Operation {
   // Decides on the worker which manifests to read.
   using Planner = std::function<std::vector<ManifestRequest>()>;
 
-  LoadManifests(VersionManager& manager, Planner plan);
+  // Runs on the main thread once every manifest read well, before any is installed; only when
+  // it succeeds are they installed (all or nothing). Without one, each valid manifest is.
+  using Commit = std::function<engine::Status()>;
+
+  LoadManifests(VersionManager& manager, Planner plan, Commit commit = {});
   ~LoadManifests() override;  // waits for the worker
   LoadManifests(const LoadManifests&) = delete;
   LoadManifests& operator=(const LoadManifests&) = delete;
@@ -83,6 +87,7 @@ class LoadManifests : public Operation {
   void Install();
 
   VersionManager& manager_;
+  Commit commit_;
   std::shared_ptr<Work> work_;
   std::thread worker_;
   std::vector<std::string> installed_;  // in request order

@@ -1,6 +1,9 @@
 #include "versioning/manager/VersionManager.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <limits>
 #include <set>
@@ -8,6 +11,8 @@
 #include <unordered_set>
 
 #include "versioning/download/DownloadTransfer.h"
+#include "versioning/download/KillPoint.h"
+#include "engine/bundle/FileBytes.h"
 #include "versioning/format/ContentHash.h"
 #include "versioning/format/SafeName.h"
 #include "versioning/manager/GetDownloadSize.h"
@@ -35,6 +40,10 @@ VersionManager::VersionManager(VersionSettings settings)
       offlineMode_(settings_.offline),
       previous_(current) {
   current = this;
+  // A file verified by its hash as it arrived needs no second hashing before it is loaded.
+  downloads_->SetArrivalCheck([checks = fileChecks_](const DownloadInfo& info) {
+    checks->Trust(info.savePath, info.size, info.hash);
+  });
 }
 
 VersionManager::~VersionManager() {
@@ -84,6 +93,13 @@ std::string VersionManager::GetBundleLocation(const ManifestBundle& bundle) cons
   return GetDownloadURL(file);
 }
 
+void VersionManager::DiscardDamagedDownload(const fs::path& file) {
+  if (file.empty() || file.lexically_normal().parent_path() != settings_.downloadDir.lexically_normal()) return;
+  std::error_code ec;
+  if (!fs::remove(file, ec)) return;
+  LogWarning("Removed the damaged " + file.filename().string() + "; it is downloaded again.");
+}
+
 const LoadedManifest* VersionManager::FindManifest(const std::string& build) const {
   auto found = manifests_.find(build);
   return found == manifests_.end() ? nullptr : &found->second;
@@ -99,6 +115,50 @@ Status VersionManager::LoadManifest(const BuildVersion& build, const fs::path& f
   InstallManifest(std::move(loaded.value()));
   RegisterAliases(build.name, 0, std::numeric_limits<std::size_t>::max());
   return Status::Ok();
+}
+
+bool VersionManager::HasManifest(const BuildVersion& build) const {
+  return IsSafeName(build.file) && FileMatches(GetDownloadDataPath(build.file), build.size, build.hash);
+}
+
+std::shared_ptr<LoadManifests> VersionManager::ApplyVersionListAsync(VersionList list, std::string listText) {
+  std::vector<ManifestRequest> requests;
+  for (const auto& build : list.data)
+    requests.push_back({build.name, {{build, GetDownloadDataPath(build.file)}, {build, GetPackagePath(build.file)}}});
+  auto operation = std::make_shared<LoadManifests>(
+      *this, [requests = std::move(requests)] { return requests; },
+      [this, list = std::move(list), text = std::move(listText)] { return CommitVersionList(list, text); });
+  std::erase_if(manifestLoads_, [](const auto& load) { return load.expired(); });
+  manifestLoads_.push_back(operation);
+  StartOperation(operation);
+  return operation;
+}
+
+Status VersionManager::CommitVersionList(const VersionList& list, const std::string& listText) {
+  const fs::path listPath = GetDownloadDataPath(std::string(kVersionListFileName));
+  const fs::path temporary = engine::TemporaryPathFor(listPath);
+  if (Status written = engine::WriteFileAtomically(temporary, listText); !written) return written;
+  KillPoint("versions-before-move");
+  if (Status moved = engine::MoveIntoPlace(temporary, listPath); !moved) return moved;
+  KillPoint("versions-moved");
+  versionList_ = list;
+  appliedTimestamp_ = std::max(appliedTimestamp_, list.timestamp);
+  return Status::Ok();
+}
+
+void VersionManager::RemoveLeftovers() const {
+  const std::string own = ".tmp" + std::to_string(::getpid());
+  for (const fs::path& folder : {settings_.downloadDir, settings_.temporaryDir}) {
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string name = it->path().filename().string();
+      const auto at = name.rfind(".tmp");
+      if (at == std::string::npos || at + 4 == name.size() || name.compare(at, std::string::npos, own) == 0) continue;
+      if (!std::all_of(name.begin() + static_cast<std::ptrdiff_t>(at + 4), name.end(), ::isdigit)) continue;
+      std::error_code ignored;
+      if (it->is_regular_file(ignored)) fs::remove(it->path(), ignored);
+    }
+  }
 }
 
 void VersionManager::PrepareRequest(ManifestRequest& request) const {
@@ -176,21 +236,23 @@ VersionManager::LocalVersionPlan VersionManager::PlanLocalVersionData() const {
   }
 
   plan.list = packageList;
+  plan.appliedTimestamp = packageList.timestamp;
   const fs::path appliedPath = GetDownloadDataPath(std::string(kVersionListFileName));
   if (fs::exists(appliedPath)) {
     auto applied = ReadVersionListFile(appliedPath);
     if (!applied) {
       plan.warnings.push_back("Ignoring " + appliedPath.string() + ": " + applied.error());
     } else if (applied->timestamp > packageList.timestamp) {
-      // A list whose manifests did not all arrive is not applied yet: keep the older data, so
-      // that the next version check still sees the server's list as newer and fetches the rest.
+      // The applied list is written only once its manifests are all there; one that misses some
+      // was damaged since. Its timestamp still refuses older lists, and the next check fetches
+      // the list again to repair it.
+      plan.appliedTimestamp = applied->timestamp;
       bool complete = true;
-      for (const auto& build : applied->data)
-        complete = complete && FileMatches(GetDownloadDataPath(build.file), build.size, build.hash);
+      for (const auto& build : applied->data) complete = complete && HasManifest(build);
       if (complete)
         plan.list = std::move(applied.value());
       else
-        plan.warnings.push_back("The applied version list misses manifests; using the previous version data.");
+        plan.warnings.push_back("The applied version list misses manifests; using the app package's version data.");
     }
   }
   for (const auto& build : plan.list.data) plan.manifests.push_back(RequestFor(build, packageList));
@@ -201,6 +263,7 @@ VersionManager::LocalVersionPlan VersionManager::PlanLocalVersionData() const {
 Status VersionManager::CompleteLocalVersionData(LocalVersionPlan plan, const std::string& manifestErrors) {
   for (const auto& warning : plan.warnings) LogWarning(warning);
   versionList_ = std::move(plan.list);
+  appliedTimestamp_ = plan.appliedTimestamp;
   offlineMode_ = settings_.offline || plan.packageOffline;
   std::string errors = std::move(plan.errors);
   if (!manifestErrors.empty()) errors += (errors.empty() ? "" : "; ") + manifestErrors;
@@ -208,6 +271,7 @@ Status VersionManager::CompleteLocalVersionData(LocalVersionPlan plan, const std
 }
 
 Status VersionManager::LoadLocalVersionData() {
+  RemoveLeftovers();
   ClearManifests();
   LocalVersionPlan plan = PlanLocalVersionData();
   std::string manifestErrors;
@@ -307,6 +371,7 @@ bool VersionManager::FirstTime(const std::string& what) {
 }
 
 void InitializeVersions::OnStart() {
+  manager_.RemoveLeftovers();
   manager_.ClearManifests();
   // The lists are read and the manifests checked on the worker too: checking a manifest means
   // hashing it.
@@ -337,6 +402,7 @@ void GetDownloadSize::OnUpdate() {
 void GetDownloadSize::Size() {
   files_.clear();
   downloadSize_ = 0;
+  bool overflow = false;
   std::unordered_set<std::string> seen;
   auto consider = [&](const ManifestBundle& bundle) {
     std::string file = bundle.NameWithHash();
@@ -350,7 +416,8 @@ void GetDownloadSize::Size() {
     info.savePath = manager_.GetDownloadDataPath(file).string();
     info.size = bundle.size;
     info.hash = bundle.hash;  // bundles are always verified by hash
-    downloadSize_ += info.downloadSize();
+    // Not present and valid: whatever lies under its name is fetched again in full.
+    if (__builtin_add_overflow(downloadSize_, info.size, &downloadSize_)) overflow = true;
     files_.push_back(std::move(info));
   };
   for (const auto& [name, loaded] : manager_.manifests()) {
@@ -370,6 +437,12 @@ void GetDownloadSize::Size() {
       consider(bundles[static_cast<size_t>(asset.bundle)]);
       for (int32_t dep : asset.deps) consider(bundles[static_cast<size_t>(dep)]);
     }
+  }
+  if (overflow) {
+    files_.clear();
+    downloadSize_ = 0;
+    Finish("the bundle sizes of the manifests add up to more than a 64-bit count");
+    return;
   }
   Finish();
 }

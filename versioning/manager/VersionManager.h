@@ -80,11 +80,20 @@ class VersionManager {
   // Where a bundle is loaded from: its file in the download folder when downloaded and valid,
   // its file in the app package when the package holds it, otherwise its download address.
   std::string GetBundleLocation(const ManifestBundle& bundle) const;
+  // A file refused at load (damaged: wrong size or content hash) is removed when it lies in the
+  // download folder, so that it counts as not downloaded and the next check fetches it again.
+  void DiscardDamagedDownload(const std::filesystem::path& file);
 
   // Version data.
   const VersionList& versionList() const { return versionList_; }
   int64_t timestamp() const { return versionList_.timestamp; }
+  // The timestamp of the newest list ever applied to the download folder (or of the package's
+  // list): a server list older than this is refused, so that an old signed list cannot be
+  // replayed. Above timestamp() only while the applied list misses manifests.
+  int64_t appliedTimestamp() const { return appliedTimestamp_; }
   const std::map<std::string, LoadedManifest>& manifests() const { return manifests_; }
+  // Build names of the loaded manifests in the order they were first installed.
+  const std::vector<std::string>& manifestOrder() const { return buildOrder_; }
   const LoadedManifest* FindManifest(const std::string& build) const;
   // Short names of assets, registered as manifests are loaded.
   AssetAliases& aliases() { return aliases_; }
@@ -115,6 +124,7 @@ class VersionManager {
     VersionList list;
     bool packageOffline = false;
     std::vector<ManifestRequest> manifests;
+    std::int64_t appliedTimestamp = 0;
     std::string errors;  // "; "-separated
     std::vector<std::string> warnings;
   };
@@ -122,8 +132,16 @@ class VersionManager {
   // Reads files and settings only, so that a worker may run it.
   LocalVersionPlan PlanLocalVersionData() const;
   engine::Status CompleteLocalVersionData(LocalVersionPlan plan, const std::string& manifestErrors);
-  // Records a list applied to the download folder as the device's current list.
-  void SetVersionList(VersionList list) { versionList_ = std::move(list); }
+  // Makes a fetched list the device's list, all or nothing: the manifests it names are read
+  // on a worker (from the download folder, or from the app package under the same name), and
+  // only when every one is valid is `listText` written to the download folder's
+  // "versions.json" (atomically) and are they installed. On failure nothing changes.
+  std::shared_ptr<LoadManifests> ApplyVersionListAsync(VersionList list, std::string listText);
+  // Whether the manifest of a list entry is in the download folder with its size and hash
+  // (manifests decide what is loaded: always checked by hash).
+  bool HasManifest(const BuildVersion& build) const;
+  // Removes what killed runs left: files written under a temporary name of another process.
+  void RemoveLeftovers() const;
 
   // Operations, started at once and advanced by the pump.
   std::shared_ptr<InitializeVersions> InitializeAsync();
@@ -176,6 +194,7 @@ class VersionManager {
 
  private:
   void Write(LogLevel level, const std::string& message) const;
+  engine::Status CommitVersionList(const VersionList& list, const std::string& listText);
   ManifestRequest RequestFor(const BuildVersion& build, const VersionList& packageList) const;
 
   VersionSettings settings_;
@@ -190,6 +209,7 @@ class VersionManager {
   bool offlineMode_ = false;
   std::string downloadURL_;
   VersionList versionList_;
+  int64_t appliedTimestamp_ = 0;
   std::map<std::string, LoadedManifest> manifests_;
   std::vector<std::string> buildOrder_;
   std::vector<std::weak_ptr<LoadManifests>> manifestLoads_;

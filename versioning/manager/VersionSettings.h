@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -16,8 +17,14 @@ struct VersionSettings {
   bool offline = false;     // forced offline mode (whatever the version list says)
   bool simulation = false;  // content read from the asset folder instead of bundles
   // Public key (base64 of the raw Ed25519 key) that the content server's version list must be
-  // signed with; empty runs unsigned (with a warning once per run).
+  // signed with. Without one the version check fails, unless allowUnsignedContent is set: then
+  // the list is used unsigned (with a warning once per run).
   std::string signingPublicKey{};
+  bool allowUnsignedContent = false;
+  // Caps on what the content server may send for the list and its signature, enforced while the
+  // bytes arrive (real lists are a few KB).
+  std::int64_t maxVersionListBytes = 32 << 20;
+  std::int64_t maxSignatureBytes = 4096;
   DownloadSettings download{};
   // Manifests are read and parsed on a worker thread, so frames go on meanwhile; off, they are
   // read inside the per-frame step that starts the load (frame-exact tests).

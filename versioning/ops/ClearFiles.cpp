@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <system_error>
 
+#include "versioning/download/KillPoint.h"
+
 namespace versioning {
 
 ClearFiles::ClearFiles(std::vector<std::filesystem::path> files, std::size_t filesPerStep)
@@ -28,6 +30,8 @@ void ClearFiles::ClearNext() {
     failures_.push_back(path.filename().string() + " (a folder)");
   } else if (!std::filesystem::remove(path, ec) && ec) {
     failures_.push_back(path.filename().string() + " (" + ec.message() + ")");
+  } else {
+    KillPoint("cleared-file");
   }
   set_progress(static_cast<float>(next_) / static_cast<float>(files_.size()));
   if (updated) updated(*this);

@@ -1,0 +1,15 @@
+# cmake -DPACK=vesper-pack -DKEY=FILE -P MakeSigningKey.cmake: makes the key pair FILE, FILE.pub
+# unless FILE exists (then only refreshes the time stamp of FILE.pub for the build).
+if(EXISTS "${KEY}" AND EXISTS "${KEY}.pub")
+  file(TOUCH "${KEY}.pub")
+  return()
+endif()
+if(EXISTS "${KEY}" OR EXISTS "${KEY}.pub")
+  message(FATAL_ERROR "only one of ${KEY} and ${KEY}.pub exists; a key pair is never made over half of one")
+endif()
+get_filename_component(folder "${KEY}" DIRECTORY)
+file(MAKE_DIRECTORY "${folder}")
+execute_process(COMMAND "${PACK}" --gen-key "${KEY}" OUTPUT_QUIET RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "cannot make the signing key ${KEY}")
+endif()
