@@ -25,6 +25,7 @@
 #include "launch/Logger.h"
 #include "launch/Main.h"
 #include "resources/Updater.h"
+#include "uiinput/UIInputComponents.h"
 #include "versioning/dialog/DialogPresenters.h"
 #include "versioning/manager/VersionManager.h"
 
@@ -143,13 +144,14 @@ int RunVesper(const AppOptions& options) {
     engine::log::Error(std::string("Settings: java: ") + e.what());
   }
   Vesper::RegisterLaunchComponents(engine.componentTypes());
+  Vesper::RegisterUIInputComponents(engine.componentTypes());
   Updater::InstallStartupHook(engine);
   const fs::path sceneFile = options.scene.empty()
-                                ? packageDir / settings.value("launchScene", "Scenes/Launch.scene.json")
-                                : packageDir / "Scenes" / (options.scene + ".scene.json");
+                                 ? packageDir / settings.value("launchScene", "Scenes/Launch.scene.json")
+                                 : packageDir / "Scenes" / (options.scene + ".scene.json");
   if (!engine.scenes().LoadScene(sceneFile, false, &error)) {
-    std::fprintf(stderr, "vesper: cannot load the %s scene: %s\n", options.scene.empty() ? "launch" : options.scene.c_str(),
-                 error.c_str());
+    std::fprintf(stderr, "vesper: cannot load the %s scene: %s\n",
+                 options.scene.empty() ? "launch" : options.scene.c_str(), error.c_str());
     return 2;
   }
 
@@ -203,7 +205,7 @@ int RunVesper(const AppOptions& options) {
                 options.screenshot.string().c_str());
   }
 
-  std::string where = "no Main in the launch scene";
+  std::string where = options.scene.empty() ? "no Main in the launch scene" : "no Main in the scene " + options.scene;
   if (auto* main = engine.scenes().FindComponent<Vesper::Main>(true))
     where = std::string(Vesper::Main::StateName(main->state()));
   if (auto path = Vesper::Logger::FilePath()) std::printf("vesper: log file %s\n", path->c_str());

@@ -14,6 +14,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UIRect.h"
+#include "engine/ui/VerticalLayout.h"
 #include "engine/ui/VirtualScrollList.h"
 
 namespace engine {
@@ -34,6 +35,7 @@ void RegisterUIComponents(ComponentRegistry& registry) {
   registry.Register<InputField>("InputField");
   registry.Register<Dropdown>("Dropdown");
   registry.Register<VirtualScrollList>("VirtualScrollList");
+  registry.Register<VerticalLayout>("VerticalLayout");
 }
 
 }  // namespace engine

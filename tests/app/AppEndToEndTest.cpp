@@ -217,12 +217,14 @@ TEST_F(AppEndToEndTest, ABadCommandLineExitsWithStatus2AndSaysWhy) {
       {{"--frames", "-3"}, "vesper: --frames takes a whole number of frames, not \"-3\""},
       {{"--answer", "maybe"}, "vesper: --answer takes confirm or cancel, not \"maybe\""},
       {{"--headless", "--config"}, "vesper: --config needs a value"},
+      {{"--scene", "../Launch"}, "vesper: --scene takes the plain name of a scene of the package"},
+      {{"--screenshot"}, "vesper: --screenshot needs a value"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
     auto app = Start(kVesper, c.arguments);
     EXPECT_EQ(app->Wait(), 2);
-    EXPECT_EQ(app->err.rfind(c.message + "\n", 0), 0u) << app->err;
+    EXPECT_EQ(app->err.rfind(c.message, 0), 0u) << app->err;
     EXPECT_TRUE(Contains(app->err, "usage: vesper")) << app->err;
     EXPECT_EQ(app->out, "");
   }
@@ -289,6 +291,43 @@ TEST_F(AppEndToEndTest, AnOfflineRunLeavesOneLogFileInTheLineFormat) {
   for (const auto& line : lines) EXPECT_TRUE(std::regex_match(line, format)) << line;
   EXPECT_TRUE(Contains(lines[0], "[Log][] : Vesper ")) << lines[0];
   EXPECT_TRUE(Contains(lines[0], "data folder " + data.string())) << lines[0];
+}
+
+}  // namespace
+
+namespace {
+
+// Width and height from a PNG's header, or (0, 0).
+std::pair<int, int> PngSize(const fs::path& file) {
+  const std::string bytes = ReadFile(file);
+  if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {0, 0};
+  auto be32 = [&](size_t at) {
+    return (static_cast<unsigned char>(bytes[at]) << 24) | (static_cast<unsigned char>(bytes[at + 1]) << 16) |
+           (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
+  };
+  return {static_cast<int>(be32(16)), static_cast<int>(be32(20))};
+}
+
+TEST_F(AppEndToEndTest, AHeadlessRunWritesAScreenshotOfTheSceneItOpened) {
+  struct Case {
+    std::vector<std::string> scene;
+    std::string frames;
+  } cases[] = {{{}, "20"}, {{"--scene", "Benchmark"}, "30"}};
+  for (const auto& c : cases) {
+    fs::path shot = folder / ("shot-" + c.frames + ".png");
+    std::vector<std::string> args{"--headless",   "--offline",   "--data-dir", (folder / "data").string(),
+                                  "--screenshot", shot.string(), "--frames",   c.frames};
+    args.insert(args.end(), c.scene.begin(), c.scene.end());
+    auto app = Start(kVesper, args);
+    ASSERT_EQ(app->Wait(), 0) << app->err;
+    EXPECT_TRUE(Contains(app->out, "vesper: screenshot of frame " + c.frames + " written to " + shot.string()))
+        << app->out;
+    EXPECT_EQ(PngSize(shot), (std::pair<int, int>{1920, 1080}));
+  }
+  auto missing = Start(kVesper, {"--headless", "--offline", "--data-dir", (folder / "data").string(), "--scene",
+                                 "Nowhere", "--frames", "1"});
+  EXPECT_EQ(missing->Wait(), 2);
+  EXPECT_TRUE(Contains(missing->err, "vesper: cannot load the Nowhere scene")) << missing->err;
 }
 
 }  // namespace

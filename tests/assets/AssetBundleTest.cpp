@@ -213,3 +213,47 @@ TEST_F(AssetBundleTest, TemplatesInstantiateAndScenesLoadAdditivelyByPath) {
   EXPECT_EQ(hall->Load(engine.scenes(), true, &error), nullptr);
   EXPECT_NE(error.find("destroyed"), std::string::npos);
 }
+
+TEST_F(AssetBundleTest, MalformedScenesAndTemplatesFromABundleLoadWithProblemsOrNotAtAll) {
+  Engine engine(std::make_unique<ManualClock>());
+  engine.log().SetDefaultHandler(nullptr);
+  engine::BundleWriter writer;
+  Add(writer, "Assets/Res/Scenes/Hall.scene", EntryType::Scene, BytesOf(R"({"objects": [{"name": "HallRoot"}]})"));
+  Add(writer, "Assets/Res/Scenes/NoObjects.scene", EntryType::Scene, BytesOf(R"({"name": "NoObjects"})"));
+  Add(writer, "Assets/Res/Scenes/Odd.scene", EntryType::Scene,
+      BytesOf(R"({"objects": [{"name": [{"a": 1}], "layer": 1e300}, {"name": "OddRoot"}]})"));
+  Add(writer, "Assets/Res/Prefabs/Odd.prefab", EntryType::SceneObjectTemplate,
+      BytesOf(R"({"name": [{"a": 1}], "root": {"name": [{"a": 1}], "children": [{"layer": 1e300}]}})"));
+  const std::filesystem::path file = dir_ / "malformed.bundle";
+  ASSERT_TRUE(writer.Write(file));
+  std::string error;
+  auto bundle = AssetBundle::Open(file, 0, &error);
+  ASSERT_TRUE(bundle) << error;
+  ASSERT_NE(
+      bundle->LoadAsset<SceneAsset>("Assets/Res/Scenes/Hall.scene", AssetType::Scene)->Load(engine.scenes(), false),
+      nullptr);
+
+  // Cannot become a scene: the current one stays loaded and active.
+  auto none = bundle->LoadAsset<SceneAsset>("Assets/Res/Scenes/NoObjects.scene", AssetType::Scene);
+  EXPECT_EQ(none->Load(engine.scenes(), false, &error), nullptr);
+  EXPECT_EQ(error, "a scene file needs an \"objects\" array");
+  EXPECT_EQ(engine.scenes().activeScene().name(), "Hall");
+  EXPECT_NE(engine.scenes().FindObject("HallRoot"), nullptr);
+
+  // Wrong member types: problem lines, and the rest of the scene replaces the current one.
+  auto odd = bundle->LoadAsset<SceneAsset>("Assets/Res/Scenes/Odd.scene", AssetType::Scene);
+  Scene* loaded = odd->Load(engine.scenes(), false, &error);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(error, "objects[0].name: expected a string");
+  EXPECT_EQ(&engine.scenes().activeScene(), loaded);
+  EXPECT_NE(loaded->Find("OddRoot"), nullptr);
+  EXPECT_EQ(engine.scenes().FindObject("HallRoot"), nullptr);
+
+  std::vector<std::string> problems;
+  auto card = bundle->LoadAsset<SceneObjectTemplate>("Assets/Res/Prefabs/Odd.prefab", AssetType::Any);
+  SceneObject* made = card->Instantiate(engine.scenes().activeScene(), nullptr, &problems);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->name(), "Object");
+  EXPECT_EQ(problems, (std::vector<std::string>{"root.name: expected a string",
+                                                "root.children[0].layer: number out of range: 1e+300"}));
+}

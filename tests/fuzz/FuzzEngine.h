@@ -1,6 +1,6 @@
 #pragma once
-// The engine the scene and template harnesses load into: one per process, with the UI element types
-// and a component that has a field of every kind the scene format knows.
+// The engine the scene and template harnesses load into: one per process, with the UI element types,
+// the class binder's types and a component that has a field of every kind the scene format knows.
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +8,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/UIComponents.h"
+#include "scripthost/classbind/ClassBindComponents.h"
 
 namespace fuzz_support {
 
@@ -51,6 +52,7 @@ inline engine::Engine& FuzzEngine() {
     auto made = std::make_unique<engine::Engine>(std::make_unique<engine::ManualClock>());
     made->log().SetDefaultHandler(nullptr);  // problem lines are expected by the thousand
     engine::RegisterUIComponents(made->componentTypes());
+    scripthost::RegisterClassBindComponents(made->componentTypes());
     made->componentTypes().Register<EveryField>("EveryField");
     return made;
   }();

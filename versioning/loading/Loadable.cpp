@@ -1,5 +1,6 @@
 #include "versioning/loading/Loadable.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
 #include "versioning/loading/AssetLoading.h"
 #include "versioning/loading/LoadablePump.h"
@@ -50,6 +51,7 @@ void Loadable::Load() {
   if (auto pump = pump_.lock()) pump->AddLoading(shared_from_this());
   if (status_ == LoadableStatus::Wait) {
     status_ = LoadableStatus::Loading;
+    MarkStart();
     OnLoad();
   }
 }
@@ -75,6 +77,7 @@ void Loadable::WaitForCompletion() {
   if (isDone()) return;
   if (status_ == LoadableStatus::Wait) {
     status_ = LoadableStatus::Loading;
+    MarkStart();
     OnLoad();
   }
   if (!isDone()) OnWaitForCompletion();
@@ -85,6 +88,32 @@ void Loadable::Finish(std::string error) {
   error_ = std::move(error);
   status_ = error_.empty() ? LoadableStatus::SuccessToLoad : LoadableStatus::FailedToLoad;
   progress_ = 1;
+  if (engine::Engine::HasCurrent()) {
+    engine::Engine& engine = engine::Engine::Current();
+    endTime_ = engine.realtimeSinceStartup();
+    endFrame_ = engine.time().frameCount();
+  }
+}
+
+void Loadable::MarkStart() {
+  if (!engine::Engine::HasCurrent()) return;
+  engine::Engine& engine = engine::Engine::Current();
+  startTime_ = engine.realtimeSinceStartup();
+  startFrame_ = engine.time().frameCount();
+  endTime_ = -1;
+  endFrame_ = -1;
+}
+
+float Loadable::elapsedSeconds() const {
+  if (endTime_ >= 0) return static_cast<float>(endTime_ - startTime_);
+  if (!engine::Engine::HasCurrent()) return 0;
+  return static_cast<float>(engine::Engine::Current().realtimeSinceStartup() - startTime_);
+}
+
+int Loadable::elapsedFrames() const {
+  if (endFrame_ >= 0) return static_cast<int>(endFrame_ - startFrame_);
+  if (!engine::Engine::HasCurrent()) return 0;
+  return static_cast<int>(engine::Engine::Current().time().frameCount() - startFrame_);
 }
 
 void Loadable::Update() {

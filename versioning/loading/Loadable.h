@@ -33,6 +33,9 @@ class Loadable : public std::enable_shared_from_this<Loadable> {
   const std::string& error() const { return error_; }
   float progress() const { return progress_; }
   const Reference& reference() const { return reference_; }
+  // Real seconds and frames from the start of the load to its end (so far, while it runs).
+  float elapsedSeconds() const;
+  int elapsedFrames() const;
   // The class name, for log lines.
   virtual std::string typeName() const = 0;
   // The last part of pathOrURL, for log lines.
@@ -85,6 +88,9 @@ class Loadable : public std::enable_shared_from_this<Loadable> {
   std::string error_;
   float progress_ = 0;
   Reference reference_;
+  void MarkStart();
+  double startTime_ = 0, endTime_ = -1;
+  long long startFrame_ = 0, endFrame_ = -1;
 
   // List membership, kept by the pump: whether on a list, and where.
   bool onLoadingList_ = false;

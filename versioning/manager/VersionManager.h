@@ -92,6 +92,8 @@ class VersionManager {
   // replayed. Above timestamp() only while the applied list misses manifests.
   int64_t appliedTimestamp() const { return appliedTimestamp_; }
   const std::map<std::string, LoadedManifest>& manifests() const { return manifests_; }
+  // Build names of the loaded manifests in the order they were first installed.
+  const std::vector<std::string>& manifestOrder() const { return buildOrder_; }
   const LoadedManifest* FindManifest(const std::string& build) const;
   // Short names of assets, registered as manifests are loaded.
   AssetAliases& aliases() { return aliases_; }
