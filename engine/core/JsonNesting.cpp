@@ -24,7 +24,7 @@ std::size_t NestingLimitSetting(const nlohmann::json& settings, const char* kind
   auto limits = settings.find("nestingLimits");
   if (limits == settings.end() || !limits->is_object()) return fallback;
   auto limit = limits->find(kind);
-  if (limit == limits->end() || !limit->is_number_unsigned() || *limit == 0) return fallback;
+  if (limit == limits->end() || !limit->is_number_integer() || *limit <= 0) return fallback;
   return limit->get<std::size_t>();
 }
 
