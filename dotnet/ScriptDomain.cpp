@@ -131,7 +131,9 @@ std::unique_ptr<ScriptDomain> ScriptDomain::Create(const Options& options, std::
   return created;
 }
 
-ScriptDomain::ScriptDomain(MonoDomain* domain) : domain_(domain) {}
+ScriptDomain::ScriptDomain(MonoDomain* domain) : domain_(domain) {
+  delegates_.SetTypeResolver([this](const std::string& fullName) { return FindType(fullName); });
+}
 
 ScriptDomain::~ScriptDomain() {
   if (current == this) current = nullptr;
@@ -184,6 +186,7 @@ bool ScriptDomain::LoadAssembly(std::span<const std::uint8_t> bytes, std::string
     return false;
   }
   moduleImage_ = mono_assembly_get_image(assembly);
+  delegates_.moduleImages().Add(moduleImage_);
   CollectModuleTypes();
   return true;
 }

@@ -13,6 +13,7 @@
 #include "dotnet/ProxyTable.h"
 #include "dotnet/ScriptRegistries.h"
 #include "dotnet/ScriptValue.h"
+#include "dotnet/delegates/DelegateRegistry.h"
 
 typedef struct _MonoDomain MonoDomain;
 typedef struct _MonoImage MonoImage;
@@ -70,6 +71,8 @@ class ScriptDomain {
   static MonoMethod* FindMethod(MonoClass* type, std::string_view name, int argCount);
 
   ScriptRegistries& registries() { return registries_; }
+  // The delegate signatures and convertors: which module delegates host code can hold.
+  DelegateRegistry& delegates() { return delegates_; }
   ProxyTable& proxies() { return *proxies_; }
   ComponentDispatch& components() { return *components_; }
   // Expires when the domain is destroyed (for native objects that outlive it, such as components).
@@ -101,6 +104,7 @@ class ScriptDomain {
   MonoImage* moduleImage_ = nullptr;
   std::map<std::string, MonoClass*, std::less<>> loadedTypes_;
   ScriptRegistries registries_;
+  DelegateRegistry delegates_;
   std::unique_ptr<ProxyTable> proxies_;
   std::unique_ptr<ComponentDispatch> components_;
   std::shared_ptr<const int> life_ = std::make_shared<const int>(0);

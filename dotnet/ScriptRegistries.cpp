@@ -9,9 +9,6 @@ auto FindIn(const Map& map, std::string_view key) -> decltype(&map.begin()->seco
   auto it = map.find(key);
   return it == map.end() ? nullptr : &it->second;
 }
-void AddOnce(std::vector<std::string>& list, std::string signature) {
-  if (std::find(list.begin(), list.end(), signature) == list.end()) list.push_back(std::move(signature));
-}
 }  // namespace
 
 void ScriptRegistries::RegisterCrossBindingAdaptor(std::unique_ptr<CrossBindingAdaptor> adaptor) {
@@ -30,27 +27,6 @@ void ScriptRegistries::RegisterMethodRedirection(std::string hostMethod, MethodR
 
 const MethodRedirection* ScriptRegistries::FindRedirection(std::string_view hostMethod) const {
   return FindIn(redirections_, hostMethod);
-}
-
-void ScriptRegistries::RegisterMethodDelegate(std::string signature) {
-  AddOnce(methodDelegates_, std::move(signature));
-}
-void ScriptRegistries::RegisterFunctionDelegate(std::string signature) {
-  AddOnce(functionDelegates_, std::move(signature));
-}
-bool ScriptRegistries::HasMethodDelegate(std::string_view s) const {
-  return std::find(methodDelegates_.begin(), methodDelegates_.end(), s) != methodDelegates_.end();
-}
-bool ScriptRegistries::HasFunctionDelegate(std::string_view s) const {
-  return std::find(functionDelegates_.begin(), functionDelegates_.end(), s) != functionDelegates_.end();
-}
-
-void ScriptRegistries::RegisterDelegateConvertor(std::string delegateType, DelegateConvertor convertor) {
-  convertors_[std::move(delegateType)] = std::move(convertor);
-}
-
-const DelegateConvertor* ScriptRegistries::FindDelegateConvertor(std::string_view delegateType) const {
-  return FindIn(convertors_, delegateType);
 }
 
 void ScriptRegistries::RegisterValueTypeBinder(std::unique_ptr<ValueTypeBinder> binder) {

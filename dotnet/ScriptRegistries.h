@@ -28,11 +28,8 @@ class CrossBindingAdaptor {
 // methods) and the call's managed argument, returns the managed result (or null).
 using MethodRedirection = std::function<MonoObject*(ScriptDomain& domain, std::int64_t receiver, MonoObject* argument)>;
 
-// Turns a module delegate wrapped as an action or function into the concrete delegate type of a host slot.
-using DelegateConvertor = std::function<MonoObject*(MonoObject* wrapped)>;
-
-// Everything registered with a domain before the module's entry runs. Owned by the domain; nothing is
-// ever unregistered.
+// Everything registered with a domain before the module's entry runs, but the delegates (those are the
+// domain's DelegateRegistry). Owned by the domain; nothing is ever unregistered.
 class ScriptRegistries {
  public:
   void RegisterCrossBindingAdaptor(std::unique_ptr<CrossBindingAdaptor> adaptor);
@@ -42,19 +39,6 @@ class ScriptRegistries {
   void RegisterMethodRedirection(std::string hostMethod, MethodRedirection handler);
   const MethodRedirection* FindRedirection(std::string_view hostMethod) const;
   std::size_t redirectionCount() const { return redirections_.size(); }
-
-  // Signatures are the comma-separated full names of the parameter types (function: result last).
-  void RegisterMethodDelegate(std::string signature);
-  void RegisterFunctionDelegate(std::string signature);
-  bool HasMethodDelegate(std::string_view signature) const;
-  bool HasFunctionDelegate(std::string_view signature) const;
-  std::size_t methodDelegateCount() const { return methodDelegates_.size(); }
-  std::size_t functionDelegateCount() const { return functionDelegates_.size(); }
-
-  // One convertor per delegate type; a later registration replaces the earlier one.
-  void RegisterDelegateConvertor(std::string delegateType, DelegateConvertor convertor);
-  const DelegateConvertor* FindDelegateConvertor(std::string_view delegateType) const;
-  std::size_t delegateConvertorCount() const { return convertors_.size(); }
 
   void RegisterValueTypeBinder(std::unique_ptr<ValueTypeBinder> binder);
   const ValueTypeBinder* FindValueTypeBinder(std::string_view managedType) const;
@@ -66,8 +50,6 @@ class ScriptRegistries {
  private:
   std::vector<std::unique_ptr<CrossBindingAdaptor>> adaptors_;
   std::map<std::string, MethodRedirection, std::less<>> redirections_;
-  std::vector<std::string> methodDelegates_, functionDelegates_;
-  std::map<std::string, DelegateConvertor, std::less<>> convertors_;
   std::map<std::string, std::unique_ptr<ValueTypeBinder>, std::less<>> binders_;
   std::vector<std::string> generatedBindings_;
 };

@@ -1,18 +1,16 @@
 #include "scripthost/RegisterFunctionDelegateHelper.h"
 
-#include <string_view>
+#include <stdexcept>
+#include <string>
 
 #include "dotnet/ScriptDomain.h"
+#include "scripthost/delegates/DelegateRegistration.h"
 
 namespace scripthost {
-namespace {
-// Function-delegate signatures: the parameter types' full names, then the result type's, comma-separated.
-constexpr std::string_view kSignatures[] = {""};
-}  // namespace
 
+// The function signatures, then one more action signature.
 void RegisterFunctionDelegateHelper::Register(dotnet::ScriptDomain& domain) {
-  for (std::string_view signature : kSignatures)
-    if (!signature.empty()) domain.registries().RegisterFunctionDelegate(std::string(signature));
+  RegisterFunctionDelegates(domain.delegates());
 }
 
 }  // namespace scripthost

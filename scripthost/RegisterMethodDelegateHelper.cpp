@@ -1,18 +1,15 @@
 #include "scripthost/RegisterMethodDelegateHelper.h"
 
-#include <string_view>
+#include <stdexcept>
+#include <string>
 
 #include "dotnet/ScriptDomain.h"
+#include "scripthost/delegates/DelegateRegistration.h"
 
 namespace scripthost {
-namespace {
-// Method-delegate signatures: the parameter types' full names, comma-separated.
-constexpr std::string_view kSignatures[] = {""};
-}  // namespace
 
 void RegisterMethodDelegateHelper::Register(dotnet::ScriptDomain& domain) {
-  for (std::string_view signature : kSignatures)
-    if (!signature.empty()) domain.registries().RegisterMethodDelegate(std::string(signature));
+  RegisterMethodDelegates(domain.delegates());
 }
 
 }  // namespace scripthost

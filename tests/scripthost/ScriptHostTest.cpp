@@ -55,6 +55,9 @@ TEST_F(ScriptHostTest, InitialisationFillsTheDomainsRegistriesAndStartsTheBindin
   EXPECT_EQ(r.adaptorCount(), 1u);
   EXPECT_NE(r.FindAdaptor("Engine.ScriptComponent"), nullptr);
   EXPECT_EQ(r.redirectionCount(), 8u);
+  EXPECT_EQ(domain->delegates().methodDelegateCount(), 70u);
+  EXPECT_EQ(domain->delegates().functionDelegateCount(), 66u);
+  EXPECT_EQ(domain->delegates().convertorCount(), 103u);
   EXPECT_EQ(r.valueTypeBinderCount(), 4u);
   for (const char* type : {"Engine.Vector3", "Engine.Quaternion", "Engine.Vector2", "Engine.Vector4"})
     EXPECT_NE(r.FindValueTypeBinder(type), nullptr) << type;

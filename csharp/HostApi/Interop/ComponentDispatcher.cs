@@ -22,7 +22,7 @@ namespace Vesper.Interop
 
         sealed class Entry
         {
-            public Engine.ScriptComponent component;
+            public global::Engine.ScriptComponent component;
             public Action[] calls = new Action[Count];
             public Action<bool> pause, focus;
         }
@@ -45,7 +45,7 @@ namespace Vesper.Interop
             if (methodsByClass.TryGetValue(type, out found)) return found;
             found = new MethodInfo[Count];
             for (int moment = 0; moment < Count; ++moment)
-                for (Type t = type; t != null && t != typeof(Engine.ScriptComponent) && found[moment] == null; t = t.BaseType)
+                for (Type t = type; t != null && t != typeof(global::Engine.ScriptComponent) && found[moment] == null; t = t.BaseType)
                     foreach (MethodInfo m in t.GetMethods(BindingFlags.Instance | BindingFlags.Public |
                                                           BindingFlags.NonPublic | BindingFlags.DeclaredOnly))
                         if (m.Name == names[moment] && m.GetParameters().Length == parameterCounts[moment])
@@ -58,7 +58,7 @@ namespace Vesper.Interop
         }
 
         // Takes a module component into slot `slot`; returns the bit mask of the moments its class defines.
-        internal static int Register(Engine.ScriptComponent component, int slot)
+        internal static int Register(global::Engine.ScriptComponent component, int slot)
         {
             MethodInfo[] methods = MethodsOf(component.GetType());
             Entry entry = new Entry { component = component };

@@ -50,7 +50,7 @@ namespace Vesper.Interop
         {
             seconds = 0;
             if (!routine.MoveNext()) return 0;
-            Engine.WaitForSeconds wait = routine.Current as Engine.WaitForSeconds;
+            global::Engine.WaitForSeconds wait = routine.Current as global::Engine.WaitForSeconds;
             if (wait == null) return 1;
             seconds = wait.seconds;
             return 2;

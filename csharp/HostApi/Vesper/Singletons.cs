@@ -4,7 +4,7 @@ using Vesper.Interop;
 namespace Vesper
 {
     // The one instance of a shell component (Main, GM...), found or made by the shell.
-    public static class ComponentSingleton<T> where T : Engine.Component
+    public static class ComponentSingleton<T> where T : global::Engine.Component
     {
         static readonly int slot = HostSingletons.Slot(typeof(T).FullName);
 
