@@ -56,6 +56,16 @@ void ReadString(const nlohmann::json& settings, const char* key, std::string& ou
     engine::log::Error(std::string("Settings: ") + key + " is not a string");
 }
 
+// A positive whole-number setting; anything else is reported and leaves `out` as it was.
+void ReadPositive(const nlohmann::json& settings, const char* key, std::int64_t& out) {
+  auto it = settings.find(key);
+  if (it == settings.end()) return;
+  if (it->is_number_integer() && it->get<std::int64_t>() > 0)
+    out = it->get<std::int64_t>();
+  else
+    engine::log::Error(std::string("Settings: ") + key + " is not a positive whole number");
+}
+
 }  // namespace
 
 void Main::Describe(engine::ComponentTypeBuilder<Main>& type) {
@@ -107,6 +117,10 @@ void Main::ApplyBuildSettings(const nlohmann::json& settings) {
       if (url.is_string()) baseUrls_[name] = url.get<std::string>();
   ReadString(settings, "serverUrl", baseUrlOverride_);
   ReadString(settings, "devContentUrl", devContentUrl_);
+  if (auto it = settings.find("resourceAddress"); it != settings.end() && it->is_object()) {
+    ReadPositive(*it, "timeoutSeconds", resourceAddressTimeoutSeconds_);
+    ReadPositive(*it, "maxAnswerBytes", resourceAddressMaxBytes_);
+  }
 }
 
 std::string Main::BaseURL() const {

@@ -115,6 +115,10 @@ class Main : public ComponentSingleton<Main> {
   std::map<std::string, std::string> baseUrls_;
   std::string baseUrlOverride_;
   std::string devContentUrl_;
+  // Bounds of the configuration server's answer ("resourceAddress" settings): a server that
+  // never answers, or answers without end, must not hold the launch.
+  std::int64_t resourceAddressTimeoutSeconds_ = 10;
+  std::int64_t resourceAddressMaxBytes_ = 1 << 20;
 };
 
 }  // namespace Vesper

@@ -1,5 +1,6 @@
 // Main's resource-address request: ask the configuration server for the resource version and the
 // content address, retrying every 0.1 s of game time until an answer is usable.
+#include <chrono>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
@@ -100,10 +101,13 @@ engine::Routine Main::GetGameResourceAddr() {
     form.AddField("channel", ChannelName(AppChannel));
     // One request at a time; leaving the loop body (or the routine being stopped) releases it.
     engine::WebRequest request = engine::WebRequest::Post(VersionURL(), form);
+    request.SetTimeout(std::chrono::seconds(resourceAddressTimeoutSeconds_));
+    request.SetMaxBodySize(static_cast<std::uint64_t>(resourceAddressMaxBytes_));
     request.Send();
     co_await request;
 
-    if (request.StatusCode() != 200) {
+    // A 200 whose body did not arrive whole (cut off, or above the cap) is a network failure.
+    if (request.StatusCode() != 200 || !request.ErrorText().empty()) {
       std::string error = request.ErrorText();
       Logger::LogError(error.empty() ? "HTTP " + std::to_string(request.StatusCode()) : error);
     } else {

@@ -13,7 +13,13 @@ void DownloadFilesHandler::Start(versioning::DownloadFiles& downloadFiles) {
   downloadFiles.downloadedBytes = 0;
   progressing_.clear();
   downloaded_.clear();
-  for (const auto& file : downloadFiles.files) downloadFiles.totalSize += file.size;
+  for (const auto& file : downloadFiles.files) {
+    // The sizes come from the server's manifests: a sum past the 64-bit range is refused.
+    if (file.size < 0 || __builtin_add_overflow(downloadFiles.totalSize, file.size, &downloadFiles.totalSize)) {
+      downloadFiles.Finish("the sizes of the files to download add up to more than a 64-bit count");
+      return;
+    }
+  }
   if (downloadFiles.files.empty()) {
     downloadFiles.Finish();
     return;

@@ -84,6 +84,11 @@ versioning::VersionSettings Updater::VersionSettingsFor(const nlohmann::json& bu
       settings.download.parallelism = std::max(1, download->value("parallelism", settings.download.parallelism));
       settings.download.maxRetries = std::max(0, download->value("retries", settings.download.maxRetries));
       settings.download.caFile = download->value("caFile", settings.download.caFile);
+      settings.download.connectTimeoutSeconds =
+          std::max(1L, download->value("connectTimeoutSeconds", settings.download.connectTimeoutSeconds));
+      settings.download.lowSpeedBytesPerSecond =
+          std::max(1L, download->value("stallBytesPerSecond", settings.download.lowSpeedBytesPerSecond));
+      settings.download.lowSpeedSeconds = std::max(1L, download->value("stallSeconds", settings.download.lowSpeedSeconds));
       settings.maxVersionListBytes = download->value("maxVersionListBytes", settings.maxVersionListBytes);
       settings.maxSignatureBytes = download->value("maxSignatureBytes", settings.maxSignatureBytes);
     } catch (const nlohmann::json::exception& error) {

@@ -46,7 +46,9 @@ class Updater : public engine::Component, public IUpdater {
   static void InstallStartupHook(engine::Engine& engine);
   // The version manager's settings for an app: folders from its information; from the build settings
   // the version list's public key ("versionListPublicKey", base64 of the raw Ed25519 key) and
-  // "download": {"parallelism", "retries", "caFile"}.
+  // "allowUnsignedContent" and "download": {"parallelism", "retries", "caFile",
+  // "connectTimeoutSeconds", "stallBytesPerSecond", "stallSeconds", "maxVersionListBytes",
+  // "maxSignatureBytes"}.
   static versioning::VersionSettings VersionSettingsFor(const nlohmann::json& build, const engine::AppInfo& app);
 
   versioning::VerifyMode verifyMode = versioning::VerifyMode::Size;

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "engine/web/RedirectProtocols.h"
+
 namespace engine {
 
 namespace {
@@ -116,7 +118,7 @@ void WebTransfer::ApplyOptions() {
   // Only web addresses: a URL from outside must never make the client read local files or
   // speak other protocols, also not through a redirect.
   curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, RedirectProtocolsFor(config_.url));
   curl_easy_setopt(easy_, CURLOPT_NOPROXY, NoProxyList().c_str());
   curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, kMaxRedirects);
@@ -125,6 +127,10 @@ void WebTransfer::ApplyOptions() {
   curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
   curl_easy_setopt(easy_, CURLOPT_TIMEOUT, config_.timeoutSeconds);
+  if (config_.stallBytesPerSecond > 0 && config_.stallSeconds > 0) {
+    curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_LIMIT, config_.stallBytesPerSecond);
+    curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_TIME, config_.stallSeconds);
+  }
   curl_easy_setopt(easy_, CURLOPT_USERAGENT, "vesper-web/1");
   curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &WebTransfer::OnWrite);
   curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
@@ -198,6 +204,10 @@ bool WebTransfer::OpenPartialFile(const char* mode) {
 }
 
 bool WebTransfer::WriteBody(const char* data, size_t length) {
+  if (config_.maxBodyBytes > 0 && received_.load(std::memory_order_relaxed) + length > config_.maxBodyBytes) {
+    callbackError_ = "the answer is larger than " + std::to_string(config_.maxBodyBytes) + " bytes";
+    return false;
+  }
   if (file_ == nullptr) {
     body_.append(data, length);
     return true;

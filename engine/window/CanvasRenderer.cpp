@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cfloat>
 
+#include "engine/assets/Sprite.h"
+#include "engine/assets/Texture.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Scenes.h"
 #include "engine/core/Screen.h"
@@ -12,10 +14,10 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RichText.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UIRect.h"
-#include "engine/ui/RichText.h"
 
 namespace engine {
 namespace {
@@ -84,11 +86,20 @@ struct CanvasRenderer::Walk {
     return p;
   }
 
-  void Fill(const UIRect& rect, const Rect& local, Color color, const SceneObject& source) {
+  void Fill(const UIRect& rect, const Rect& local, Color color, const SceneObject& source,
+            const Sprite* sprite = nullptr) {
     if (color.a <= 0 || local.width <= 0 || local.height <= 0) return;
     CanvasPrimitive p = Shape(rect, local, source);
     p.kind = CanvasPrimitive::Kind::Fill;
     p.color = color;
+    if (sprite && sprite->texture() && sprite->texture()->width() > 0 && sprite->texture()->height() > 0) {
+      const Texture& texture = *sprite->texture();
+      const float w = static_cast<float>(texture.width()), h = static_cast<float>(texture.height());
+      const Rect r = sprite->rect();
+      // Sprite rectangles count from the texture's lower left; texture rows from its top.
+      p.uv = {r.x / w, (h - r.y - r.height) / h, r.width / w, r.height / h};
+      p.texture = sprite->texture();
+    }
     out.push_back(std::move(p));
   }
 
@@ -112,7 +123,7 @@ struct CanvasRenderer::Walk {
     rect->SyncPlacement();
     const Rect local = rect->rect();
     if (auto* image = object.GetComponent<Image>(); image && image->enabled() && image->drawsGeometry())
-      Fill(*rect, local, image->drawnColor(), object);
+      Fill(*rect, local, image->drawnColor(), object, image->activeSprite());
     if (auto* slider = object.GetComponent<Slider>(); slider && slider->enabled()) {
       float alpha = CanvasGroup::AlphaOf(object);
       Color track = style.sliderTrack, fill = style.sliderFill;
@@ -142,7 +153,13 @@ std::vector<CanvasPrimitive> CanvasRenderer::Collect(const Scenes& scenes, const
 
 void CanvasRenderer::Paint(const std::vector<CanvasPrimitive>& primitives, ImDrawList& list, const ImFont& font) {
   for (const auto& p : primitives) {
-    if (p.kind == CanvasPrimitive::Kind::Fill)
+    if (p.kind == CanvasPrimitive::Kind::Fill && p.texture) {
+      const float u0 = p.uv.x, v0 = p.uv.y, u1 = p.uv.x + p.uv.width, v1 = p.uv.y + p.uv.height;
+      list.AddImageQuad(static_cast<ImTextureID>(p.texture.get()), ImVec2(p.quad[0].x, p.quad[0].y),
+                        ImVec2(p.quad[1].x, p.quad[1].y), ImVec2(p.quad[2].x, p.quad[2].y),
+                        ImVec2(p.quad[3].x, p.quad[3].y), ImVec2(u0, v1), ImVec2(u0, v0), ImVec2(u1, v0),
+                        ImVec2(u1, v1), ToU32(p.color));
+    } else if (p.kind == CanvasPrimitive::Kind::Fill)
       list.AddQuadFilled(ImVec2(p.quad[0].x, p.quad[0].y), ImVec2(p.quad[1].x, p.quad[1].y),
                          ImVec2(p.quad[2].x, p.quad[2].y), ImVec2(p.quad[3].x, p.quad[3].y), ToU32(p.color));
     else

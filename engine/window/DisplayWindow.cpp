@@ -322,7 +322,7 @@ void DisplayWindow::Handle(const SDL_Event& event) {
   }
 }
 
-void DisplayWindow::PaintCanvas() { PaintCanvasBackground(engine_, gui_, canvas_); }
+void DisplayWindow::PaintCanvas() { shown_ = PaintCanvasBackground(engine_, gui_, canvas_); }
 
 void DisplayWindow::Announce() {
   // After the first frame, so that a log capture installed at start-up records it.

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/window/CanvasRenderer.h"
 
@@ -52,6 +53,7 @@ class DisplayWindow {
   SDL_Renderer* renderer_;
   std::unique_ptr<GuiDrawDataRenderer> guiRenderer_;
   CanvasRenderer canvas_;
+  std::vector<CanvasPrimitive> shown_;       // this frame's canvas: holds its sprites' textures until presented
   float mouseScaleX_ = 1, mouseScaleY_ = 1;  // window points to renderer pixels
   bool announced_ = false;
   int preFrame_ = 0, postFrame_ = 0, frameBegun_ = 0, fontsBuilt_ = 0;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 
+#include "engine/assets/Texture.h"
 #include "engine/core/EngineLog.h"
 
 namespace engine {
@@ -18,6 +19,37 @@ GuiDrawDataRenderer::GuiDrawDataRenderer(SDL_Renderer* renderer) : renderer_(ren
 
 GuiDrawDataRenderer::~GuiDrawDataRenderer() {
   if (fontTexture_) SDL_DestroyTexture(fontTexture_);
+  for (auto& [texture, uploaded] : textures_) SDL_DestroyTexture(uploaded.texture);
+}
+
+void GuiDrawDataRenderer::DropExpiredTextures() {
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second.life.expired()) {
+      SDL_DestroyTexture(it->second.texture);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+SDL_Texture* GuiDrawDataRenderer::TextureFor(void* id) {
+  if (id == fontId_) return fontTexture_;  // null too when no window claimed the atlas
+  if (!id) return nullptr;
+  const auto* texture = static_cast<const Texture*>(id);
+  if (auto it = textures_.find(texture); it != textures_.end()) return it->second.texture;
+  if (texture->IsDestroyed() || texture->width() <= 0 || texture->height() <= 0) return nullptr;
+  SDL_Texture* uploaded = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                            texture->width(), texture->height());
+  if (!uploaded) {
+    log::Warning(std::string("GUI: cannot upload the texture ") + texture->name() + ": " + SDL_GetError());
+    return nullptr;
+  }
+  SDL_UpdateTexture(uploaded, nullptr, texture->rgba().data(), texture->width() * 4);
+  SDL_SetTextureBlendMode(uploaded, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(uploaded, SDL_ScaleModeLinear);
+  textures_[texture] = {texture->LifeToken(), uploaded};
+  return uploaded;
 }
 
 bool GuiDrawDataRenderer::UploadFonts(ImFontAtlas& atlas, bool claimAtlas) {
@@ -42,6 +74,7 @@ bool GuiDrawDataRenderer::UploadFonts(ImFontAtlas& atlas, bool claimAtlas) {
 
 void GuiDrawDataRenderer::Render(const ImDrawData& data) {
   if (data.DisplaySize.x <= 0 || data.DisplaySize.y <= 0) return;
+  DropExpiredTextures();  // before any lookup: a new texture may sit where a freed one was
   SDL_Rect previousClip;
   SDL_bool hadClip = SDL_RenderIsClipEnabled(renderer_);
   SDL_RenderGetClipRect(renderer_, &previousClip);
@@ -67,11 +100,9 @@ void GuiDrawDataRenderer::Render(const ImDrawData& data) {
       const ImDrawVert* first = vertices + cmd.VtxOffset;
       const auto* bytes = reinterpret_cast<const char*>(first);
       const int stride = static_cast<int>(sizeof(ImDrawVert));
-      void* id = static_cast<void*>(cmd.GetTexID());
-      SDL_Texture* texture = id == fontId_ ? fontTexture_ : static_cast<SDL_Texture*>(id);
-      SDL_RenderGeometryRaw(renderer_, texture,
-                            reinterpret_cast<const float*>(bytes + offsetof(ImDrawVert, pos)), stride,
-                            reinterpret_cast<const SDL_Color*>(bytes + offsetof(ImDrawVert, col)), stride,
+      SDL_Texture* texture = TextureFor(static_cast<void*>(cmd.GetTexID()));
+      SDL_RenderGeometryRaw(renderer_, texture, reinterpret_cast<const float*>(bytes + offsetof(ImDrawVert, pos)),
+                            stride, reinterpret_cast<const SDL_Color*>(bytes + offsetof(ImDrawVert, col)), stride,
                             reinterpret_cast<const float*>(bytes + offsetof(ImDrawVert, uv)), stride,
                             list.VtxBuffer.Size - static_cast<int>(cmd.VtxOffset), indices + cmd.IdxOffset,
                             static_cast<int>(cmd.ElemCount), sizeof(ImDrawIdx));

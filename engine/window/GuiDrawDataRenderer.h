@@ -1,4 +1,6 @@
 #pragma once
+#include <map>
+#include <memory>
 
 struct ImDrawData;
 struct ImFontAtlas;
@@ -7,8 +9,12 @@ struct SDL_Texture;
 
 namespace engine {
 
+class Texture;
+
 // Paints the immediate-mode GUI's draw lists with an SDL renderer: one textured triangle batch per
-// draw command, clipped to the command's rectangle. The font atlas is kept as an SDL texture.
+// draw command, clipped to the command's rectangle. The font atlas is kept as an SDL texture; every
+// other texture id is an engine texture (the canvas painter's sprites), uploaded on first use and kept
+// while that texture lives.
 class GuiDrawDataRenderer {
  public:
   // Announces vertex offsets to the current GUI context (large meshes with 16-bit indices).
@@ -24,8 +30,16 @@ class GuiDrawDataRenderer {
   void Render(const ImDrawData& data);
 
  private:
+  struct Uploaded {
+    std::weak_ptr<const void> life;
+    SDL_Texture* texture = nullptr;
+  };
+  SDL_Texture* TextureFor(void* id);
+  void DropExpiredTextures();
+
   SDL_Renderer* renderer_;
   SDL_Texture* fontTexture_ = nullptr;
+  std::map<const Texture*, Uploaded> textures_;
   void* fontId_ = nullptr;  // the atlas's id that stands for fontTexture_
 };
 

@@ -13,17 +13,18 @@
 
 namespace engine {
 
-void PaintCanvasBackground(Engine& engine, ImmediateGui& gui, const CanvasRenderer& canvas) {
+std::vector<CanvasPrimitive> PaintCanvasBackground(Engine& engine, ImmediateGui& gui, const CanvasRenderer& canvas) {
   ImFont* font = gui.font();
-  if (!font) return;
+  if (!font) return {};
   auto primitives = canvas.Collect(engine.scenes(), engine.screen());
   for (const auto& p : primitives)
     if (p.kind == CanvasPrimitive::Kind::Text) gui.RequireGlyphs(p.text);
   CanvasRenderer::Paint(primitives, *ImGui::GetBackgroundDrawList(), *font);
+  return primitives;
 }
 
 HeadlessCanvasPainter::HeadlessCanvasPainter(Engine& engine, ImmediateGui& gui) : engine_(engine), gui_(gui) {
-  subscription_ = gui_.frameBegun().Subscribe([this] { PaintCanvasBackground(engine_, gui_, canvas_); });
+  subscription_ = gui_.frameBegun().Subscribe([this] { shown_ = PaintCanvasBackground(engine_, gui_, canvas_); });
 }
 
 HeadlessCanvasPainter::~HeadlessCanvasPainter() { gui_.frameBegun().Unsubscribe(subscription_); }
@@ -59,7 +60,8 @@ bool SaveScreenshot(const ImmediateGui& gui, const std::filesystem::path& file, 
   std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
   const auto* rows = static_cast<const unsigned char*>(surface->pixels);
   for (int y = 0; y < height; ++y)
-    std::copy(rows + static_cast<size_t>(y) * surface->pitch, rows + static_cast<size_t>(y) * surface->pitch + width * 4,
+    std::copy(rows + static_cast<size_t>(y) * surface->pitch,
+              rows + static_cast<size_t>(y) * surface->pitch + width * 4,
               pixels.begin() + static_cast<size_t>(y) * width * 4);
   for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;  // an opaque picture
   if (!stbi_write_png(file.string().c_str(), width, height, 4, pixels.data(), width * 4))

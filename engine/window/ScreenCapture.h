@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/window/CanvasRenderer.h"
 
@@ -23,11 +24,13 @@ class HeadlessCanvasPainter {
   Engine& engine_;
   ImmediateGui& gui_;
   CanvasRenderer canvas_;
+  std::vector<CanvasPrimitive> shown_;
   int subscription_ = 0;
 };
 
-// Paints the canvas primitives into the current GUI frame's background and asks for their glyphs.
-void PaintCanvasBackground(Engine& engine, ImmediateGui& gui, const CanvasRenderer& canvas);
+// Paints the canvas primitives into the current GUI frame's background and asks for their glyphs;
+// returns them (the caller keeps them until the frame is rendered: they hold the sprites' textures).
+std::vector<CanvasPrimitive> PaintCanvasBackground(Engine& engine, ImmediateGui& gui, const CanvasRenderer& canvas);
 
 // Writes what the GUI's last finished frame shows (canvas UI and GUI windows) to a PNG of the screen's
 // size, drawn by SDL's software renderer without any display. False with the reason in `error`.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -151,6 +152,37 @@ TEST_F(AppEndToEndTest, ServerOptionOverridesTheBaseUrlOfTheSettings) {
   auto lines = Lines(devserver->out);
   ASSERT_GE(lines.size(), 3u) << devserver->out;
   EXPECT_EQ(lines[2].rfind("POST /version/get 200 ", 0), 0u) << lines[2];
+}
+
+// The package's settings carry the build's public key: a content server's unsigned list is
+// refused and nothing of it reaches the device.
+TEST_F(AppEndToEndTest, WithTheShippedSettingsAnUnsignedListIsRefusedAndNothingOfItApplied) {
+  std::string address = StartDevServer({{"version", {{"ver", "2"}, {"url", "{base_url}/"}}}});
+  const fs::path assets = folder / "assets";
+  fs::copy(fs::path(VESPER_SOURCE_DIR) / "package" / "Content", assets, fs::copy_options::recursive);
+  WriteFile(assets / "Assets/Res/UI/Welcome.txt", "unsigned content");
+  const std::string pack = std::string(VESPER_BUILD_DIR) + "/bin/vesper-pack --unsigned --timestamp 5 --assets '" +
+                           assets.string() + "' --builds '" + (assets / "builds.json").string() + "' --out '" +
+                           (folder / "content").string() + "' > /dev/null 2>&1";
+  ASSERT_EQ(std::system(pack.c_str()), 0);
+  ASSERT_FALSE(fs::exists(folder / "content/Android/versions.json.sig"));
+
+  fs::path data = folder / "data";
+  auto app = Start(kVesper, {"--headless", "--package-dir", kPackage.string(), "--data-dir", data.string(), "--server",
+                             address, "--answer", "cancel", "--until-state", "InitHotFix", "--frames", "600"});
+  ASSERT_EQ(app->Wait(), 0) << app->err;
+  EXPECT_TRUE(Contains(app->out, "in launch state InitHotFix")) << app->out;
+  auto logs = LogFiles(data);
+  ASSERT_EQ(logs.size(), 1u);
+  const std::string log = ReadFile(logs[0]);
+  EXPECT_TRUE(Contains(log, "Version check failed: Version list signature: ")) << log;
+  EXPECT_TRUE(Contains(log, "Manifests Version: 1.0.0")) << log;
+  std::error_code ec;
+  EXPECT_TRUE(fs::is_empty(data / "persistent" / "DLC", ec) || !fs::exists(data / "persistent" / "DLC"));
+
+  ASSERT_EQ(devserver->Stop(), 0);
+  for (const auto& line : Lines(devserver->out))
+    EXPECT_FALSE(Contains(line, ".json 200") && !Contains(line, "versions.json")) << "manifest fetched: " << line;
 }
 
 TEST_F(AppEndToEndTest, HelpPrintsTheUsage) {

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "download/RangeIgnoringServer.h"
+#include "support/SelfSignedCertificate.h"
 #include "support/RandomBytes.h"
 #include "tools/devserver/DevServer.h"
 #include "versioning/download/DownloadManager.h"
@@ -374,5 +375,69 @@ TEST_F(DownloadManagerTest, OnlyFullWebAddressesAreFetched) {
   }
   EXPECT_TRUE(versioning::DownloadTransfer::IsWebAddress("HTTPS://example.test/a"));
 }
+
+}  // namespace
+
+namespace {
+
+// A server that drips its bytes must not hold a download: below the floor for the stall time it
+// fails, so that a retry can run.
+TEST_F(DownloadManagerTest, AStalledDownloadFailsAndItsRetryFetchesTheFile) {
+  const DownloadInfo info = Serve("drip.bin", 60'000);
+  AddFault("drip.bin", Fault{.bytesPerSecond = 200, .times = 1});
+  DownloadManager manager(DownloadSettings{.maxRetries = 0, .lowSpeedBytesPerSecond = 1000, .lowSpeedSeconds = 1});
+  const auto started = std::chrono::steady_clock::now();
+  auto download = manager.DownloadAsync(info);
+  ASSERT_TRUE(WaitDone(*download, 20s));
+  EXPECT_EQ(download->status(), DownloadStatus::Failed);
+  EXPECT_NE(download->error().find("too slow"), std::string::npos) << download->error();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+
+  manager.Retry(download);
+  ASSERT_TRUE(WaitDone(*download));
+  EXPECT_EQ(download->status(), DownloadStatus::Success) << download->error();
+  ExpectInPlace(info, "drip.bin");
+}
+
+// An https address must not be redirected to plain http; https to https is followed.
+class RedirectTest : public DownloadManagerTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RedirectTest, AnHttpsDownloadFollowsRedirectsOnlyToHttps) {
+  const bool toPlainHttp = GetParam();
+  const DownloadInfo plain = Serve("file.bin", 20'000);
+  const std::string bytes = contents_["file.bin"];
+  ASSERT_TRUE(testing_support::WriteSelfSignedCertificate(dir_ / "cert.pem", dir_ / "key.pem"));
+  httplib::SSLServer secure((dir_ / "cert.pem").c_str(), (dir_ / "key.pem").c_str());
+  ASSERT_TRUE(secure.is_valid());
+  const int port = secure.bind_to_any_port("127.0.0.1");
+  const std::string secureBase = "https://127.0.0.1:" + std::to_string(port);
+  secure.Get("/moved", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_redirect(toPlainHttp ? plain.url : secureBase + "/file.bin");
+  });
+  secure.Get("/file.bin", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_content(bytes, "application/octet-stream");
+  });
+  std::thread listener([&] { secure.listen_after_bind(); });
+  while (!secure.is_running()) std::this_thread::sleep_for(1ms);
+
+  DownloadInfo info = plain;
+  info.url = secureBase + "/moved";
+  DownloadManager manager(DownloadSettings{.maxRetries = 0, .caFile = (dir_ / "cert.pem").string()});
+  auto download = manager.DownloadAsync(info);
+  ASSERT_TRUE(WaitDone(*download));
+  secure.stop();
+  listener.join();
+  if (toPlainHttp) {
+    EXPECT_EQ(download->status(), DownloadStatus::Failed);
+    EXPECT_TRUE(Requests("file.bin").empty());  // the plain server was never asked
+    EXPECT_FALSE(fs::exists(info.savePath));
+  } else {
+    EXPECT_EQ(download->status(), DownloadStatus::Success) << download->error();
+    ExpectInPlace(info, "file.bin");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, RedirectTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "ToHttp" : "ToHttps"; });
 
 }  // namespace

@@ -231,6 +231,37 @@ TEST_F(ResourceAddressTest, A503IsLoggedOnceAndRetriedATenthOfASecondOfGameTimeL
   EXPECT_EQ(DownloadURL(), server.ContentUrl());
 }
 
+// The answer has bounds: a server that never answers, or sends more than the cap, ends the request
+// with one error line, and the usual retry follows.
+TEST_F(ResourceAddressTest, AnAnswerThatNeverComesOrExceedsTheCapEndsWithOneErrorLineAndIsRetried) {
+  devserver::Fault silent;
+  silent.delay = 60s;
+  silent.times = 1;
+  devserver::Fault endless;
+  endless.body = std::string(300'000, ' ');
+  endless.times = 1;
+  struct Case {
+    const char* name;
+    devserver::Fault fault;
+    const char* errorPart;
+  } cases[] = {{"silent", silent, "timed out"}, {"endless", endless, "larger than 100000 bytes"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.ClearFaults();
+    server.ClearRequests();
+    server.AddFault(kVersionPath, c.fault);
+    LaunchFixture f(Settings({{"resourceAddress", {{"timeoutSeconds", 1}, {"maxAnswerBytes", 100'000}}}}));
+    Start(f);
+    ASSERT_TRUE(StepUntil(f, [&] { return !ErrorLines(f).empty(); }, 0, 10s));
+    ASSERT_EQ(ErrorLines(f).size(), 1u);
+    EXPECT_NE(ErrorLines(f)[0].find(c.errorPart), std::string::npos) << ErrorLines(f)[0];
+    EXPECT_EQ(f.main().state(), State::GetResAddr);
+    ASSERT_TRUE(StepUntil(f, [&] { return f.main().state() == State::UpdateResourceFromNet; }, 0.01));
+    EXPECT_EQ(server.RequestCount(kVersionPath), 2u);
+    EXPECT_EQ(ErrorLines(f).size(), 1u);
+  }
+}
+
 TEST_F(ResourceAddressTest, UnusableAnswersAreLoggedAndRetriedUntilOneIsUsable) {
   auto replaced = [](std::string body) {
     devserver::Fault fault;

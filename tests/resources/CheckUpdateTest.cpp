@@ -63,6 +63,7 @@ class CheckUpdateTest : public ::testing::Test, public testing_support::UpdateFi
   }
   // The manifests that arrived are read on a worker after the download ends.
   bool PumpWhileManifestsLoad() {
+    versions->UpdateOperations({});  // the download's completion, which starts the reading
     return RunUntil([&] {
       versions->UpdateOperations({});
       return !versions->manifestsLoading();

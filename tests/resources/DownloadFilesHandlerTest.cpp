@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <fstream>
 
 #include "resources/UpdateFixture.h"
@@ -47,6 +49,17 @@ class DownloadFilesHandlerTest : public ::testing::Test, public testing_support:
 TEST_F(DownloadFilesHandlerTest, AnEmptyListSucceedsAtOnce) {
   auto operation = versions->DownloadAsync({});
   EXPECT_EQ(operation->status(), OperationStatus::Success);
+  EXPECT_EQ(server->TotalRequestCount(), 0u);
+}
+
+// Sizes come from the server: sums beyond the 64-bit range fail the operation instead of wrapping.
+TEST_F(DownloadFilesHandlerTest, SizesThatOverflowTheTotalFailTheOperationWithoutDownloading) {
+  auto a = ServeFile("a.bin", 30'000), b = ServeFile("b.bin", 40'000);
+  a.size = std::numeric_limits<int64_t>::max() - 10;
+  b.size = 20;
+  auto operation = versions->DownloadAsync({a, b});
+  EXPECT_EQ(operation->status(), OperationStatus::Failed);
+  EXPECT_NE(operation->error().find("64-bit"), std::string::npos) << operation->error();
   EXPECT_EQ(server->TotalRequestCount(), 0u);
 }
 

@@ -1,16 +1,18 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
+#include "engine/assets/Sprite.h"
+#include "engine/assets/Texture.h"
+#include "engine/gui/ImmediateGui.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/window/ScreenCapture.h"
-#include "engine/gui/ImmediateGui.h"
 #include "ui/UiFixture.h"
 
 namespace {
@@ -35,8 +37,10 @@ Picture Load(const std::filesystem::path& file) {
 // The UI fixture's scene with the GUI (CJK font) painting it headless.
 struct ScreenshotTest : testing::Test, testing_support::UiFixture {
   std::unique_ptr<engine::ImmediateGui> gui = std::make_unique<engine::ImmediateGui>(*engine);
-  std::unique_ptr<engine::HeadlessCanvasPainter> painter = std::make_unique<engine::HeadlessCanvasPainter>(*engine, *gui);
-  std::filesystem::path file = std::filesystem::temp_directory_path() / ("vesper-ui-shot-" + std::to_string(::getpid()) + ".png");
+  std::unique_ptr<engine::HeadlessCanvasPainter> painter =
+      std::make_unique<engine::HeadlessCanvasPainter>(*engine, *gui);
+  std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("vesper-ui-shot-" + std::to_string(::getpid()) + ".png");
   ~ScreenshotTest() override {
     painter.reset();
     gui.reset();
@@ -74,6 +78,43 @@ TEST_F(ScreenshotTest, TheHeadlessPictureShowsTurnedImagesFadedGroupsAndChineseT
     for (int x = 200; x < 600; ++x)
       if (std::uint32_t c = p.At(x, y); (c >> 16) > 0xC0 && ((c >> 8) & 0xFF) > 0xC0) ++textPixels;
   EXPECT_GT(textPixels, 200) << "the Chinese text is drawn";
+}
+
+// A 4 x 4 texture of four 2 x 2 blocks: red top left, green top right, blue bottom left, white bottom right.
+std::shared_ptr<engine::Texture> Quadrants() {
+  engine::TexturePixels pixels{4, 4, std::vector<std::uint8_t>(64)};
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) {
+      std::uint32_t c = y < 2 ? (x < 2 ? 0xFF0000u : 0x00FF00u) : (x < 2 ? 0x0000FFu : 0xFFFFFFu);
+      std::uint8_t* p = &pixels.rgba[(y * 4 + x) * 4];
+      p[0] = c >> 16;
+      p[1] = (c >> 8) & 0xFF;
+      p[2] = c & 0xFF;
+      p[3] = 255;
+    }
+  return std::make_shared<engine::Texture>("quadrants", "quadrants.png", std::move(pixels));
+}
+
+TEST_F(ScreenshotTest, ImagesShowTheirSpritesPartOfTheTextureTintedByTheirColour) {
+  auto texture = Quadrants();
+  engine::Sprite whole("whole", "whole", texture, {0, 0, 4, 4}, {0.5f, 0.5f});
+  engine::Sprite lowerRight("corner", "corner", texture, {2, 0, 2, 2}, {0.5f, 0.5f});
+  auto& full = *Box("full", {200, 300}, {200, 200}).GetComponent<engine::Image>();
+  full.sprite = &whole;
+  auto& part = *Box("part", {600, 300}, {100, 100}).GetComponent<engine::Image>();
+  part.sprite = &whole;
+  part.overrideSprite = &lowerRight;  // shown instead of the own sprite
+  part.color = {1, 1, 0, 1};          // white times yellow
+  Frames(2);
+  std::string error;
+  ASSERT_TRUE(engine::SaveScreenshot(*gui, file, &error)) << error;
+  Picture p = Load(file);
+  // GUI rows count from the top: the full image spans x 100..300, y 200..400.
+  EXPECT_EQ(p.At(150, 250), 0xFF0000u);
+  EXPECT_EQ(p.At(250, 250), 0x00FF00u);
+  EXPECT_EQ(p.At(150, 350), 0x0000FFu);
+  EXPECT_EQ(p.At(250, 350), 0xFFFFFFu);
+  EXPECT_EQ(p.At(600, 300), 0xFFFF00u);
 }
 
 }  // namespace

@@ -8,9 +8,10 @@ struct DownloadSettings {
   int parallelism = 8;  // worker threads, one transfer each
   int maxRetries = 3;   // automatic retries of a failed transfer (per download)
   long connectTimeoutSeconds = 15;
-  // A transfer slower than lowSpeedBytesPerSecond for lowSpeedSeconds is abandoned (and retried).
-  long lowSpeedBytesPerSecond = 1;
-  long lowSpeedSeconds = 30;
+  // A stalled transfer, slower than lowSpeedBytesPerSecond for lowSpeedSeconds, fails (and is
+  // retried where retries are on): a server that drips bytes cannot hold a download for ever.
+  long lowSpeedBytesPerSecond = 512;
+  long lowSpeedSeconds = 20;
   // Flush a finished file to storage before moving it into place, so that even a power loss
   // cannot leave a short file under the final name. Off by default: a killed process is
   // already safe (the file is moved only once verified), and waiting for the storage makes

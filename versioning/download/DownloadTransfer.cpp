@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/web/RedirectProtocols.h"
 #include "versioning/download/Download.h"
 #include "versioning/download/DownloadManager.h"
 #include "versioning/download/KillPoint.h"
@@ -168,7 +169,7 @@ void DownloadTransfer::SetOptions(Attempt& attempt, int64_t resumeFrom) {
   curl_easy_reset(c);  // keeps the connection cache
   curl_easy_setopt(c, CURLOPT_URL, attempt.download->info().url.c_str());
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, engine::RedirectProtocolsFor(attempt.download->info().url));
   curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
