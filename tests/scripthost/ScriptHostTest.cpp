@@ -53,7 +53,7 @@ struct ScriptHostTest : testing::Test, testing_support::EngineFixture {
 
 TEST_F(ScriptHostTest, InitialisationFillsTheDomainsRegistriesAndStartsTheBindings) {
   const auto& r = domain->registries();
-  EXPECT_EQ(r.adaptorCount(), 1u);
+  EXPECT_EQ(r.adaptorCount(), 9u);
   EXPECT_NE(r.FindAdaptor("Engine.ScriptComponent"), nullptr);
   EXPECT_EQ(r.redirectionCount(), 8u);
   EXPECT_EQ(domain->delegates().methodDelegateCount(), 70u);
