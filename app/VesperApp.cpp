@@ -16,6 +16,7 @@
 #include "app/AppScreen.h"
 #include "app/AppSettings.h"
 #include "app/ProgressLine.h"
+#include "cardtable/CardTableComponents.h"
 #include "dotnet/MonoRuntime.h"
 #include "engine/core/Engine.h"
 #include "jni/DesktopJvm.h"
@@ -145,6 +146,7 @@ int RunVesper(const AppOptions& options) {
   }
   Vesper::RegisterLaunchComponents(engine.componentTypes());
   Vesper::RegisterUIInputComponents(engine.componentTypes());
+  cardtable::RegisterCardTableComponents(engine.componentTypes());
   Updater::InstallStartupHook(engine);
   const fs::path sceneFile = options.scene.empty()
                                  ? packageDir / settings.value("launchScene", "Scenes/Launch.scene.json")

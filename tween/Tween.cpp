@@ -47,14 +47,14 @@ bool Tween::Advance(float delta) {
   return IsActive();
 }
 
-void Tween::GoTo(float time) {
+void Tween::GoTo(double time) {
   if (!IsActive()) return;
   if (!LinkAlive() || !TargetAlive()) {
     killed_ = true;
     return;
   }
-  elapsed_ = std::clamp(time, 0.0f, duration_);
-  Render(elapsed_);
+  elapsed_ = std::clamp(time, 0.0, static_cast<double>(duration_));
+  Render(static_cast<float>(elapsed_));
   // A callback run by Render may have killed or completed the tween already.
   if (elapsed_ >= duration_ && IsActive()) Finish();
 }

@@ -22,7 +22,7 @@ class Tween {
   Tween& OnComplete(std::function<void()> call);
 
   float duration() const { return duration_; }
-  float elapsed() const { return elapsed_; }
+  float elapsed() const { return static_cast<float>(elapsed_); }
   UpdateMode updateMode() const { return updateMode_; }
   // Neither completed nor killed.
   bool IsActive() const { return !completed_ && !killed_; }
@@ -36,7 +36,7 @@ class Tween {
   // link is gone). Called by the manager or by the sequence holding this tween.
   bool Advance(float delta);
   // Moves to `time` on the tween's own timeline (clamped to the duration), completing it at the end.
-  void GoTo(float time);
+  void GoTo(double time);
 
   // Set when a sequence takes the tween over; the manager then drops it.
   bool nested() const { return nested_; }
@@ -60,7 +60,7 @@ class Tween {
   void StoreEase(EaseFunction ease);
 
   float duration_;
-  float elapsed_ = 0;
+  double elapsed_ = 0;  // summed in double: frame steps do not drift past the timeline's marks
   EaseFunction ease_;
   float (*easeCurve_)(float) = nullptr;
   UpdateMode updateMode_;

@@ -2,6 +2,7 @@
 
 #include "engine/core/PlacementNode.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UIRect.h"
 #include "tween/TweenManager.h"
@@ -49,6 +50,12 @@ struct AnchorAccess : Owned {
   void Set(Vector2 v) const { rect->anchoredPosition = v; }
 };
 
+struct AnchorXAccess : Owned {
+  engine::UIRect* rect;
+  float Get() const { return rect->anchoredPosition.x; }
+  void Set(float x) const { rect->anchoredPosition.x = x; }
+};
+
 struct ColorAccess : Owned {
   engine::Graphic* graphic;
   engine::Color Get() const { return graphic->color; }
@@ -59,6 +66,12 @@ struct AlphaAccess : Owned {
   engine::Graphic* graphic;
   float Get() const { return graphic->color.a; }
   void Set(float a) const { graphic->color.a = a; }
+};
+
+struct GroupAlphaAccess : Owned {
+  engine::CanvasGroup* group;
+  float Get() const { return group->alpha; }
+  void Set(float a) const { group->alpha = a; }
 };
 
 struct FadeTargetAccess : Owned {
@@ -107,12 +120,20 @@ TweenPtr AnchorMove(engine::UIRect& rect, Vector2 to, float duration) {
   return Start<Vector2>(AnchorAccess{{rect.LifeToken()}, &rect}, to, duration);
 }
 
+TweenPtr AnchorMoveX(engine::UIRect& rect, float x, float duration) {
+  return Start<float>(AnchorXAccess{{rect.LifeToken()}, &rect}, x, duration);
+}
+
 TweenPtr Fade(engine::Graphic& graphic, float alpha, float duration) {
   return Start<float>(AlphaAccess{{graphic.LifeToken()}, &graphic}, alpha, duration);
 }
 
 TweenPtr ColorTo(engine::Graphic& graphic, engine::Color to, float duration) {
   return Start<engine::Color>(ColorAccess{{graphic.LifeToken()}, &graphic}, to, duration);
+}
+
+TweenPtr Fade(engine::CanvasGroup& group, float alpha, float duration) {
+  return Start<float>(GroupAlphaAccess{{group.LifeToken()}, &group}, alpha, duration);
 }
 
 TweenPtr Fade(FadeTarget& target, float alpha, float duration) {

@@ -10,6 +10,7 @@
 
 namespace engine {
 class PlacementNode;
+class CanvasGroup;
 class Graphic;
 class UIRect;
 }  // namespace engine
@@ -25,11 +26,14 @@ TweenPtr LocalMoveX(engine::PlacementNode& node, float x, float duration);
 TweenPtr LocalMoveY(engine::PlacementNode& node, float y, float duration);
 TweenPtr LocalScale(engine::PlacementNode& node, engine::Vector3 to, float duration);
 
-// UI rectangles: the anchored position.
+// UI rectangles: the anchored position, or its x alone.
 TweenPtr AnchorMove(engine::UIRect& rect, engine::Vector2 to, float duration);
+TweenPtr AnchorMoveX(engine::UIRect& rect, float x, float duration);
 // Images, labels and other graphics: the colour's alpha, or the whole colour.
 TweenPtr Fade(engine::Graphic& graphic, float alpha, float duration);
 TweenPtr ColorTo(engine::Graphic& graphic, engine::Color to, float duration);
+// Group transparency of a whole subtree.
+TweenPtr Fade(engine::CanvasGroup& group, float alpha, float duration);
 
 // Something with a transparency of its own that the UI layer lets fades drive (group transparency...).
 class FadeTarget {

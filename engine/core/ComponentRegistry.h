@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -61,6 +62,13 @@ class ComponentRegistry {
     ComponentTypeBuilder<T> builder(type);
     if constexpr (requires { T::Describe(builder); }) T::Describe(builder);
     return builder;
+  }
+  // More fields for a type registered before (by another layer); null when `name` is not registered.
+  template <class T>
+  std::optional<ComponentTypeBuilder<T>> Extend(std::string_view name) {
+    auto it = types_.find(name);
+    if (it == types_.end()) return std::nullopt;
+    return ComponentTypeBuilder<T>(it->second);
   }
   const ComponentType* Find(std::string_view name) const {
     auto it = types_.find(name);

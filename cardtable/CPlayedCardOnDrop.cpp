@@ -1,0 +1,37 @@
+#include "cardtable/CPlayedCardOnDrop.h"
+
+#include "engine/assets/Sprite.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/PointerEvent.h"
+
+namespace Pell {
+
+void CPlayedCardOnDrop::OnEnable() {
+  if (containerImage) normalColor = containerImage->color;
+}
+
+engine::Sprite* CPlayedCardOnDrop::GetDropSprite(const engine::PointerEvent& data) {
+  engine::SceneObject* original = data.dragObject.get();
+  if (!original) return nullptr;
+  auto* image = original->GetComponent<engine::Image>();
+  return image ? image->sprite.get() : nullptr;
+}
+
+void CPlayedCardOnDrop::OnPointerEnter(engine::PointerEvent& data) {
+  // Only a running drag lights the frame; a press that has not started dragging does not.
+  if (!containerImage || !data.dragging) return;
+  if (GetDropSprite(data)) containerImage->color = highlightColor;
+}
+
+void CPlayedCardOnDrop::OnPointerExit(engine::PointerEvent&) {
+  if (containerImage) containerImage->color = normalColor;
+}
+
+void CPlayedCardOnDrop::OnDrop(engine::PointerEvent& data) {
+  if (containerImage) containerImage->color = normalColor;
+  if (!receivingImage) return;
+  if (engine::Sprite* sprite = GetDropSprite(data)) receivingImage->overrideSprite = sprite;
+}
+
+}  // namespace Pell
