@@ -4,22 +4,13 @@
 #include "engine/EngineFixture.h"
 #include "scripthost/ComponentAdapter.h"
 #include "scripthost/LoadScriptRuntime.h"
-#include "scripthost/ScriptTestSupport.h"
+#include "scripthost/ModuleFixture.h"
 
 namespace {
 
 // Module components added by module code, and what their awake step does.
-struct ComponentAwakeTest : testing::Test, testing_support::EngineFixture {
-  std::unique_ptr<dotnet::ScriptDomain> domain = testing_support::DomainWith("AdapterModule");
-  std::vector<std::string> errors;
-
-  ComponentAwakeTest() {
-    std::string error;
-    EXPECT_TRUE(scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain, &error)) << error;
-    engine->log().Subscribe([this](const std::string& m, const std::string&, engine::LogType t) {
-      if (t == engine::LogType::Error || t == engine::LogType::Exception) errors.push_back(m);
-    });
-  }
+struct ComponentAwakeTest : testing_support::ModuleFixture {
+  ComponentAwakeTest() : ModuleFixture("AdapterModule") {}
   void Add(engine::SceneObject& target, bool fragile) {
     dotnet::ScriptValue args[] = {dotnet::ManagedRef{domain->proxies().ProxyFor(&target, "Engine.SceneObject")},
                                   fragile};
