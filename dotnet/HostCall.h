@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 
 #include "dotnet/ProxyTable.h"
 #include "dotnet/ScriptDomain.h"
@@ -57,6 +58,7 @@ T& HostSelf(std::int64_t id, std::string_view managedName) {
     throw HostError(id == 0 ? "The " + std::string(managedName) + " is null"
                             : "The object of type " + std::string(managedName) +
                                   " has been destroyed but is still being accessed");
+  if (typeid(*object) == typeid(T)) return static_cast<T&>(*object);  // the common case, without a cast search
   T* typed = dynamic_cast<T*>(object);
   if (!typed) throw HostError("The object is not a " + std::string(managedName));
   return *typed;

@@ -1,5 +1,8 @@
 #include "dotnet/ScriptRegistries.h"
 
+#include <mono/metadata/appdomain.h>
+#include <mono/metadata/class.h>
+
 #include <algorithm>
 
 namespace dotnet {
@@ -16,8 +19,25 @@ void ScriptRegistries::RegisterCrossBindingAdaptor(std::unique_ptr<CrossBindingA
 }
 
 const CrossBindingAdaptor* ScriptRegistries::FindAdaptor(std::string_view baseTypeName) const {
-  for (const auto& a : adaptors_)
-    if (a->BaseTypeName() == baseTypeName) return a.get();
+  // A later registration for the same type wins, as in every registry of the domain.
+  for (auto it = adaptors_.rbegin(); it != adaptors_.rend(); ++it) {
+    auto bases = (*it)->BaseTypes();
+    if (std::find(bases.begin(), bases.end(), baseTypeName) != bases.end()) return it->get();
+  }
+  return nullptr;
+}
+
+const CrossBindingAdaptor* ScriptRegistries::FindAdaptorFor(MonoClass* moduleClass, const ModuleImages& module) const {
+  MonoClass* hostBase = moduleClass;
+  while (hostBase && module.Contains(hostBase)) hostBase = mono_class_get_parent(hostBase);
+  if (hostBase && hostBase != mono_get_object_class()) return FindAdaptor(TypeKey(mono_class_get_type(hostBase), {}));
+  // Interfaces of the module's classes, most derived class first, in declaration order.
+  for (MonoClass* k = moduleClass; k && module.Contains(k); k = mono_class_get_parent(k)) {
+    void* iter = nullptr;
+    while (MonoClass* i = mono_class_get_interfaces(k, &iter))
+      if (!module.Contains(i))
+        if (const CrossBindingAdaptor* adapter = FindAdaptor(TypeKey(mono_class_get_type(i), {}))) return adapter;
+  }
   return nullptr;
 }
 

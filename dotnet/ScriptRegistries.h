@@ -8,21 +8,15 @@
 #include <vector>
 
 #include "dotnet/ValueTypeBinder.h"
+#include "dotnet/adapters/CrossBindingAdaptor.h"
+#include "dotnet/delegates/ManagedTypes.h"
 
+typedef struct _MonoClass MonoClass;
 typedef struct _MonoObject MonoObject;
 
 namespace dotnet {
 
 class ScriptDomain;
-
-// The host side of a cross-binding adapter: which host base type it adapts and the managed type of
-// its adaptor objects. Concrete adapters derive from this.
-class CrossBindingAdaptor {
- public:
-  virtual ~CrossBindingAdaptor() = default;
-  virtual std::string_view BaseTypeName() const = 0;     // full managed name of the adapted host type
-  virtual std::string_view AdaptorTypeName() const = 0;  // full managed name of the adaptor type
-};
 
 // Replaces a host method when the module calls it: gets the receiver's native id (0 for static
 // methods) and the call's managed argument, returns the managed result (or null).
@@ -34,6 +28,9 @@ class ScriptRegistries {
  public:
   void RegisterCrossBindingAdaptor(std::unique_ptr<CrossBindingAdaptor> adaptor);
   const CrossBindingAdaptor* FindAdaptor(std::string_view baseTypeName) const;
+  // The adapter of a module class: by its first host base class, or, when that is System.Object, by the
+  // first host interface it implements. Null when neither is adapted.
+  const CrossBindingAdaptor* FindAdaptorFor(MonoClass* moduleClass, const ModuleImages& module) const;
   std::size_t adaptorCount() const { return adaptors_.size(); }
 
   void RegisterMethodRedirection(std::string hostMethod, MethodRedirection handler);

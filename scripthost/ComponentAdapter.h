@@ -20,8 +20,8 @@ namespace scripthost {
 // scene objects.
 class ComponentAdapter final : public dotnet::CrossBindingAdaptor {
  public:
-  std::string_view BaseTypeName() const override { return "Engine.ScriptComponent"; }
-  std::string_view AdaptorTypeName() const override { return "scripthost.ComponentAdapter+Adaptor"; }
+  std::vector<std::string> BaseTypes() const override { return {"Engine.ScriptComponent"}; }
+  std::string AdaptorType() const override { return "scripthost.ComponentAdapter+Adaptor"; }
 
   // The engine component that stands for one module object: linked both ways with it (the domain's
   // proxy table holds the module object for as long as the component exists, and the module object

@@ -57,7 +57,7 @@ MonoObject* AddModuleComponent(ScriptDomain& domain, engine::SceneObject& object
     // Only the scripted component base has a component adaptor in this shell; any other adapted base
     // has no component to add.
     if (const auto* adaptor = domain.registries().FindAdaptor(baseName))
-      engine::log::Error(std::string(adaptor->AdaptorTypeName()) + "不包含Awake方法，无法激活，已跳过");
+      engine::log::Error(std::string(adaptor->AdaptorType()) + "不包含Awake方法，无法激活，已跳过");
     else
       engine::log::Error(baseName + ", need to generate adapter");
     return nullptr;

@@ -11,6 +11,7 @@
 #include "scripthost/RegisterFunctionDelegateHelper.h"
 #include "scripthost/RegisterJsonMapperHelper.h"
 #include "scripthost/RegisterMethodDelegateHelper.h"
+#include "scripthost/CrossBindingAdapters.h"
 #include "scripthost/RegisterValueTypeBinderHelper.h"
 
 namespace scripthost {
@@ -55,7 +56,10 @@ bool LoadScriptRuntime::InitializeScriptRuntime(dotnet::ScriptDomain& domain, st
 }
 
 void AdapterRegister::RegisterCrossBindingAdaptor(dotnet::ScriptDomain& domain) {
-  domain.registries().RegisterCrossBindingAdaptor(std::make_unique<ComponentAdapter>());
+  // The first eight of the list: all but the scroller delegate adapter.
+  auto adapters = CrossBindingAdapters(domain);
+  adapters.pop_back();
+  for (auto& adapter : adapters) domain.registries().RegisterCrossBindingAdaptor(std::move(adapter));
 }
 
 }  // namespace scripthost

@@ -1,13 +1,14 @@
 #include "scripthost/RegisterCrossBindingAdaptorHelper.h"
 
 #include "dotnet/ScriptDomain.h"
-#include "scripthost/ComponentAdapter.h"
+#include "scripthost/CrossBindingAdapters.h"
 
 namespace scripthost {
 
-// The cross-binding adapters, in registration order.
+// The nine cross-binding adapters, in registration order.
 void RegisterCrossBindingAdaptorHelper::Register(dotnet::ScriptDomain& domain) {
-  domain.registries().RegisterCrossBindingAdaptor(std::make_unique<ComponentAdapter>());
+  for (auto& adapter : CrossBindingAdapters(domain))
+    domain.registries().RegisterCrossBindingAdaptor(std::move(adapter));
 }
 
 }  // namespace scripthost

@@ -8,6 +8,7 @@
 
 namespace scripthost {
 
+// The method-delegate signatures of the delegate tables, in table order.
 void RegisterMethodDelegateHelper::Register(dotnet::ScriptDomain& domain) {
   RegisterMethodDelegates(domain.delegates());
 }

@@ -5,6 +5,7 @@
 #include "dotnet/ScriptDomain.h"
 #include "scripthost/ComponentRedirections.h"
 #include "scripthost/HostBindingsGlue.h"
+#include "scripthost/IScrollerDelegateAdapter.h"
 
 namespace scripthost {
 
@@ -21,6 +22,7 @@ std::unique_ptr<dotnet::ScriptDomain> ScriptHost::CreateDomain(std::string* erro
                                                                const std::filesystem::path& hostAssembly) {
   glue::DeclareHostBindings();
   ComponentRedirections::DeclareInternalCalls();
+  IScrollerDelegateAdapter::DeclareInternalCalls();
   dotnet::ScriptDomain::Options options;
   options.hostAssemblies.push_back(hostAssembly.empty() ? DefaultHostAssembly() : hostAssembly);
   auto domain = dotnet::ScriptDomain::Create(options, error);

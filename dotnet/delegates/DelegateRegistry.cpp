@@ -17,7 +17,7 @@ void DelegateRegistry::RegisterFunctionDelegate(std::vector<std::string> paramet
 
 bool DelegateRegistry::RegisterDelegateConvertor(ManagedDelegateType type, ManagedSignature source,
                                                  std::string* error) {
-  if (MonoClass* klass = resolver_ ? resolver_(type.definition) : nullptr; klass && !mono_class_is_delegate(klass)) {
+  if (MonoClass* klass = Resolve(type.definition); klass && !mono_class_is_delegate(klass)) {
     if (error) *error = "not supported: " + type.definition + " is not a delegate type";
     return false;
   }
@@ -25,6 +25,13 @@ bool DelegateRegistry::RegisterDelegateConvertor(ManagedDelegateType type, Manag
   Convertor& entry = convertors_[type];
   entry = Convertor{std::move(type), std::move(source), convertorRegistrations_};
   return true;
+}
+
+MonoClass* DelegateRegistry::Resolve(const std::string& fullName) const {
+  if (MonoClass* klass = resolver_ ? resolver_(fullName) : nullptr) return klass;
+  const auto dot = fullName.rfind('.');
+  if (dot == std::string::npos) return nullptr;
+  return mono_class_from_name(mono_get_corlib(), fullName.substr(0, dot).c_str(), fullName.substr(dot + 1).c_str());
 }
 
 bool DelegateRegistry::IsRegistered(const ManagedSignature& signature) const {

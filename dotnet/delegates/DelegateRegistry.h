@@ -21,7 +21,8 @@ namespace dotnet {
 // its source signature as that type. One convertor per type; a later registration replaces the earlier.
 class DelegateRegistry {
  public:
-  // Finds a class by full name among the domain's assemblies; null when this build has no such type.
+  // Finds a class by full name among the domain's assemblies (the core library is searched after it);
+  // null when this build has no such type.
   using TypeResolver = std::function<MonoClass*(const std::string& fullName)>;
 
   struct Convertor {
@@ -67,6 +68,7 @@ class DelegateRegistry {
     void* thunk = nullptr;
   };
   const ClassInfo& Describe(MonoClass* klass);
+  MonoClass* Resolve(const std::string& fullName) const;
 
   TypeResolver resolver_;
   ModuleImages module_;

@@ -5,8 +5,11 @@
 #include <string>
 
 typedef struct _MonoObject MonoObject;
+typedef struct _MonoString MonoString;
 
 namespace dotnet {
+
+struct ManagedError;
 
 // Managed code called from C++ threw. The exception object itself is kept (by a GC handle) so that host
 // code can hand it on to a managed caller unchanged; what() reads "Type: message".
@@ -23,13 +26,15 @@ class ManagedCallError : public std::runtime_error {
   static void ThrowIfSet(MonoObject* exception);
 
  private:
+  ManagedCallError(MonoObject* exception, const ManagedError& error);
   struct Handle;
   std::shared_ptr<Handle> handle_;
   std::string typeName_;
   std::string message_;
 };
 
-// The text of a managed string; empty for null.
-std::string ToUtf8(MonoObject* managedString);
+// The text of a managed string; empty for null (declared with the host-call helpers).
+std::string ToUtf8(MonoString* text);
+inline std::string ToUtf8(MonoObject* managedString) { return ToUtf8(reinterpret_cast<MonoString*>(managedString)); }
 
 }  // namespace dotnet

@@ -4,7 +4,7 @@ namespace scripthost {
 namespace {
 
 // Engine and package types of the host API live in one namespace, under their role names.
-constexpr const char* kEngineNamespace = "Vesper.Engine.";
+constexpr const char* kEngineNamespace = "Engine.";
 
 std::string DelegateDefinition(DelegateKind kind, int typeArguments) {
   switch (kind) {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <mono/jit/jit.h>
 #include <mono/metadata/appdomain.h>
 #include <mono/metadata/assembly.h>
 #include <mono/metadata/class.h>
@@ -7,10 +6,12 @@
 
 #include <cstdlib>
 
-#include "dotnet/MonoRuntime.h"
+#include "dotnet/InternalCalls.h"
+#include "dotnet/ScriptDomain.h"
 #include "dotnet/delegates/DelegateRegistry.h"
 #include "dotnet/delegates/ManagedCallable.h"
-#include "scripthost/delegates/DelegateRegistration.h"
+#include "scripthost/LoadScriptRuntime.h"
+#include "scripthost/ScriptTestSupport.h"
 #include "scripthost/delegates/ManagedTypeNames.h"
 
 namespace {
@@ -19,12 +20,11 @@ using dotnet::DelegateRegistry;
 using dotnet::ManagedCallable;
 using dotnet::ManagedDelegateType;
 
-// The runtime with the host parts and the module loaded, the tables registered, and the host slots the
-// module's code calls. One per test process: the runtime starts once.
+// A domain holding the module, initialised as the launch does, and the host slots the module's code
+// calls. One per test process: the slots are internal calls of the process.
 struct Runtime {
-  MonoImage* hostParts = nullptr;
-  MonoImage* module = nullptr;
-  DelegateRegistry registry;
+  std::unique_ptr<dotnet::ScriptDomain> domain;
+  DelegateRegistry* registry = nullptr;
   std::vector<std::unique_ptr<dotnet::HeldDelegate>> held;
   ManagedCallable<void(bool)> toggle;
 
@@ -33,22 +33,12 @@ struct Runtime {
     return runtime;
   }
 
-  MonoClass* Resolve(const std::string& fullName) const {
-    const auto dot = fullName.rfind('.');
-    const std::string ns = dot == std::string::npos ? "" : fullName.substr(0, dot);
-    const std::string name = dot == std::string::npos ? fullName : fullName.substr(dot + 1);
-    for (MonoImage* image : {mono_get_corlib(), hostParts, module})
-      if (MonoClass* k = mono_class_from_name(image, ns.c_str(), name.c_str())) return k;
-    return nullptr;
-  }
-
   MonoObject* Call(const char* method, void** args = nullptr, int argc = 0) {
-    MonoClass* lambdas = mono_class_from_name(module, "HotFix", "Lambdas");
-    MonoMethod* m = mono_class_get_method_from_name(lambdas, method, argc);
+    MonoMethod* m = dotnet::ScriptDomain::FindMethod(domain->FindType("HotFix.Lambdas"), method, argc);
     EXPECT_NE(m, nullptr) << method;
-    MonoObject* exception = nullptr;
-    MonoObject* result = mono_runtime_invoke(m, nullptr, args, &exception);
-    EXPECT_EQ(exception, nullptr) << method << ": " << (exception ? dotnet::ManagedCallError(exception).what() : "");
+    dotnet::ManagedError error;
+    MonoObject* result = domain->Call(m, nullptr, args, &error);
+    EXPECT_TRUE(error.type.empty()) << method << ": " << error.Text();
     return result;
   }
   std::string CallForText(const char* method) { return dotnet::ToUtf8(Call(method)); }
@@ -58,19 +48,13 @@ struct Runtime {
     // Managed frames are marked precisely, so that a stale slot of a finished call cannot keep the
     // released lambda's target alive in the collection test.
     setenv("MONO_GC_PARAMS", "stack-mark=precise", 0);
+    dotnet::InternalCalls::Add("HotFix.HostSlots::FindIndexNative", reinterpret_cast<const void*>(&FindIndex));
+    dotnet::InternalCalls::Add("HotFix.HostSlots::SetToggleNative", reinterpret_cast<const void*>(&SetToggle));
+    dotnet::InternalCalls::Add("HotFix.HostSlots::HoldNative", reinterpret_cast<const void*>(&Hold));
+    domain = testing_support::DomainWith("DelegateModule");
     std::string error;
-    MonoDomain* domain = dotnet::MonoRuntime::EnsureStarted(&error);
-    EXPECT_NE(domain, nullptr) << error;
-    hostParts = mono_assembly_get_image(mono_domain_assembly_open(domain, VESPER_HOSTPARTS_ASSEMBLY));
-    module = mono_assembly_get_image(mono_domain_assembly_open(domain, VESPER_DELEGATE_MODULE));
-    registry.moduleImages().Add(module);
-    registry.SetTypeResolver([this](const std::string& name) { return Resolve(name); });
-    scripthost::RegisterMethodDelegates(registry);
-    scripthost::RegisterFunctionDelegates(registry);
-    EXPECT_TRUE(scripthost::RegisterDelegateConvertors(registry, error)) << error;
-    mono_add_internal_call("HotFix.HostSlots::FindIndexNative", reinterpret_cast<const void*>(&FindIndex));
-    mono_add_internal_call("HotFix.HostSlots::SetToggleNative", reinterpret_cast<const void*>(&SetToggle));
-    mono_add_internal_call("HotFix.HostSlots::HoldNative", reinterpret_cast<const void*>(&Hold));
+    EXPECT_TRUE(scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain, &error)) << error;
+    registry = &domain->delegates();
   }
 
   // A host list search: the first index whose item the module's predicate accepts.
@@ -78,7 +62,7 @@ struct Runtime {
     static const ManagedDelegateType slot =
         scripthost::ManagedDelegateTypeOf({scripthost::DelegateKind::Predicate, {scripthost::TypeRole::Int}});
     *error = nullptr;
-    auto result = Get().registry.Hold(match, &slot);
+    auto result = Get().registry->Hold(match, &slot);
     if (!result.held) {
       *error = DelegateRegistry::RefusalException(result);
       return -1;
@@ -99,7 +83,7 @@ struct Runtime {
     static const ManagedDelegateType slot =
         scripthost::ManagedDelegateTypeOf({scripthost::DelegateKind::EngineAction, {scripthost::TypeRole::Bool}});
     *error = nullptr;
-    auto result = Get().registry.Hold(onToggle, &slot);
+    auto result = Get().registry->Hold(onToggle, &slot);
     std::string bindError;
     if (result.held) Get().toggle = ManagedCallable<void(bool)>::Bind(std::move(result.held), bindError);
     if (result.refusal != DelegateRegistry::Refusal::None) *error = DelegateRegistry::RefusalException(result);
@@ -107,7 +91,7 @@ struct Runtime {
 
   static void Hold(MonoObject* callback, MonoObject** error) {
     *error = nullptr;
-    auto result = Get().registry.Hold(callback);
+    auto result = Get().registry->Hold(callback);
     if (result.held)
       Get().held.push_back(std::move(result.held));
     else
@@ -115,16 +99,17 @@ struct Runtime {
   }
 };
 
-TEST(DelegateBridge, RegistriesHoldTheTablesCounts) {
-  auto& registry = Runtime::Get().registry;
-  EXPECT_EQ(registry.methodDelegateCount(), 70u);
-  EXPECT_EQ(registry.functionDelegateCount(), 66u);
-  EXPECT_EQ(registry.convertorCount(), 103u);
+TEST(DelegateBridge, InitialisationLeavesTheRegistriesCounts) {
+  auto& domain = *Runtime::Get().domain;
+  EXPECT_EQ(domain.registries().adaptorCount(), 9u);
+  EXPECT_EQ(domain.delegates().methodDelegateCount(), 70u);
+  EXPECT_EQ(domain.delegates().functionDelegateCount(), 66u);
+  EXPECT_EQ(domain.delegates().convertorCount(), 103u);
 }
 
 TEST(DelegateBridge, ModulePredicateIsFoundByAHostListSearch) {
   Runtime& rt = Runtime::Get();
-  MonoArray* items = mono_array_new(mono_domain_get(), mono_get_int32_class(), 4);
+  MonoArray* items = mono_array_new(rt.domain->monoDomain(), mono_get_int32_class(), 4);
   const std::int32_t values[] = {1, 8, 3, 12};
   for (int i = 0; i < 4; ++i) mono_array_set(items, std::int32_t, i, values[i]);
   std::int32_t limit = 5;
@@ -142,7 +127,7 @@ TEST(DelegateBridge, ModulePredicateIsFoundByAHostListSearch) {
 
 TEST(DelegateBridge, ModuleExceptionInsideAHostCallReachesTheModuleUnchanged) {
   Runtime& rt = Runtime::Get();
-  MonoArray* items = mono_array_new(mono_domain_get(), mono_get_int32_class(), 1);
+  MonoArray* items = mono_array_new(rt.domain->monoDomain(), mono_get_int32_class(), 1);
   void* args[] = {items};
   EXPECT_EQ(dotnet::ToUtf8(rt.Call("FirstAboveThrowing", args, 1)), "InvalidOperationException: no search today");
 }
@@ -151,18 +136,16 @@ TEST(DelegateBridge, EngineActionOfBoolUsesTheLaterOfItsTwoRegistrations) {
   Runtime& rt = Runtime::Get();
   const auto type =
       scripthost::ManagedDelegateTypeOf({scripthost::DelegateKind::EngineAction, {scripthost::TypeRole::Bool}});
-  const auto* convertor = rt.registry.FindConvertor(type);
+  const auto* convertor = rt.registry->FindConvertor(type);
   ASSERT_NE(convertor, nullptr);
   EXPECT_EQ(convertor->registration, 90);
   rt.Call("ListenToToggle");
   ASSERT_TRUE(rt.toggle);
   rt.toggle(true);
   rt.toggle(false);
-  MonoClass* lambdas = mono_class_from_name(rt.module, "HotFix", "Lambdas");
-  MonoClassField* toggled = mono_class_get_field_from_name(lambdas, "toggled");
-  MonoObject* text = nullptr;
-  mono_field_static_get_value(mono_class_vtable(mono_domain_get(), lambdas), toggled, &text);
-  EXPECT_EQ(dotnet::ToUtf8(text), "on;off;");
+  dotnet::ScriptValue text;
+  rt.domain->Invoke("HotFix.Lambdas", "Toggled", nullptr, {}, &text);
+  EXPECT_EQ(std::get<std::string>(text), "on;off;");
 }
 
 TEST(DelegateBridge, HandOverOfAnUnregisteredSignatureIsRefusedWithItsName) {
@@ -175,7 +158,7 @@ TEST(DelegateBridge, HandOverOfAnUnregisteredSignatureIsRefusedWithItsName) {
 
 TEST(DelegateBridge, ConvertorForANonDelegateTypeIsNotSupported) {
   DelegateRegistry registry;
-  registry.SetTypeResolver([](const std::string& name) { return Runtime::Get().Resolve(name); });
+  registry.SetTypeResolver([](const std::string& name) { return Runtime::Get().domain->FindType(name); });
   std::string error;
   EXPECT_FALSE(registry.RegisterDelegateConvertor({"System.String", {}}, {{}, {}}, &error));
   EXPECT_EQ(error, "not supported: System.String is not a delegate type");

@@ -1,7 +1,7 @@
 // A small game module handing its lambdas to host slots (internal calls the test registers).
 using System;
 using System.Runtime.CompilerServices;
-using Vesper.Engine;
+using Engine;
 
 namespace HotFix
 {
@@ -55,7 +55,7 @@ namespace HotFix
 
     public static class Lambdas
     {
-        public static string toggled = "";
+        static string toggled = "";
         static WeakReference captured;
 
         public static int FirstAbove(int[] items, int limit) { return HostSlots.FindIndex(items, x => x > limit); }
@@ -72,6 +72,8 @@ namespace HotFix
                 return e.GetType().Name + ": " + e.Message;
             }
         }
+
+        public static string Toggled() { return toggled; }
 
         public static void ListenToToggle() { HostSlots.SetToggle(on => toggled += on ? "on;" : "off;"); }
 

@@ -161,17 +161,17 @@ static class JsonMapperTests
     static void RegistrationsReplaceTheirEntries()
     {
         int exporters = JsonMapper.ExporterCount, importers = JsonMapper.ImporterCount;
-        JsonMapperRegistrations.Register();
+        JsonRegistrations.Register();
         Equal(exporters, JsonMapper.ExporterCount, "exporters after a second registration");
         Equal(importers, JsonMapper.ImporterCount, "importers after a second registration");
-        Equal(JsonMapperRegistrations.Types.Length, exporters, "one exporter per type");
-        Equal(JsonMapperRegistrations.Types.Length, importers, "one importer per type");
+        Equal(JsonRegistrations.Types.Length, exporters, "one exporter per type");
+        Equal(JsonRegistrations.Types.Length, importers, "one importer per type");
     }
 
     static int Main()
     {
         Thread.CurrentThread.CurrentCulture = CultureInfo.InvariantCulture;
-        JsonMapperRegistrations.Register();
+        JsonRegistrations.Register();
         var cases = new Dictionary<string, Action>
         {
             { "FloatTravelsAsAString", FloatTravelsAsAString },

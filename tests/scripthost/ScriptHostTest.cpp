@@ -5,6 +5,7 @@
 
 #include "engine/EngineFixture.h"
 #include "engine/core/SceneObject.h"
+#include "launch/GM.h"
 #include "scripthost/ComponentAdapter.h"
 #include "scripthost/HostBindingsGlue.h"
 #include "scripthost/LoadScriptRuntime.h"
@@ -52,7 +53,7 @@ struct ScriptHostTest : testing::Test, testing_support::EngineFixture {
 
 TEST_F(ScriptHostTest, InitialisationFillsTheDomainsRegistriesAndStartsTheBindings) {
   const auto& r = domain->registries();
-  EXPECT_EQ(r.adaptorCount(), 1u);
+  EXPECT_EQ(r.adaptorCount(), 9u);
   EXPECT_NE(r.FindAdaptor("Engine.ScriptComponent"), nullptr);
   EXPECT_EQ(r.redirectionCount(), 8u);
   EXPECT_EQ(domain->delegates().methodDelegateCount(), 70u);
@@ -87,6 +88,14 @@ TEST_F(ScriptHostTest, AModuleComponentOnAnInactiveObjectAwakesWhenActivatedThen
   Call("Scenarios", "Destroy", {object});
   Frame();
   EXPECT_EQ(Journal(), "pause(True),disable,destroy");
+}
+
+TEST_F(ScriptHostTest, DestroyingTheObjectWhileTheAwakeWaitsEndsItWithoutCallingTheModule) {
+  ScriptValue object = Call("Scenarios", "AddRecorder", {false});
+  Call("Journal", "Clear");
+  Call("Scenarios", "Destroy", {object});
+  Frames(2);
+  EXPECT_EQ(Journal(), "");
 }
 
 TEST_F(ScriptHostTest, AnActiveObjectsModuleComponentAwakesAtOnce) {
@@ -196,6 +205,13 @@ TEST_F(ScriptHostTest, SerializeGivesTheWholeZeroPaddedBufferInTheBinaryFormatAn
   EXPECT_EQ(data[length - 1], 0);  // the buffer's capacity, zero behind the data
   EXPECT_EQ(length & (length - 1), 0u) << "a grown memory stream's capacity, not the data's length";
   EXPECT_EQ(std::get<std::string>(Call("Scenarios", "DeserializePayload", {bytes})), "7 七");
+}
+
+TEST_F(ScriptHostTest, ShellSingletonsAreOneProxyAndTheirFieldsReachTheComponent) {
+  EXPECT_TRUE(std::get<bool>(Call("Shell", "EnableGM")));
+  auto* gm = engine->scenes().FindComponent<Vesper::GM>();
+  ASSERT_NE(gm, nullptr);
+  EXPECT_TRUE(gm->enable);
 }
 
 TEST(ScriptHostWithoutBindingsTest, ADomainWithoutCLRBindingsStillRunsTheEntryThroughTheGeneralPath) {

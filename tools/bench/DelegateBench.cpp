@@ -9,11 +9,15 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
-#include "dotnet/MonoRuntime.h"
+#include "dotnet/ScriptDomain.h"
 #include "dotnet/delegates/DelegateRegistry.h"
 #include "dotnet/delegates/ManagedCallable.h"
-#include "scripthost/delegates/DelegateRegistration.h"
+#include "scripthost/LoadScriptRuntime.h"
+#include "scripthost/ScriptHost.h"
 #include "scripthost/delegates/ManagedTypeNames.h"
 #include "tools/bench/BenchGroup.h"
 
@@ -22,9 +26,7 @@ namespace {
 constexpr int kCalls = 2'000'000;
 constexpr int kRounds = 7;
 
-std::filesystem::path ManagedDir() {
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path() / ".." / "managed";
-}
+std::filesystem::path BuildDir() { return std::filesystem::read_symlink("/proc/self/exe").parent_path() / ".."; }
 
 // Best per-call time in nanoseconds over the rounds.
 template <class F>
@@ -42,25 +44,18 @@ double BestNanosPerCall(F&& callMany) {
 
 int RunDelegateBench() {
   std::string error;
-  MonoDomain* domain = dotnet::MonoRuntime::EnsureStarted(&error);
-  if (!domain) {
+  auto domain = scripthost::ScriptHost::CreateDomain(&error);
+  std::ifstream in(BuildDir() / "csharp" / "DelegateBenchModule.dll", std::ios::binary);
+  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (!domain || !domain->LoadAssembly(bytes, &error) ||
+      !scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain, &error)) {
     std::fprintf(stderr, "delegate bench: %s\n", error.c_str());
     return 1;
   }
-  const auto dir = ManagedDir();
-  MonoAssembly* hostParts = mono_domain_assembly_open(domain, (dir / "VesperHostParts.dll").c_str());
-  MonoAssembly* module = mono_domain_assembly_open(domain, (dir / "DelegateBenchModule.dll").c_str());
-  if (!hostParts || !module) {
-    std::fprintf(stderr, "delegate bench: assemblies missing in %s\n", dir.c_str());
-    return 1;
-  }
-  MonoImage* image = mono_assembly_get_image(module);
-
-  dotnet::DelegateRegistry registry;
-  registry.moduleImages().Add(image);
-  scripthost::RegisterMethodDelegates(registry);
-  scripthost::RegisterFunctionDelegates(registry);
-  if (!scripthost::RegisterDelegateConvertors(registry, error)) return 1;
+  dotnet::ScriptDomain::Scope scope(*domain);
+  dotnet::DelegateRegistry& registry = domain->delegates();
+  MonoImage* image = domain->moduleImage();
+  MonoDomain* monoDomain = domain->monoDomain();
 
   MonoClass* bench = mono_class_from_name(image, "HotFix", "DelegateBench");
   MonoObject* exception = nullptr;
@@ -79,7 +74,7 @@ int RunDelegateBench() {
   MonoClass* filterClass = mono_class_from_name(image, "HotFix", "Filter");
   MonoClassField* filterField = mono_class_get_field_from_name(bench, "filter");
   MonoObject* filter = nullptr;
-  mono_field_static_get_value(mono_class_vtable(domain, bench), filterField, &filter);
+  mono_field_static_get_value(mono_class_vtable(monoDomain, bench), filterField, &filter);
   std::uint32_t filterHandle = mono_gchandle_new(filter, false);
   using Thunk = MonoBoolean (*)(MonoObject*, std::int32_t, MonoObject**);
   auto accept = reinterpret_cast<Thunk>(

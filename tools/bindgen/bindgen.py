@@ -24,6 +24,33 @@ PRIMITIVES = {
 
 
 @dataclass
+class Crossing:
+    """How a parameter of one kind of type crosses. Placeholders: {n} name, {icall} and {csprim} the
+    primitive's internal-call types, {native} the C++ type, {cs} the C# type, {full} the managed name,
+    {binder} the value binder, {truth} the bool test, {item} a boxed argument."""
+    cpp_param: str  # parameter of the C++ internal call
+    cpp_convert: str  # statement giving the native value from it
+    unbox: str  # the internal call's argument from a boxed argument (general path)
+    cs_param: str  # parameter of the C# internal-call declaration
+    cs_arg: str  # the C# member's argument to the internal call
+
+
+CROSSINGS = {
+    "prim": Crossing("{icall} {n}_in", "{native} {n} = {n}_in{truth};",
+                     "*static_cast<{icall}*>(mono_object_unbox({item}))", "{csprim} {n}", "{n}"),
+    "string": Crossing("MonoString* {n}_in", "std::string {n} = dotnet::ToUtf8({n}_in);",
+                       "reinterpret_cast<MonoString*>({item})", "string {n}", "{n}"),
+    "enum": Crossing("std::int32_t {n}_in", "{native} {n} = static_cast<{native}>({n}_in);",
+                     "*static_cast<std::int32_t*>(mono_object_unbox({item}))", "int {n}", "(int){n}"),
+    "value": Crossing("const {native}* {n}_in", "{native} {n} = {binder}.ToHost({n}_in);",
+                      "static_cast<const {native}*>(mono_object_unbox({item}))", "ref {cs} {n}", "ref {n}"),
+    "proxy": Crossing("std::int64_t {n}_in", "{native}* {n} = dotnet::HostArgument<{native}>({n}_in, \"{full}\");",
+                      "dotnet::CurrentDomain().proxies().ReadId({item})", "long {n}",
+                      "global::Engine.EngineObject.IdOf({n})"),
+}
+
+
+@dataclass
 class Param:
     type: str
     name: str
@@ -233,30 +260,14 @@ class Generator:
         return f"{base}__{member.kind}_{name}{suffix}"
 
     # ---- C++ glue -------------------------------------------------------------------------------
-    def cpp_param(self, p):
+    def crossing(self, p, part, item=""):
+        """One part of a parameter's crossing (see CROSSINGS), filled in for this parameter."""
         cat = self.category(p.type)
-        if cat == "prim":
-            return f"{PRIMITIVES[p.type][0]} {p.name}_in"
-        if cat == "string":
-            return f"MonoString* {p.name}_in"
-        if cat == "enum":
-            return f"std::int32_t {p.name}_in"
-        if cat == "value":
-            return f"const {self.values[p.type].native}* {p.name}_in"
-        return f"std::int64_t {p.name}_in"
-
-    def cpp_convert(self, p):
-        cat = self.category(p.type)
-        native = self.native_of(p.type) if cat != "string" else "std::string"
-        if cat == "prim":
-            return f"{native} {p.name} = {p.name}_in{' != 0' if p.type == 'bool' else ''};"
-        if cat == "string":
-            return f"std::string {p.name} = dotnet::ToUtf8({p.name}_in);"
-        if cat == "enum":
-            return f"{native} {p.name} = static_cast<{native}>({p.name}_in);"
-        if cat == "value":
-            return f"{native} {p.name} = {self.binder_var(p.type)}.ToHost({p.name}_in);"
-        return f"{native}* {p.name} = dotnet::HostArgument<{native}>({p.name}_in, \"{p.type}\");"
+        prim = PRIMITIVES.get(p.type, ("", "", "", ""))
+        return getattr(CROSSINGS[cat], part).format(
+            n=p.name, icall=prim[0], csprim=prim[1], native=self.native_of(p.type) if cat != "string" else "",
+            cs=self.cs_name(p.type), full=p.type, binder=self.binder_var(p.type) if cat == "value" else "",
+            truth=" != 0" if p.type == "bool" else "", item=item)
 
     def binder_var(self, t):
         return "Binder_" + re.sub(r"[^A-Za-z0-9]", "_", t) + "()"
@@ -281,7 +292,7 @@ class Generator:
         if m.kind == "new":
             params.append("MonoObject* self_proxy")
         plist = m.params if m.kind in ("method", "new") else ([Param(m.type, "value")] if setter else [])
-        params += [self.cpp_param(p) for p in plist]
+        params += [self.crossing(p, "cpp_param") for p in plist]
         ret = "void" if (setter or m.kind == "new") else m.type
         cat = self.category(ret)
         if cat == "value":
@@ -298,7 +309,7 @@ class Generator:
             else:
                 out.append(f"    auto& self = dotnet::HostSelf<{cls.native}>(self_id, \"{cls.full}\");")
         for p in plist:
-            out.append("    " + self.cpp_convert(p))
+            out.append("    " + self.crossing(p, "cpp_convert"))
         if m.kind == "new":
             expr = m.expr
             out.append(f"    {cls.native}* created = {expr};")
@@ -330,18 +341,7 @@ class Generator:
         elif not m.static and not cls.plain:
             call.append("dotnet::CurrentDomain().proxies().ReadId(receiver)")
         for i, p in enumerate(plist):
-            item = f"mono_array_get(args, MonoObject*, {i})"
-            cat = self.category(p.type)
-            if cat == "prim":
-                call.append(f"*static_cast<{PRIMITIVES[p.type][0]}*>(mono_object_unbox({item}))")
-            elif cat == "enum":
-                call.append(f"*static_cast<std::int32_t*>(mono_object_unbox({item}))")
-            elif cat == "string":
-                call.append(f"reinterpret_cast<MonoString*>({item})")
-            elif cat == "value":
-                call.append(f"static_cast<const {self.values[p.type].native}*>(mono_object_unbox({item}))")
-            else:
-                call.append(f"dotnet::CurrentDomain().proxies().ReadId({item})")
+            call.append(self.crossing(p, "unbox", f"mono_array_get(args, MonoObject*, {i})"))
         out.append("  std::int32_t failed = 0;")
         cat = self.category(ret)
         if cat == "value":
@@ -478,28 +478,6 @@ class Generator:
             return t
         return self.cs_name(t)
 
-    def cs_icall_param(self, p):
-        cat = self.category(p.type)
-        if cat == "prim":
-            return f"{PRIMITIVES[p.type][1]} {p.name}"
-        if cat == "string":
-            return f"string {p.name}"
-        if cat == "enum":
-            return f"int {p.name}"
-        if cat == "value":
-            return f"ref {self.cs_name(p.type)} {p.name}"
-        return f"long {p.name}"
-
-    def cs_icall_arg(self, p):
-        cat = self.category(p.type)
-        if cat == "enum":
-            return f"(int){p.name}"
-        if cat == "value":
-            return f"ref {p.name}"
-        if cat == "proxy":
-            return f"global::Engine.EngineObject.IdOf({p.name})"
-        return p.name
-
     def cs(self):
         glue, types = [], {}
         for cls, m, setter in self.members():
@@ -512,7 +490,7 @@ class Generator:
                 iparams.append("object self")
             elif not m.static and not cls.plain:
                 iparams.append("long self")
-            iparams += [self.cs_icall_param(p) for p in plist]
+            iparams += [self.crossing(p, "cs_param") for p in plist]
             if cat == "value":
                 iparams.append(f"out {self.cs_name(ret)} result")
             iparams.append("ref int failed")
@@ -526,7 +504,7 @@ class Generator:
                 args.append("this")
             elif not m.static and not cls.plain:
                 args.append("nativeId")
-            args += [self.cs_icall_arg(p) for p in plist]
+            args += [self.crossing(p, "cs_arg") for p in plist]
             key = f"{cls.full}::{'set_' if setter else ('get_' if m.kind in ('property', 'field') else '')}{m.name}"
             boxed = ", ".join(p.name for p in plist)
             receiver = "null" if m.static else "this"

@@ -1,4 +1,4 @@
-namespace Vesper.Engine
+namespace Engine
 {
     // The engine's callback of UI events and persistent engine events, with zero to two arguments.
     public delegate void EngineAction();

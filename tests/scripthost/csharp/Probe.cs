@@ -194,3 +194,17 @@ namespace Probe
         public string name;
     }
 }
+
+namespace Probe
+{
+    public static class Shell
+    {
+        // The GM console switched on through its singleton, read back through a second lookup.
+        public static bool EnableGM()
+        {
+            ComponentSingleton<GM>.Instance.enable = true;
+            return ComponentSingleton<GM>.Instance.enable &&
+                   ReferenceEquals(ComponentSingleton<GM>.Instance, ComponentSingleton<GM>.Instance);
+        }
+    }
+}

@@ -7,7 +7,7 @@ namespace Vesper.Json
     // properties travel as JSON strings of their text forms (current culture, as float.ToString and
     // float.Parse use it). Each converter is made once and kept; Register() may run again and then
     // replaces the tables' entries with the same objects.
-    public static class JsonMapperRegistrations
+    public static class JsonRegistrations
     {
         // Exporter, then importer, for each type, in this order.
         public static readonly Type[] Types =

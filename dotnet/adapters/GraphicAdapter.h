@@ -1,0 +1,20 @@
+#pragma once
+#include <memory>
+
+#include "dotnet/adapters/AdapterFor.h"
+
+namespace dotnet {
+
+// A module class derived from the engine's maskable UI graphic: its adaptor is a plain graphic that only
+// holds the module object.
+class GraphicAdaptor : public Adaptor {
+ public:
+  using Adaptor::Adaptor;
+};
+
+inline std::unique_ptr<CrossBindingAdaptor> MakeGraphicAdapter() {
+  return std::make_unique<AdapterFor<GraphicAdaptor>>(std::vector<std::string>{"Engine.MaskableGraphic"},
+                                                      "GraphicAdapter.Adaptor");
+}
+
+}  // namespace dotnet

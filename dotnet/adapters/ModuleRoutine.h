@@ -1,0 +1,18 @@
+#pragma once
+#include <memory>
+
+#include "dotnet/adapters/IteratorAdapter.h"
+#include "engine/core/Routine.h"
+
+namespace dotnet {
+
+// Runs a module iterator as an engine routine: MoveNext once per turn, and what the iterator yields
+// sets the wait before the next turn:
+//   null (or anything unrecognised)             the next frame;
+//   an object with a float "seconds"            that many seconds of scaled engine time;
+//   an object with a bool "isDone" or "IsDone"  until it reads true (an operation to await);
+//   another module iterator                     runs that one to its end first.
+// The routine ends when MoveNext returns false; a module exception ends it and reaches the runner.
+engine::Routine RunModuleIterator(std::shared_ptr<IteratorAdapter::Adaptor> iterator, const ModuleImages& module);
+
+}  // namespace dotnet
