@@ -144,6 +144,7 @@ std::shared_ptr<LoadManifests> VersionManager::ApplyVersionListAsync(VersionList
 
 Status VersionManager::CommitVersionList(const VersionList& list, const std::string& listText) {
   const fs::path listPath = GetDownloadDataPath(std::string(kVersionListFileName));
+  // Written under a temporary name first (itself written whole or not at all), then renamed.
   const fs::path temporary = engine::TemporaryPathFor(listPath);
   if (Status written = engine::WriteFileAtomically(temporary, listText); !written) return written;
   KillPoint("versions-before-move");
@@ -162,7 +163,9 @@ void VersionManager::RemoveLeftovers() const {
       const std::string name = it->path().filename().string();
       const auto at = name.rfind(".tmp");
       if (at == std::string::npos || at + 4 == name.size() || name.compare(at, std::string::npos, own) == 0) continue;
-      if (!std::all_of(name.begin() + static_cast<std::ptrdiff_t>(at + 4), name.end(), ::isdigit)) continue;
+      if (!std::all_of(name.begin() + static_cast<std::ptrdiff_t>(at + 4), name.end(),
+                       [](unsigned char c) { return std::isdigit(c) != 0; }))
+        continue;
       std::error_code ignored;
       if (it->is_regular_file(ignored)) fs::remove(it->path(), ignored);
     }
