@@ -104,7 +104,8 @@ void EventSystem::ProcessMouse(const Input& input) {
     int id = -1 - b;
     // The left button's record also tracks hovering; the others exist while they are used.
     if (b > 0 && !pressed && !released && !pointers_.count(id)) continue;
-    PointerEvent& e = pointers_[id];
+    auto [it, fresh] = pointers_.try_emplace(id);
+    PointerEvent& e = it->second;
     e.pointerId = id;
     e.button = kButtons[b];
     e.scrollDelta = b == 0 ? input.mouseScrollDelta() : Vector2{};
@@ -113,18 +114,19 @@ void EventSystem::ProcessMouse(const Input& input) {
       HandleEnterExit(e, nullptr);
       continue;
     }
-    ProcessPointer(e, input.mousePosition(), pressed, released, b == 0);
+    ProcessPointer(e, input.mousePosition(), pressed, released, b == 0, fresh);
   }
 }
 
 void EventSystem::ProcessTouches(const Input& input) {
   for (const Touch& touch : input.touches()) {
-    PointerEvent& e = pointers_[touch.fingerId];
+    auto [it, fresh] = pointers_.try_emplace(touch.fingerId);
+    PointerEvent& e = it->second;
     e.pointerId = touch.fingerId;
     e.button = PointerEvent::Button::Left;
     e.scrollDelta = {};
     bool ended = touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
-    ProcessPointer(e, touch.position, touch.phase == TouchPhase::Began, ended, true);
+    ProcessPointer(e, touch.position, touch.phase == TouchPhase::Began, ended, true, fresh);
     if (ended) {
       HandleEnterExit(e, nullptr);
       pointers_.erase(touch.fingerId);
@@ -138,8 +140,8 @@ void EventSystem::ProcessTouches(const Input& input) {
     }
 }
 
-void EventSystem::ProcessPointer(PointerEvent& e, Vector2 position, bool pressed, bool released, bool moveAndEnter) {
-  bool fresh = e.clickTime == 0 && !e.pressObject && !e.enterObject;
+void EventSystem::ProcessPointer(PointerEvent& e, Vector2 position, bool pressed, bool released, bool moveAndEnter,
+                                 bool fresh) {
   e.delta = fresh ? Vector2{} : position - e.position;
   e.position = position;
   e.currentHit = RaycastAt(position);

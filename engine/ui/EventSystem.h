@@ -50,7 +50,8 @@ class EventSystem : public Component {
  private:
   void ProcessMouse(const Input& input);
   void ProcessTouches(const Input& input);
-  void ProcessPointer(PointerEvent& e, Vector2 position, bool pressed, bool released, bool moveAndEnter);
+  // `fresh`: the pointer's first frame (no movement yet).
+  void ProcessPointer(PointerEvent& e, Vector2 position, bool pressed, bool released, bool moveAndEnter, bool fresh);
   void ProcessPress(PointerEvent& e);
   void ProcessRelease(PointerEvent& e);
   void ProcessDrag(PointerEvent& e);

@@ -47,8 +47,7 @@ Rect UIRect::ParentRect() const {
 Rect UIRect::rect() const {
   if (const Canvas* canvas = DrivingCanvas(sceneObject())) return canvas->LocalRect();
   Rect inParent = RectIn(ParentRect());
-  Vector2 at = AnchorReference(ParentRect()) + anchoredPosition;
-  return {inParent.x - at.x, inParent.y - at.y, inParent.width, inParent.height};
+  return {-inParent.width * pivot.x, -inParent.height * pivot.y, inParent.width, inParent.height};
 }
 
 void UIRect::SyncPlacement() {
