@@ -62,10 +62,13 @@ std::string XUIMidMsg::Format(const std::string& msgStr, const std::vector<std::
       continue;
     }
     if (c == '{') {
-      size_t end = i + 1;
-      while (end < msgStr.size() && std::isdigit(static_cast<unsigned char>(msgStr[end]))) ++end;
+      // The index, read without overflow: anything past the arguments stays as written.
+      size_t end = i + 1, index = 0;
+      while (end < msgStr.size() && std::isdigit(static_cast<unsigned char>(msgStr[end]))) {
+        if (index <= args.size()) index = index * 10 + static_cast<size_t>(msgStr[end] - '0');
+        ++end;
+      }
       if (end > i + 1 && end < msgStr.size() && msgStr[end] == '}') {
-        const size_t index = std::stoul(msgStr.substr(i + 1, end - i - 1));
         if (index < args.size()) {
           out += args[index];
           i = end;

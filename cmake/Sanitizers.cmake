@@ -12,4 +12,9 @@ if(VESPER_SANITIZE)
 endif()
 if(VESPER_FUZZ_INSTRUMENT)
   add_compile_options(-fsanitize=fuzzer-no-link)
+  # clang 14 cannot assemble the prologue data of the function-type check next to coverage counters
+  # ("Cannot represent a difference across sections"); that one check goes, the others stay.
+  if(VESPER_SANITIZE)
+    add_compile_options(-fno-sanitize=function)
+  endif()
 endif()

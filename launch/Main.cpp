@@ -46,24 +46,26 @@ void ReadEnum(const nlohmann::json& settings, const char* key, E& out) {
   engine::FieldValue<E>::Read(*it, ctx, out);
 }
 
-// A string setting; one of another type is reported and leaves `out` as it was.
-void ReadString(const nlohmann::json& settings, const char* key, std::string& out) {
+// A setting that `fits` accepts; another value is reported as not `kind` and leaves `out` as it was.
+template <class T, class Fits>
+void ReadSetting(const nlohmann::json& settings, const char* key, T& out, Fits fits, const char* kind) {
   auto it = settings.find(key);
   if (it == settings.end()) return;
-  if (it->is_string())
-    out = it->get<std::string>();
+  if (fits(*it))
+    out = it->get<T>();
   else
-    engine::log::Error(std::string("Settings: ") + key + " is not a string");
+    engine::log::Error(std::string("Settings: ") + key + " is not " + kind);
 }
 
-// A positive whole-number setting; anything else is reported and leaves `out` as it was.
+void ReadString(const nlohmann::json& settings, const char* key, std::string& out) {
+  ReadSetting(settings, key, out, [](const nlohmann::json& value) { return value.is_string(); }, "a string");
+}
+
 void ReadPositive(const nlohmann::json& settings, const char* key, std::int64_t& out) {
-  auto it = settings.find(key);
-  if (it == settings.end()) return;
-  if (it->is_number_integer() && it->get<std::int64_t>() > 0)
-    out = it->get<std::int64_t>();
-  else
-    engine::log::Error(std::string("Settings: ") + key + " is not a positive whole number");
+  ReadSetting(
+      settings, key, out,
+      [](const nlohmann::json& value) { return value.is_number_integer() && value.get<std::int64_t>() > 0; },
+      "a positive whole number");
 }
 
 }  // namespace

@@ -46,12 +46,7 @@ std::string StringMember(const Json& message, const char* key) {
 }  // namespace
 
 std::size_t PlatformScript::MaxNestingFrom(const nlohmann::json& settings) {
-  if (!settings.is_object()) return kDefaultMaxNesting;
-  auto limits = settings.find("nestingLimits");
-  if (limits == settings.end() || !limits->is_object()) return kDefaultMaxNesting;
-  auto message = limits->find("androidMessage");
-  if (message == limits->end() || !message->is_number_unsigned() || *message == 0) return kDefaultMaxNesting;
-  return message->get<std::size_t>();
+  return engine::NestingLimitSetting(settings, "androidMessage", kDefaultMaxNesting);
 }
 
 PlatformScript::PlatformMsg PlatformScript::ParseMessage(std::string_view param, std::size_t maxNesting) {

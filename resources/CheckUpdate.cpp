@@ -67,8 +67,7 @@ void CheckUpdate::OnStart() {
   list.savePath = _savePath;
   list.hash = hash;
   list.maxSize = settings.maxVersionListBytes;
-  _download = versions_.downloads().DownloadAsync(list);
-  _download->SetRetryEnabled(false);
+  _download = versions_.downloads().DownloadAsync(list, false);
 
   if (settings.signingPublicKey.empty()) {
     if (versions_.FirstTime("unsigned version list"))
@@ -80,8 +79,7 @@ void CheckUpdate::OnStart() {
   signature.url = url + std::string(versioning::kSignatureSuffix);
   signature.savePath = signaturePath_;
   signature.maxSize = settings.maxSignatureBytes;
-  signatureDownload_ = versions_.downloads().DownloadAsync(signature);
-  signatureDownload_->SetRetryEnabled(false);
+  signatureDownload_ = versions_.downloads().DownloadAsync(signature, false);
 }
 
 void CheckUpdate::OnUpdate() {

@@ -26,9 +26,7 @@ void DownloadFilesHandler::Start(versioning::DownloadFiles& downloadFiles) {
   }
   // Everything is queued at once; the download manager decides how many run in parallel.
   for (const auto& file : downloadFiles.files) {
-    auto download = downloadFiles.downloadManager().DownloadAsync(file);
-    progressing_.push_back(download);
-    download->SetRetryEnabled(false);
+    progressing_.push_back(downloadFiles.downloadManager().DownloadAsync(file, false));
   }
 }
 

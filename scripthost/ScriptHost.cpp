@@ -4,6 +4,7 @@
 
 #include "dotnet/ScriptDomain.h"
 #include "scripthost/ComponentRedirections.h"
+#include "scripthost/DomainClassHost.h"
 #include "scripthost/HostBindingsGlue.h"
 #include "scripthost/IScrollerDelegateAdapter.h"
 
@@ -26,7 +27,10 @@ std::unique_ptr<dotnet::ScriptDomain> ScriptHost::CreateDomain(std::string* erro
   dotnet::ScriptDomain::Options options;
   options.hostAssemblies.push_back(hostAssembly.empty() ? DefaultHostAssembly() : hostAssembly);
   auto domain = dotnet::ScriptDomain::Create(options, error);
-  if (domain) domain->Publish();
+  if (domain) {
+    domain->Publish();
+    DomainClassHost::PublishShared();
+  }
   return domain;
 }
 

@@ -21,8 +21,10 @@ cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESPER_SANITIZE=O
 cmake --build "$BUILD_DIR" -j"$(nproc)"
 
 # The .NET runtime and the JVM catch null dereferences through fault signals: the address checker must
-# leave those signals to them (it still reports faults no one handles).
-export ASAN_OPTIONS="detect_leaks=1:allow_user_segv_handler=1:handle_segv=1"
+# leave those signals to them (it still reports faults no one handles). Freed memory waits in a 16 MB
+# quarantine (not 256) before reuse, so that the tests measuring that memory stays flat still can.
+export ASAN_OPTIONS="detect_leaks=1:allow_user_segv_handler=1:handle_segv=1:quarantine_size_mb=16"
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 status=0
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)" --timeout 900 -LE jvm || status=1

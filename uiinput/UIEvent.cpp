@@ -1,5 +1,6 @@
 #include "uiinput/UIEvent.h"
 
+#include "cardtable/XUIMidMsg.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
 #include "engine/ui/Image.h"
@@ -65,10 +66,7 @@ void UIEvent::OnPointerClick(engine::PointerEvent&) {
   }
   const float now = static_cast<float>(engine::Engine::Current().realtimeSinceStartup());
   if (now - clickTimeStamp < burstInterval) {
-    if (showQuickMessage)
-      showQuickMessage(burstTips);
-    else
-      engine::log::Info(burstTips);
+    XUIMidMsg::QuickMsg(burstTips);
     return;
   }
   clickTimeStamp = now;

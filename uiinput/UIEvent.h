@@ -16,8 +16,8 @@ namespace Vesper {
 // The per-element UI event hub through which the game module attaches behaviour: it receives every UI
 // event of its scene object and calls the callback fields the module assigned. Clicks need an
 // interactable selectable control and pass a burst guard (a click within `burstInterval` real seconds
-// of the last delivered one shows `burstTips` instead); a press held for 0.5 s of game time becomes a
-// long press with its own down and up callbacks and a progress value. Hubs are made on demand by Get.
+// of the last delivered one shows `burstTips` as a mid-screen message instead); a press held for 0.5 s of game time
+// becomes a long press with its own down and up callbacks and a progress value. Hubs are made on demand by Get.
 class UIEvent : public engine::EventTrigger {
  public:
   using VoidDelegate = std::function<void()>;
@@ -25,10 +25,6 @@ class UIEvent : public engine::EventTrigger {
   using ObjectPointerAction = std::function<void(engine::SceneObject&, engine::PointerEvent&)>;
   using ObjectAction = std::function<void(engine::SceneObject&)>;
   using FloatAction = std::function<void(float)>;
-
-  // How a swallowed click's tip is shown: the mid-screen message service installs its quick message
-  // here; until then the tip goes to the log.
-  static inline std::function<void(const std::string&)> showQuickMessage;
 
   VoidDelegate onClick;
   PointerAction onDown;

@@ -19,4 +19,13 @@ bool JsonNestingWithin(const nlohmann::json& doc, std::size_t limit) {
   return true;
 }
 
+std::size_t NestingLimitSetting(const nlohmann::json& settings, const char* kind, std::size_t fallback) {
+  if (!settings.is_object()) return fallback;
+  auto limits = settings.find("nestingLimits");
+  if (limits == settings.end() || !limits->is_object()) return fallback;
+  auto limit = limits->find(kind);
+  if (limit == limits->end() || !limit->is_number_integer() || *limit <= 0) return fallback;
+  return limit->get<std::size_t>();
+}
+
 }  // namespace engine

@@ -9,4 +9,8 @@ namespace engine {
 // and should be asked before anything that recurses over one (copying, printing, building).
 bool JsonNestingWithin(const nlohmann::json& doc, std::size_t limit);
 
+// The build settings' nesting limit for one kind of input, "nestingLimits": {"<kind>": N}; `fallback`
+// when unset or not a positive whole number.
+std::size_t NestingLimitSetting(const nlohmann::json& settings, const char* kind, std::size_t fallback);
+
 }  // namespace engine

@@ -123,13 +123,7 @@ class NodeReader {
 }  // namespace
 
 std::size_t SceneLoader::MaxNestingFrom(const nlohmann::json& settings) {
-  if (!settings.is_object()) return kDefaultMaxNesting;
-  auto limits = settings.find("nestingLimits");
-  if (limits == settings.end() || !limits->is_object()) return kDefaultMaxNesting;
-  auto scene = limits->find("scene");
-  if (scene == limits->end()) return kDefaultMaxNesting;
-  const std::optional<std::uint32_t> limit = detail::NumberAs<std::uint32_t>(*scene);
-  return limit && *limit > 0 ? *limit : kDefaultMaxNesting;
+  return NestingLimitSetting(settings, "scene", kDefaultMaxNesting);
 }
 
 SceneObject* SceneLoader::Build(const Json& node, const std::string& path, Scene& scene, SceneObject* parent,

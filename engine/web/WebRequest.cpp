@@ -80,12 +80,6 @@ void WebRequest::SetMaxBodySize(std::uint64_t bytes) {
   transfer_->Config().maxBodyBytes = bytes;
 }
 
-void WebRequest::SetStallLimit(long bytesPerSecond, std::chrono::seconds span) {
-  if (transfer_ == nullptr || sent_) return;
-  transfer_->Config().stallBytesPerSecond = std::max(0L, bytesPerSecond);
-  transfer_->Config().stallSeconds = static_cast<long>(std::max<std::chrono::seconds::rep>(0, span.count()));
-}
-
 void WebRequest::Send() {
   if (transfer_ == nullptr || sent_) return;
   sent_ = true;

@@ -49,8 +49,6 @@ class WebRequest {
   void SetTimeout(std::chrono::seconds limit);  // whole transfer; zero (the default) means none
   // A larger answer fails as its bytes arrive, before they are kept; zero (the default): no cap.
   void SetMaxBodySize(std::uint64_t bytes);
-  // Fails the transfer once it runs slower than `bytesPerSecond` for `span`; zero: no limit.
-  void SetStallLimit(long bytesPerSecond, std::chrono::seconds span);
 
   void Send();
 

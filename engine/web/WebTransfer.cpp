@@ -127,10 +127,6 @@ void WebTransfer::ApplyOptions() {
   curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
   curl_easy_setopt(easy_, CURLOPT_TIMEOUT, config_.timeoutSeconds);
-  if (config_.stallBytesPerSecond > 0 && config_.stallSeconds > 0) {
-    curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_LIMIT, config_.stallBytesPerSecond);
-    curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_TIME, config_.stallSeconds);
-  }
   curl_easy_setopt(easy_, CURLOPT_USERAGENT, "vesper-web/1");
   curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &WebTransfer::OnWrite);
   curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);

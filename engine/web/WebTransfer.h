@@ -26,9 +26,6 @@ struct WebTransferConfig {
   bool resume = false;                 // continue the partial file of a download
   long timeoutSeconds = 0;             // 0: no limit on the whole transfer
   std::uint64_t maxBodyBytes = 0;      // 0: no cap; else a larger answer fails as it arrives
-  // A transfer slower than stallBytesPerSecond for stallSeconds fails (0: no stall limit).
-  long stallBytesPerSecond = 0;
-  long stallSeconds = 0;
 };
 
 // One transfer, shared by the request that owns it and the worker thread that runs it.

@@ -18,22 +18,14 @@
 namespace fs = std::filesystem;
 using app_test::ChildProcess;
 using app_test::ClosedLoopbackPort;
+using app_test::ReadFile;
+using app_test::WriteFile;
 
 namespace {
 
 const std::string kVesper = std::string(VESPER_BUILD_DIR) + "/bin/vesper";
 const std::string kDevServer = std::string(VESPER_BUILD_DIR) + "/bin/vesper-devserver";
 const fs::path kPackage = VESPER_PACKAGE_DIR;
-
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const fs::path& file, const std::string& text) {
-  fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << text;
-}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;

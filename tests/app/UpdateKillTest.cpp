@@ -23,6 +23,8 @@
 
 namespace fs = std::filesystem;
 using app_test::ChildProcess;
+using app_test::ReadFile;
+using app_test::WriteFile;
 
 namespace {
 
@@ -30,16 +32,6 @@ const std::string kVesper = std::string(VESPER_BUILD_DIR) + "/bin/vesper";
 const std::string kDevServer = std::string(VESPER_BUILD_DIR) + "/bin/vesper-devserver";
 const std::string kPack = std::string(VESPER_BUILD_DIR) + "/bin/vesper-pack";
 const fs::path kPackage = VESPER_PACKAGE_DIR;
-
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const fs::path& file, const std::string& bytes) {
-  fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << bytes;
-}
 
 std::set<std::string> FilesIn(const fs::path& folder) {
   std::set<std::string> names;

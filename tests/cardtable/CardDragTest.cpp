@@ -101,6 +101,19 @@ struct CardDragTest : testing::Test, testing_support::CardTableFixture {
   float ContentX() { return panel->Obj_ScrollViewContent->GetComponent<engine::UIRect>()->anchoredPosition.x; }
 };
 
+TEST(CardPanelWithoutTemplateTest, EveryCardThatCannotBeMadeIsReportedAndLeftOut) {
+  struct Fixture : testing_support::CardTableFixture {
+  } fixture;
+  fixture.engine->app().packagePath = std::string(VESPER_BUILD_DIR) + "/no-such-package";
+  ASSERT_TRUE(fixture.engine->scenes().LoadSceneFromJson(nlohmann::json::parse(kTable), "Table", true));
+  fixture.Frames(3);
+  EXPECT_TRUE(fixture.engine->scenes().FindComponent<CUIShowCardsPanel>()->cards().empty());
+  int reports = 0;
+  for (const auto& [type, message] : fixture.records)
+    if (type == engine::LogType::Error && message.rfind("有误", 0) == 0) ++reports;
+  EXPECT_EQ(reports, 20);
+}
+
 TEST_F(CardDragTest, TenCardsAtStartTwentyOneFrameLaterAllAladdinWithTheDefaultIcon) {
   Frame();
   ASSERT_EQ(panel->cards().size(), 10u);

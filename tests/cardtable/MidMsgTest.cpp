@@ -123,7 +123,7 @@ TEST_F(MidMsgTest, WithTheGameClockStoppedADelayedMessageNeverShows) {
 
 TEST_F(MidMsgTest, FormatFillsNumberedPlaceholders) {
   EXPECT_EQ(XUIMidMsg::Format("{1} 打出了 {0}，{{0}}", {"火焰卡", "对手"}), "对手 打出了 火焰卡，{0}");
-  EXPECT_EQ(XUIMidMsg::Format("{2} {x}", {"a"}), "{2} {x}");
+  EXPECT_EQ(XUIMidMsg::Format("{2} {x} {99999999999999999999999}", {"a"}), "{2} {x} {99999999999999999999999}");
 }
 
 struct MidMsgWithoutTopUITest : testing::Test, testing_support::CardTableFixture {};

@@ -192,10 +192,18 @@ TEST_F(BundleTest, ABundleOnlyOnTheContentServerIsDownloadedOnDemand) {
   server.Stop();
 }
 
-class DamagedFileTest : public BundleTest, public ::testing::WithParamInterface<bool> {};
+class DamagedFileTest : public BundleTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  // Loads the login text the way the case says (asynchronously or at once).
+  std::shared_ptr<engine::Asset> LoadLogin() {
+    if (!GetParam()) return AssetMgr::Load(kLogin);
+    auto task = AssetMgr::LoadAsync(kLogin);
+    EXPECT_TRUE(RunUntil([&] { return task.IsDone(); }));
+    return task.result();
+  }
+};
 
 TEST_P(DamagedFileTest, ABundleThatFailsItsHashIsNotLoaded) {
-  const bool async = GetParam();
   const fs::path package = Pack(kFiles, kBundles);
   const auto ui = BundleRecord(package, "ui");
   std::string bytes = ReadFile(package / ui.NameWithHash());
@@ -203,15 +211,7 @@ TEST_P(DamagedFileTest, ABundleThatFailsItsHashIsNotLoaded) {
   WriteFile(package / ui.NameWithHash(), bytes);
   StartWithPackage(package);
 
-  std::shared_ptr<engine::Asset> result;
-  if (async) {
-    auto task = AssetMgr::LoadAsync(kLogin);
-    ASSERT_TRUE(RunUntil([&] { return task.IsDone(); }));
-    result = task.result();
-  } else {
-    result = AssetMgr::Load(kLogin);
-  }
-  EXPECT_EQ(result, nullptr);
+  EXPECT_EQ(LoadLogin(), nullptr);
   EXPECT_EQ(AssetMgr::State(kLogin), static_cast<int>(LoadableStatus::FailedToLoad));
   const std::string error = AssetMgr::Error(kLogin);
   EXPECT_EQ(error.rfind("assetBundle == null", 0), 0u) << error;
@@ -228,7 +228,6 @@ INSTANTIATE_TEST_SUITE_P(Loads, DamagedFileTest, ::testing::Values(false, true),
 // Size mode decides "downloaded" by size alone: a damaged download of the right size must not
 // stay in place, or no update would ever fetch it again.
 TEST_P(DamagedFileTest, ADamagedDownloadRefusedAtLoadIsRemovedAndSizedAgain) {
-  const bool async = GetParam();
   const fs::path packed = Pack(kFiles, kBundles);
   const auto ui = BundleRecord(packed, "ui");
   const fs::path downloaded = dir / "persistent" / "DLC" / ui.NameWithHash();
@@ -240,15 +239,7 @@ TEST_P(DamagedFileTest, ADamagedDownloadRefusedAtLoadIsRemovedAndSizedAgain) {
   ASSERT_EQ(versions->verifyMode(), versioning::VerifyMode::Size);
   ASSERT_EQ(versions->GetBundleLocation(ui), downloaded.string());
 
-  std::shared_ptr<engine::Asset> result;
-  if (async) {
-    auto task = AssetMgr::LoadAsync(kLogin);
-    ASSERT_TRUE(RunUntil([&] { return task.IsDone(); }));
-    result = task.result();
-  } else {
-    result = AssetMgr::Load(kLogin);
-  }
-  EXPECT_EQ(result, nullptr);
+  EXPECT_EQ(LoadLogin(), nullptr);
   EXPECT_NE(AssetMgr::Error(kLogin).find("does not match its content hash"), std::string::npos);
   EXPECT_FALSE(fs::exists(downloaded));
   auto sizing = versions->GetDownloadSizeAsync({kLogin});

@@ -69,6 +69,17 @@ class CheckUpdateTest : public ::testing::Test, public testing_support::UpdateFi
       return !versions->manifestsLoading();
     });
   }
+  // A check that finds one manifest to fetch, and its download run to the end (with the reading of
+  // what arrived).
+  std::shared_ptr<versioning::DownloadFiles> CheckAndDownloadOneManifest() {
+    auto check = CheckUpdate::CheckUpdateAsync(*versions);
+    EXPECT_TRUE(Pump(check));
+    EXPECT_EQ(check->changes().size(), 1u);
+    auto download = check->DownloadAsync();
+    EXPECT_TRUE(Pump(download));
+    EXPECT_TRUE(PumpWhileManifestsLoad());
+    return download;
+  }
   fs::path ServerFile(const std::string& name) const { return dir / "server" / "Android" / name; }
   fs::path Dlc() const { return dir / "persistent" / "DLC"; }
   // Content as if an earlier update had applied it: its list and manifest in the download folder.
@@ -169,13 +180,7 @@ TEST_F(CheckUpdateTest, AFailedManifestDownloadLeavesTheDevicesListAndContentInU
   server->AddFault("/Android/" + v3.versionList.data[0].file, devserver::Fault{.status = 503});
   Init(Settings());
   ASSERT_EQ(versions->manifestsVersion(), "2.0.0");
-  auto check = CheckUpdate::CheckUpdateAsync(*versions);
-  ASSERT_TRUE(Pump(check));
-  ASSERT_EQ(check->changes().size(), 1u);
-  auto download = check->DownloadAsync();
-  ASSERT_TRUE(Pump(download));
-  ASSERT_EQ(download->status(), OperationStatus::Failed);
-  ASSERT_TRUE(PumpWhileManifestsLoad());
+  EXPECT_EQ(CheckAndDownloadOneManifest()->status(), OperationStatus::Failed);
   EXPECT_EQ(versions->manifestsVersion(), "2.0.0");
   EXPECT_EQ(ReadWholeFile(Dlc() / "versions.json"), v2List);
 
@@ -222,12 +227,7 @@ TEST_F(CheckUpdateTest, TheAppliedListServedAgainRepairsAMissingManifest) {
   PackVersion(dir / "work", dir / "server", SecondVersion());
   Init(Settings());
   ASSERT_EQ(versions->manifestsVersion(), "1.0.0");
-  auto check = CheckUpdate::CheckUpdateAsync(*versions);
-  ASSERT_TRUE(Pump(check));
-  ASSERT_EQ(check->changes().size(), 1u);
-  auto download = check->DownloadAsync();
-  ASSERT_TRUE(Pump(download));
-  ASSERT_TRUE(PumpWhileManifestsLoad());
+  EXPECT_EQ(CheckAndDownloadOneManifest()->status(), OperationStatus::Success);
   EXPECT_EQ(versions->manifestsVersion(), "2.0.0");
 }
 

@@ -164,6 +164,25 @@ TEST_F(UpdateEndToEndTest, TheUpdateBringsTheDownloadFolderToTheServersVersion) 
   EXPECT_EQ(server->TotalRequestCount(), requests + 2);  // the list and its signature
 }
 
+// A bundle whose hash the download checked as it arrived is not hashed again before it is used,
+// in this run or the next.
+TEST_F(UpdateEndToEndTest, InHashModeTheDownloadedBundlesAreTrustedOnArrival) {
+  updater->verifyMode = versioning::VerifyMode::Hash;
+  StartRun();
+  AnswerSizeDialog(true);
+  ASSERT_TRUE(RunUntil([&] { return completions > 0; }));
+  ExpectUpdated();
+  size_t bundles = 0;
+  for (const auto& [name, loaded] : Versions().manifests())
+    for (const auto& bundle : loaded.manifest.bundles()) {
+      const fs::path file = DownloadFolder() / bundle.NameWithHash();
+      if (!fs::exists(file)) continue;
+      ++bundles;
+      EXPECT_TRUE(Versions().fileChecks()->IsTrusted(file, bundle.size, bundle.hash)) << file;
+    }
+  EXPECT_EQ(bundles, 2u);  // ui and hotfix changed
+}
+
 TEST_F(UpdateEndToEndTest, AFileAnswering500FailsTheDownloadAndRetryFetchesOnlyIt) {
   const std::string ui = ServerBundle("ui");
   const std::string hotfix = ServerBundle("hotfix");

@@ -3,8 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "cardtable/CardTableComponents.h"
+#include "cardtable/XUIMidMsg.h"
+#include "cardtable/XUIMidMsgAnimator.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/UIComponents.h"
 #include "ui/UiFixture.h"
 #include "uiinput/UIEvent.h"
 
@@ -15,12 +19,26 @@ namespace {
 struct UIEventTest : testing::Test, testing_support::UiFixture {
   std::vector<std::string> calls;
   std::vector<float> downTimes;
-  std::vector<std::string> tips;
   UIEventTest() {
     engine->localisation().Set("BurstClickTips", "操作太频繁了，请稍后再试");
-    UIEvent::showQuickMessage = [this](const std::string& t) { tips.push_back(t); };
+    // The mid-screen messages: their template from the package, shown under "TopUI".
+    engine->app().packagePath = VESPER_PACKAGE_DIR;
+    engine::RegisterUIComponents(engine->componentTypes());
+    cardtable::RegisterCardTableComponents(engine->componentTypes());
+    auto& top = canvasObject.CreateChild("TopUI");
+    auto& rect = top.AddComponent<engine::UIRect>();
+    rect.anchorMin = {0, 0};
+    rect.anchorMax = {1, 1};
+    rect.sizeDelta = {0, 0};
   }
-  ~UIEventTest() override { UIEvent::showQuickMessage = nullptr; }
+  // The texts of the mid-screen messages made so far.
+  std::vector<std::string> Tips() {
+    std::vector<std::string> texts;
+    if (auto* service = engine->scenes().FindComponent<XUIMidMsg>())
+      for (const auto& child : service->sceneObject().children())
+        if (auto* m = child->GetComponent<XUIMidMsgAnimator>()) texts.push_back(m->text());
+    return texts;
+  }
 
   UIEvent& Wire(UIEvent& hub) {
     hub.onClick = [this] { calls.push_back("click"); };
@@ -69,18 +87,19 @@ TEST_F(UIEventTest, TheBurstGuardSwallowsAClickWithinATenthOfASecondOfTheLastDel
   clickAt(0.01, 0);     // at 1.01 s
   clickAt(0.04, 0.01);  // at 1.06 s: 0.05 s later
   EXPECT_EQ(Count("click"), 1u);
-  EXPECT_EQ(tips, (std::vector<std::string>{"操作太频繁了，请稍后再试"}));
   clickAt(0.06, 0.01);  // at 1.13 s: 0.12 s after the first
   EXPECT_EQ(Count("click"), 2u);
+  Frames(20);  // the message service spaces its messages
+  EXPECT_EQ(Tips(), (std::vector<std::string>{"操作太频繁了，请稍后再试"}));
 
   engine->time().set_timeScale(0);  // the guard runs on real time
+  clickAt(0.5, 0);
   clickAt(0.02, 0);
-  EXPECT_EQ(Count("click"), 2u);
-  EXPECT_EQ(tips.size(), 2u);
+  EXPECT_EQ(Count("click"), 3u);
 
   hub.canBurstClick = true;
   for (int i = 0; i < 3; ++i) clickAt(0.01, 0);
-  EXPECT_EQ(Count("click"), 5u);
+  EXPECT_EQ(Count("click"), 6u);
 }
 
 TEST_F(UIEventTest, HoldingBecomesALongPressAtHalfASecondOfGameTime) {

@@ -305,6 +305,36 @@ TEST_F(VersionManagerTest, InHashModeADownloadedFileIsHashedOnceAndCheckedAgainW
   EXPECT_FALSE(manager.IsDownloaded(bundle.NameWithHash(), bundle.size, bundle.hash));
 }
 
+// Hash mode: the frame only looks at sizes; the untrusted downloads are hashed on the asset
+// workers, and a damaged one is sized for download again.
+TEST_F(VersionManagerTest, InHashModeSizingHashesUntrustedDownloadsOffTheFrame) {
+  Deliver("versions.json");
+  Deliver(V2ManifestFile());
+  const auto& bundles = v2_.manifests[0].bundles;
+  for (const auto& bundle : bundles) Deliver(bundle.NameWithHash());
+  const auto& damaged = bundles[0];
+  const fs::path damagedFile = dir_ / "persistent" / "DLC" / damaged.NameWithHash();
+  std::string bytes = std::string(std::istreambuf_iterator<char>(std::ifstream(damagedFile, std::ios::binary).rdbuf()), {});
+  bytes.back() ^= 0x01;
+  std::ofstream(damagedFile, std::ios::binary | std::ios::trunc) << bytes;
+  VersionManager manager(Settings());
+  Pump(manager, manager.InitializeAsync());
+  manager.set_verifyMode(versioning::VerifyMode::Hash);
+
+  // The location lookup runs in a frame: it does not read the file (the load checks it).
+  EXPECT_EQ(manager.GetBundleLocation(damaged), damagedFile.string());
+  auto sizing = manager.GetDownloadSizeAsync();
+  EXPECT_FALSE(sizing->isDone());  // the hashing goes on elsewhere
+  for (int i = 0; i < 2000 && !sizing->isDone(); ++i) {
+    manager.UpdateOperations({});
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(sizing->isDone());
+  ASSERT_EQ(sizing->files().size(), 1u);
+  EXPECT_EQ(sizing->files()[0].savePath, damagedFile.string());
+  EXPECT_EQ(sizing->downloadSize(), damaged.size);
+}
+
 TEST_F(VersionManagerTest, ClearingTheHistoryKeepsExactlyWhatTheDevicesVersionDataNames) {
   // The device holds v2 in its download folder, with leftovers of v1 and of a broken run.
   Deliver("versions.json");

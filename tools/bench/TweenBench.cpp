@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kTweens = 10'000;
 constexpr int kFrames = 200;
-constexpr int kRounds = 7;
+constexpr int kRounds = 9;
 constexpr float kFrameDelta = 1.0f / 60;
 constexpr float kDuration = 1e6f;  // long enough to keep every tween running throughout
 
@@ -48,36 +48,29 @@ Targets MakeTargets(engine::Scene& scene) {
   return targets;
 }
 
-// The same positions the tweens write, eased by the same default curve.
+// One round of the same positions the tweens write, eased by the same default curve.
 double PlainLoop(Targets& targets) {
-  double best = 1e30;
-  for (int round = 0; round < kRounds; ++round) {
-    std::fill(targets.elapsed.begin(), targets.elapsed.end(), 0.0f);
-    const auto start = Clock::now();
-    for (int frame = 0; frame < kFrames; ++frame)
-      for (int i = 0; i < kTweens; ++i) {
-        const float elapsed = std::min(targets.elapsed[i] += kFrameDelta, targets.durations[i]);
-        const float eased = tween::ease::OutQuad(elapsed / targets.durations[i]);
-        const engine::Vector3 a = targets.starts[i];
-        targets.nodes[i]->set_localPosition(a + (targets.ends[i] - a) * eased);
-      }
-    best = std::min(best, NanosecondsPerItem(Clock::now() - start));
-  }
-  return best;
+  std::fill(targets.elapsed.begin(), targets.elapsed.end(), 0.0f);
+  const auto start = Clock::now();
+  for (int frame = 0; frame < kFrames; ++frame)
+    for (int i = 0; i < kTweens; ++i) {
+      const float elapsed = std::min(targets.elapsed[i] += kFrameDelta, targets.durations[i]);
+      const float eased = tween::ease::OutQuad(elapsed / targets.durations[i]);
+      const engine::Vector3 a = targets.starts[i];
+      targets.nodes[i]->set_localPosition(a + (targets.ends[i] - a) * eased);
+    }
+  return NanosecondsPerItem(Clock::now() - start);
 }
 
+// One round of fresh tweens advanced frame by frame.
 double TweenUpdates(Targets& targets, tween::TweenManager& manager) {
-  double best = 1e30;
-  for (int round = 0; round < kRounds; ++round) {
-    manager.KillAll();
-    manager.Update(0, 0);
-    for (int i = 0; i < kTweens; ++i) tween::LocalMove(*targets.nodes[i], targets.ends[i], kDuration);
-    manager.Update(0, 0);  // first update: the start values are taken
-    const auto start = Clock::now();
-    for (int frame = 0; frame < kFrames; ++frame) manager.Update(kFrameDelta, kFrameDelta);
-    best = std::min(best, NanosecondsPerItem(Clock::now() - start));
-  }
-  return best;
+  manager.KillAll();
+  manager.Update(0, 0);
+  for (int i = 0; i < kTweens; ++i) tween::LocalMove(*targets.nodes[i], targets.ends[i], kDuration);
+  manager.Update(0, 0);  // first update: the start values are taken
+  const auto start = Clock::now();
+  for (int frame = 0; frame < kFrames; ++frame) manager.Update(kFrameDelta, kFrameDelta);
+  return NanosecondsPerItem(Clock::now() - start);
 }
 
 int RunTweenFigure() {
@@ -85,8 +78,12 @@ int RunTweenFigure() {
   engine.log().SetDefaultHandler(nullptr);
   Targets targets = MakeTargets(engine.scenes().activeScene());
   tween::TweenManager& manager = tween::TweenManager::Current();
-  const double loop = PlainLoop(targets);
-  const double tweens = TweenUpdates(targets, manager);
+  // Rounds alternate, so that a busy moment of the machine weighs on both sides alike; best of each.
+  double loop = 1e30, tweens = 1e30;
+  for (int round = 0; round < kRounds; ++round) {
+    loop = std::min(loop, PlainLoop(targets));
+    tweens = std::min(tweens, TweenUpdates(targets, manager));
+  }
   bench::Print("tween_update_ns", tweens, "ns");
   bench::Print("tween_plain_loop_ns", loop, "ns");
   bench::Print("tween_update_vs_loop", tweens / loop, "x");

@@ -47,10 +47,11 @@ DownloadManager::~DownloadManager() {
   for (auto& worker : workers_) worker.join();
 }
 
-std::shared_ptr<Download> DownloadManager::DownloadAsync(const DownloadInfo& info) {
+std::shared_ptr<Download> DownloadManager::DownloadAsync(const DownloadInfo& info, bool retries) {
   std::lock_guard lock(queueMutex_);
   if (auto found = byUrl_.find(info.url); found != byUrl_.end()) {
     const std::shared_ptr<Download>& existing = found->second;
+    if (!retries) existing->SetRetryEnabled(false);
     // A canceled download that a worker is still winding down is taken up again rather than
     // started a second time next to it: two transfers would share one temporary file.
     if (existing->status() == DownloadStatus::Canceled) {
@@ -62,6 +63,7 @@ std::shared_ptr<Download> DownloadManager::DownloadAsync(const DownloadInfo& inf
     return existing;
   }
   auto download = std::make_shared<Download>(info);
+  download->SetRetryEnabled(retries);
   Enqueue(download);
   return download;
 }

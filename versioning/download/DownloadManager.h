@@ -36,8 +36,9 @@ class DownloadManager {
   const DownloadSettings& settings() const { return settings_; }
 
   // Queues a download of info.url to info.savePath, or returns the one already queued or
-  // running for that address.
-  std::shared_ptr<Download> DownloadAsync(const DownloadInfo& info);
+  // running for that address. `retries` switches its automatic retries on or off before any
+  // worker can run it (switching them later could come after a first failure).
+  std::shared_ptr<Download> DownloadAsync(const DownloadInfo& info, bool retries = true);
 
   // Resets the retry count, sets the download to Wait and queues it again.
   void Retry(const std::shared_ptr<Download>& download);

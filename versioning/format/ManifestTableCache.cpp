@@ -91,7 +91,7 @@ class Reader {
     std::vector<T> items;
     if (!ok_ || !Take(bytes)) return items;
     items.resize(bytes / sizeof(T));
-    std::memcpy(items.data(), data_ + at_ - bytes, bytes);
+    if (bytes > 0) std::memcpy(items.data(), data_ + at_ - bytes, bytes);  // an empty vector's data() may be null
     return items;
   }
 

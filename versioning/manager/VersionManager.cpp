@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <unordered_set>
 
+#include "engine/assets/AssetWorkers.h"
 #include "versioning/download/DownloadTransfer.h"
 #include "versioning/download/KillPoint.h"
 #include "engine/bundle/FileBytes.h"
@@ -86,9 +87,16 @@ bool VersionManager::IsDownloaded(const std::string& file, int64_t size, const s
   return fileChecks_->Verify(GetDownloadDataPath(file), size, hash).ok();
 }
 
+VersionManager::Presence VersionManager::DownloadPresence(const std::string& file, int64_t size,
+                                                         const std::string& hash) const {
+  if (!IsSafeName(file) || !FileMatches(GetDownloadDataPath(file), size, {})) return Presence::Absent;
+  if (verifyMode_ != VerifyMode::Hash || hash.empty()) return Presence::Present;
+  return fileChecks_->IsTrusted(GetDownloadDataPath(file), size, hash) ? Presence::Present : Presence::Unchecked;
+}
+
 std::string VersionManager::GetBundleLocation(const ManifestBundle& bundle) const {
   const std::string file = bundle.NameWithHash();
-  if (IsDownloaded(file, bundle.size, bundle.hash)) return GetDownloadDataPath(file).string();
+  if (DownloadPresence(file, bundle.size, bundle.hash) != Presence::Absent) return GetDownloadDataPath(file).string();
   if (FileMatches(GetPackagePath(file), bundle.size, {})) return GetPackagePath(file).string();
   return GetDownloadURL(file);
 }
@@ -118,7 +126,7 @@ Status VersionManager::LoadManifest(const BuildVersion& build, const fs::path& f
 }
 
 bool VersionManager::HasManifest(const BuildVersion& build) const {
-  return IsSafeName(build.file) && FileMatches(GetDownloadDataPath(build.file), build.size, build.hash);
+  return IsSafeName(build.file) && fileChecks_->Verify(GetDownloadDataPath(build.file), build.size, build.hash).ok();
 }
 
 std::shared_ptr<LoadManifests> VersionManager::ApplyVersionListAsync(VersionList list, std::string listText) {
@@ -136,6 +144,7 @@ std::shared_ptr<LoadManifests> VersionManager::ApplyVersionListAsync(VersionList
 
 Status VersionManager::CommitVersionList(const VersionList& list, const std::string& listText) {
   const fs::path listPath = GetDownloadDataPath(std::string(kVersionListFileName));
+  // Written under a temporary name first (itself written whole or not at all), then renamed.
   const fs::path temporary = engine::TemporaryPathFor(listPath);
   if (Status written = engine::WriteFileAtomically(temporary, listText); !written) return written;
   KillPoint("versions-before-move");
@@ -154,7 +163,9 @@ void VersionManager::RemoveLeftovers() const {
       const std::string name = it->path().filename().string();
       const auto at = name.rfind(".tmp");
       if (at == std::string::npos || at + 4 == name.size() || name.compare(at, std::string::npos, own) == 0) continue;
-      if (!std::all_of(name.begin() + static_cast<std::ptrdiff_t>(at + 4), name.end(), ::isdigit)) continue;
+      if (!std::all_of(name.begin() + static_cast<std::ptrdiff_t>(at + 4), name.end(),
+                       [](unsigned char c) { return std::isdigit(c) != 0; }))
+        continue;
       std::error_code ignored;
       if (it->is_regular_file(ignored)) fs::remove(it->path(), ignored);
     }
@@ -391,34 +402,60 @@ void InitializeVersions::OnUpdate() {
   Finish(loaded ? std::string() : loaded.error());
 }
 
-void GetDownloadSize::OnStart() {
+void GetDownloadSize::OnStart() { OnUpdate(); }
+
+void GetDownloadSize::OnUpdate() {
+  if (checks_) {
+    if (!checks_->done.load(std::memory_order_acquire)) return;
+    for (std::size_t i = 0; i < checks_->files.size(); ++i)
+      if (!checks_->valid[i]) Add(std::move(checks_->files[i]));
+    checks_.reset();
+    Conclude();
+    return;
+  }
   if (!manager_.manifestsLoading()) Size();
 }
 
-void GetDownloadSize::OnUpdate() {
-  if (!manager_.manifestsLoading()) Size();
+void GetDownloadSize::Add(DownloadInfo info) {
+  // Not present and valid: whatever lies under its name is fetched again in full.
+  if (__builtin_add_overflow(downloadSize_, info.size, &downloadSize_)) overflow_ = true;
+  files_.push_back(std::move(info));
+}
+
+void GetDownloadSize::Conclude() {
+  if (overflow_) {
+    files_.clear();
+    downloadSize_ = 0;
+    Finish("the bundle sizes of the manifests add up to more than a 64-bit count");
+    return;
+  }
+  Finish();
 }
 
 void GetDownloadSize::Size() {
   files_.clear();
   downloadSize_ = 0;
-  bool overflow = false;
+  overflow_ = false;
+  std::vector<DownloadInfo> unchecked;
   std::unordered_set<std::string> seen;
   auto consider = [&](const ManifestBundle& bundle) {
     std::string file = bundle.NameWithHash();
     if (!seen.insert(file).second) return;
     if (!IsSafeName(file)) return;  // the manifest reader rejects these already
-    if (manager_.IsDownloaded(file, bundle.size, bundle.hash)) return;
-    if (FileMatches(manager_.GetPackagePath(file), bundle.size, {})) return;
+    const auto presence = manager_.DownloadPresence(file, bundle.size, bundle.hash);
+    if (presence == VersionManager::Presence::Present) return;
+    if (presence == VersionManager::Presence::Absent && FileMatches(manager_.GetPackagePath(file), bundle.size, {}))
+      return;
     DownloadInfo info;
     info.bundle = bundle.name;
     info.url = manager_.GetDownloadURL(file);
     info.savePath = manager_.GetDownloadDataPath(file).string();
     info.size = bundle.size;
     info.hash = bundle.hash;  // bundles are always verified by hash
-    // Not present and valid: whatever lies under its name is fetched again in full.
-    if (__builtin_add_overflow(downloadSize_, info.size, &downloadSize_)) overflow = true;
-    files_.push_back(std::move(info));
+    if (presence == VersionManager::Presence::Unchecked)
+      unchecked.push_back(std::move(info));
+    else
+      Add(std::move(info));
   };
   for (const auto& [name, loaded] : manager_.manifests()) {
     const ManifestTable& manifest = loaded.manifest;
@@ -438,13 +475,22 @@ void GetDownloadSize::Size() {
       for (int32_t dep : asset.deps) consider(bundles[static_cast<size_t>(dep)]);
     }
   }
-  if (overflow) {
-    files_.clear();
-    downloadSize_ = 0;
-    Finish("the bundle sizes of the manifests add up to more than a 64-bit count");
+  if (unchecked.empty()) {
+    Conclude();
     return;
   }
-  Finish();
+  // Hashing downloaded files takes long for large bundles: the asset workers do it, and the
+  // sizing ends in the frame that finds them done.
+  checks_ = std::make_shared<Checks>();
+  checks_->files = std::move(unchecked);
+  checks_->valid.assign(checks_->files.size(), false);
+  engine::AssetWorkers::Shared().Submit([checks = checks_, fileChecks = manager_.fileChecks()] {
+    for (std::size_t i = 0; i < checks->files.size(); ++i) {
+      const DownloadInfo& info = checks->files[i];
+      checks->valid[i] = fileChecks->Verify(info.savePath, info.size, info.hash).ok();
+    }
+    checks->done.store(true, std::memory_order_release);
+  });
 }
 
 std::shared_ptr<DownloadFiles> GetDownloadSize::DownloadAsync() { return manager_.DownloadAsync(files_); }

@@ -77,8 +77,14 @@ class VersionManager {
   // Present and valid in the download folder: exactly `size` bytes and, in Hash mode, `hash`
   // (hashed once while the file stays unchanged, see `fileChecks`).
   bool IsDownloaded(const std::string& file, int64_t size, const std::string& hash) const;
+  // The same without reading the file: Unchecked when only hashing it could tell (Hash mode,
+  // a file of the right size that the bundle file check does not trust yet).
+  enum class Presence { Absent, Present, Unchecked };
+  Presence DownloadPresence(const std::string& file, int64_t size, const std::string& hash) const;
   // Where a bundle is loaded from: its file in the download folder when downloaded and valid,
-  // its file in the app package when the package holds it, otherwise its download address.
+  // its file in the app package when the package holds it, otherwise its download address. A
+  // downloaded file that still needs its hash checked counts as there: the load checks it on
+  // an asset worker (and removes it when damaged), so no frame waits for the hashing.
   std::string GetBundleLocation(const ManifestBundle& bundle) const;
   // A file refused at load (damaged: wrong size or content hash) is removed when it lies in the
   // download folder, so that it counts as not downloaded and the next check fetches it again.
