@@ -49,10 +49,24 @@ void Adaptor::MarkDue(Moment kind) {
   domain_->components().MarkDue(kind, slot_, frame, passDone);
 }
 
+// The awake step. The engine creates a component only once its object is active, so on an inactive
+// object the step waits for the activation, and a component destroyed meanwhile never wakes. When the
+// module's awake throws, the step ends without enable and start: a missing engine object (a destroyed
+// one) ends it silently; a null reference starts it over, which finds the step still in progress and
+// ends it as well; both that and any other error are logged.
 void Adaptor::OnCreate() {
-  if (awaked || slot_ < 0) return;
+  if (awaked || slot_ < 0 || destroyed || isAwaking) return;
+  isAwaking = true;
+  dotnet::ManagedError error;
+  if (Defines(Dispatch::Awake) && !domain_->components().Fire(slot_, Dispatch::Awake, false, &error)) {
+    const bool missingObject =
+        error.type == "Vesper.HostException" && error.message.find("has been destroyed") != std::string::npos;
+    if (!missingObject) dotnet::ScriptLogHandler::LogException(error);
+    if (error.type == "System.NullReferenceException") OnCreate();
+    return;
+  }
   awaked = true;
-  Forward(Dispatch::Awake);
+  isAwaking = false;
 }
 
 void Adaptor::OnEnable() {

@@ -42,6 +42,7 @@ class ComponentAdapter final : public dotnet::CrossBindingAdaptor {
     bool isComponent = true;
     bool destroyed = false;
     bool awaked = false;
+    bool isAwaking = false;
 
    protected:
     void OnCreate() override;

@@ -9,6 +9,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
@@ -36,6 +37,7 @@ void RegisterUIComponents(ComponentRegistry& registry) {
   registry.Register<Dropdown>("Dropdown");
   registry.Register<VirtualScrollList>("VirtualScrollList");
   registry.Register<VerticalLayout>("VerticalLayout");
+  registry.Register<RectMask>("RectMask");
 }
 
 }  // namespace engine

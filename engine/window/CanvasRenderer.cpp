@@ -14,6 +14,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
@@ -67,6 +68,41 @@ struct CanvasRenderer::Walk {
     return {s.x, screenHeight - s.y};
   }
 
+  // The GUI bounding box of a rectangle's world corners.
+  Rect GuiBounds(const UIRect& rect) const {
+    auto corners = rect.GetWorldCorners();
+    Vector2 first = ToGui(corners[0]);
+    float minX = first.x, maxX = first.x, minY = first.y, maxY = first.y;
+    for (const auto& c : corners) {
+      Vector2 g = ToGui(c);
+      minX = std::min(minX, g.x);
+      maxX = std::max(maxX, g.x);
+      minY = std::min(minY, g.y);
+      maxY = std::max(maxY, g.y);
+    }
+    return {minX, minY, maxX - minX, maxY - minY};
+  }
+
+  // The intersection of the masks at and above `object`, if any.
+  bool ClipOf(const SceneObject& object, Rect& clip) const {
+    bool clipped = false;
+    for (const SceneObject* o = &object; o; o = o->parent()) {
+      auto* mask = o->GetComponent<RectMask>();
+      auto* rect = o->GetComponent<UIRect>();
+      if (!mask || !mask->enabled() || !rect) continue;
+      Rect r = GuiBounds(*rect);
+      if (!clipped) {
+        clip = r;
+        clipped = true;
+        continue;
+      }
+      float x0 = std::max(clip.x, r.x), y0 = std::max(clip.y, r.y);
+      float x1 = std::min(clip.x + clip.width, r.x + r.width), y1 = std::min(clip.y + clip.height, r.y + r.height);
+      clip = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    }
+    return clipped;
+  }
+
   CanvasPrimitive Shape(const UIRect& rect, const Rect& local, const SceneObject& source) const {
     const PlacementNode& node = rect.placement();
     CanvasPrimitive p;
@@ -83,6 +119,7 @@ struct CanvasRenderer::Walk {
     }
     p.rect = {minX, minY, maxX - minX, maxY - minY};
     p.source = &source;
+    p.clipped = ClipOf(source, p.clip);
     return p;
   }
 
@@ -153,6 +190,8 @@ std::vector<CanvasPrimitive> CanvasRenderer::Collect(const Scenes& scenes, const
 
 void CanvasRenderer::Paint(const std::vector<CanvasPrimitive>& primitives, ImDrawList& list, const ImFont& font) {
   for (const auto& p : primitives) {
+    if (p.clipped)
+      list.PushClipRect(ImVec2(p.clip.x, p.clip.y), ImVec2(p.clip.x + p.clip.width, p.clip.y + p.clip.height), true);
     if (p.kind == CanvasPrimitive::Kind::Fill && p.texture) {
       const float u0 = p.uv.x, v0 = p.uv.y, u1 = p.uv.x + p.uv.width, v1 = p.uv.y + p.uv.height;
       list.AddImageQuad(static_cast<ImTextureID>(p.texture.get()), ImVec2(p.quad[0].x, p.quad[0].y),
@@ -164,6 +203,7 @@ void CanvasRenderer::Paint(const std::vector<CanvasPrimitive>& primitives, ImDra
                          ImVec2(p.quad[2].x, p.quad[2].y), ImVec2(p.quad[3].x, p.quad[3].y), ToU32(p.color));
     else
       PaintText(p, list, font);
+    if (p.clipped) list.PopClipRect();
   }
 }
 

@@ -34,6 +34,9 @@ struct CanvasPrimitive {
   std::string text;  // Text: plain, or rich-text markup when `rich`
   float fontSize = 0;
   bool rich = false;
+  // Set when a mask above the element clips it to `clip` (GUI pixels, top-left corner).
+  bool clipped = false;
+  Rect clip;
   const SceneObject* source = nullptr;
 };
 

@@ -112,3 +112,41 @@ namespace HotFix
         public void RefreshCell(SceneObject cell, int dataIndex, int cellIndex) { Pages.journal += "cell " + dataIndex + ";"; }
     }
 }
+
+namespace HotFix
+{
+    // Module components for the awake rules.
+    public class Sleeper : Engine.ScriptComponent
+    {
+        void Awake() { Awakening.journal += "awake;"; }
+        void OnEnable() { Awakening.journal += "enable;"; }
+        void Start() { Awakening.journal += "start;"; }
+    }
+
+    public class Fragile : Engine.ScriptComponent
+    {
+        void Awake()
+        {
+            Awakening.journal += "awake;";
+            throw new System.NullReferenceException("not ready");
+        }
+        void OnEnable() { Awakening.journal += "enable;"; }
+        void Start() { Awakening.journal += "start;"; }
+    }
+
+    public static class Awakening
+    {
+        public static string journal = "";
+
+        public static string Journal() { return journal; }
+
+        public static void AddTo(Engine.SceneObject target, bool fragile)
+        {
+            journal = "";
+            if (fragile)
+                target.AddComponent<Fragile>();
+            else
+                target.AddComponent<Sleeper>();
+        }
+    }
+}

@@ -114,7 +114,8 @@ TEST(Adapters, RegistryFindsTheAdapterByFirstHostBaseOrInterface) {
   EXPECT_EQ(registry.FindAdaptorFor(m.Class("Deck"), m.images())->AdaptorType(), "IEnumerableAdapter.Adaptor");
   EXPECT_EQ(registry.FindAdaptorFor(m.Class("Pages"), m.images())->AdaptorType(), "IScrollerDelegateAdapter.Adapter");
   MonoObject* iterator = m.CallStatic("Steps", "Run");
-  EXPECT_EQ(registry.FindAdaptorFor(mono_object_get_class(iterator), m.images())->AdaptorType(), "IteratorAdapter.Adaptor");
+  EXPECT_EQ(registry.FindAdaptorFor(mono_object_get_class(iterator), m.images())->AdaptorType(),
+            "IteratorAdapter.Adaptor");
   EXPECT_EQ(registry.FindAdaptorFor(m.Class("Probe"), m.images()), nullptr);
 }
 

@@ -7,22 +7,15 @@
 #include "engine/ui/UIRect.h"
 #include "engine/ui/VirtualScrollList.h"
 #include "scripthost/LoadScriptRuntime.h"
-#include "scripthost/ScriptTestSupport.h"
+#include "scripthost/ModuleFixture.h"
 
 namespace {
 
 // A vertical list of 50-unit cells in a 200 x 200 view, whose data source the module sets.
-struct ScrollerDelegateTest : testing::Test, testing_support::EngineFixture {
-  std::unique_ptr<dotnet::ScriptDomain> domain = testing_support::DomainWith("AdapterModule");
+struct ScrollerDelegateTest : testing_support::ModuleFixture {
   engine::VirtualScrollList* list = nullptr;
-  std::vector<std::string> errors;
 
-  ScrollerDelegateTest() {
-    std::string error;
-    EXPECT_TRUE(scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain, &error)) << error;
-    engine->log().Subscribe([this](const std::string& m, const std::string&, engine::LogType t) {
-      if (t == engine::LogType::Error || t == engine::LogType::Exception) errors.push_back(m);
-    });
+  ScrollerDelegateTest() : ModuleFixture("AdapterModule") {
     auto& canvas = scene().CreateObject("Canvas");
     canvas.AddComponent<engine::Canvas>();
     canvas.AddComponent<engine::UIRect>();

@@ -6,24 +6,16 @@
 #include "engine/EngineFixture.h"
 #include "scripthost/ComponentAdapter.h"
 #include "scripthost/LoadScriptRuntime.h"
-#include "scripthost/ScriptTestSupport.h"
+#include "scripthost/ModuleFixture.h"
 #include "scripthost/classbind/ClassBindComponents.h"
 #include "scripthost/classbind/ClassBindMgr.h"
 
 namespace {
 
 // Class binding against a real domain: module components made from a scene file's binder.
-struct DomainClassBindTest : testing::Test, testing_support::EngineFixture {
-  std::unique_ptr<dotnet::ScriptDomain> domain = testing_support::DomainWith("ClassBindModule");
-  std::vector<std::string> errors;
-
-  DomainClassBindTest() {
-    std::string error;
-    EXPECT_TRUE(scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain, &error)) << error;
+struct DomainClassBindTest : testing_support::ModuleFixture {
+  DomainClassBindTest() : ModuleFixture("ClassBindModule") {
     scripthost::RegisterClassBindComponents(engine->componentTypes());
-    engine->log().Subscribe([this](const std::string& m, const std::string&, engine::LogType t) {
-      if (t == engine::LogType::Error || t == engine::LogType::Exception) errors.push_back(m);
-    });
   }
   std::string Call(const char* method, std::vector<dotnet::ScriptValue> args = {}) {
     dotnet::ScriptValue result;

@@ -11,6 +11,7 @@
 #include "engine/assets/Texture.h"
 #include "engine/gui/ImmediateGui.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/window/ScreenCapture.h"
 #include "ui/UiFixture.h"
@@ -115,6 +116,21 @@ TEST_F(ScreenshotTest, ImagesShowTheirSpritesPartOfTheTextureTintedByTheirColour
   EXPECT_EQ(p.At(150, 350), 0x0000FFu);
   EXPECT_EQ(p.At(250, 350), 0xFFFFFFu);
   EXPECT_EQ(p.At(600, 300), 0xFFFF00u);
+}
+
+TEST_F(ScreenshotTest, AMaskClipsItsSubtreeInThePictureAndForThePointer) {
+  Box("background", {400, 300}, {800, 600}).GetComponent<engine::Image>()->color = {0, 0, 1, 1};
+  auto& viewport = Box(canvasObject, "viewport", {400, 300}, {100, 100}, false);  // x 350..450
+  viewport.AddComponent<engine::RectMask>();
+  Box(viewport, "content", {0, 0}, {300, 300}).GetComponent<engine::Image>()->color = {1, 0, 0, 1};
+  Frames(2);
+  std::string error;
+  ASSERT_TRUE(engine::SaveScreenshot(*gui, file, &error)) << error;
+  Picture p = Load(file);
+  EXPECT_EQ(p.At(400, 300), 0xFF0000u);
+  EXPECT_EQ(p.At(470, 300), 0x0000FFu) << "outside the mask";
+  EXPECT_EQ(events.RaycastAt({400, 300}).object->name(), "content");
+  EXPECT_EQ(events.RaycastAt({470, 300}).object->name(), "background");
 }
 
 }  // namespace
