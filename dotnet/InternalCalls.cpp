@@ -22,13 +22,11 @@ std::deque<std::string>& Names() {
   static std::deque<std::string> names;
   return names;
 }
-std::size_t registered = 0;
 }  // namespace
 
 void InternalCalls::Add(std::string name, const void* function) {
   if (MonoRuntime::IsRunning()) {
     mono_add_internal_call(Names().emplace_back(std::move(name)).c_str(), function);
-    ++registered;
     return;
   }
   Pending().push_back({std::move(name), function});
@@ -37,10 +35,7 @@ void InternalCalls::Add(std::string name, const void* function) {
 void InternalCalls::RegisterPending() {
   for (auto& entry : Pending())
     mono_add_internal_call(Names().emplace_back(std::move(entry.name)).c_str(), entry.function);
-  registered += Pending().size();
   Pending().clear();
 }
-
-std::size_t InternalCalls::Count() { return registered + Pending().size(); }
 
 }  // namespace dotnet

@@ -13,7 +13,6 @@ class InternalCalls {
   static void Add(std::string name, const void* function);
   // Registers every pending call with the runtime (called once the runtime is up).
   static void RegisterPending();
-  static std::size_t Count();
 };
 
 }  // namespace dotnet

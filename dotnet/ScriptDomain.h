@@ -78,9 +78,6 @@ class ScriptDomain {
   // Expires when the domain is destroyed (for native objects that outlive it, such as components).
   std::weak_ptr<const void> LifeToken() const { return life_; }
   MonoDomain* monoDomain() const { return domain_; }
-  MonoImage* hostImage(std::size_t index = 0) const {
-    return index < hostImages_.size() ? hostImages_[index] : nullptr;
-  }
   MonoImage* moduleImage() const { return moduleImage_; }
 
   // Makes this domain the runtime's current one for the scope's life (calls into managed code need it).

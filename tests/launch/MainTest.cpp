@@ -9,7 +9,7 @@ using State = Main::State;
 
 namespace {
 
-TEST(MainTest, OfflineLaunchSkipsTheRequestAndWaitsInInitHotFixWithoutAScriptHost) {
+TEST(MainTest, OfflineLaunchSkipsTheRequestAndWaitsInInitHotFixWhenTheContentHasNoModule) {
   LaunchFixture f(nlohmann::json{{"offline", true}});
   f.LoadLaunchScene();
   Main& main = f.main();

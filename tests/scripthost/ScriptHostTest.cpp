@@ -11,6 +11,7 @@
 #include "scripthost/LoadScriptRuntime.h"
 #include "scripthost/ProtoTypeRegistry.h"
 #include "scripthost/ScriptTestSupport.h"
+#include "uiinput/UIEvent.h"
 
 using dotnet::ManagedError;
 using dotnet::ManagedRef;
@@ -212,6 +213,24 @@ TEST_F(ScriptHostTest, ShellSingletonsAreOneProxyAndTheirFieldsReachTheComponent
   auto* gm = engine->scenes().FindComponent<Vesper::GM>();
   ASSERT_NE(gm, nullptr);
   EXPECT_TRUE(gm->enable);
+}
+
+TEST_F(ScriptHostTest, AModuleDelegateInAHostCallbackSlotIsCalledByTheHost) {
+  engine::SceneObject& button = engine->scenes().activeScene().CreateObject("button");
+  const ScriptValue proxy = ManagedRef{domain->proxies().ProxyFor(&button, "Engine.SceneObject")};
+  EXPECT_TRUE(std::get<bool>(Call("Clicks", "Attach", {proxy})));
+  auto* events = button.GetComponent<Vesper::UIEvent>();
+  ASSERT_NE(events, nullptr);
+  ASSERT_TRUE(events->onClick);
+  events->onClick();
+  events->onClick();
+  MonoClass* clicks = domain->FindType("Probe.Clicks");
+  std::int32_t count = 0;
+  mono_field_static_get_value(mono_class_vtable(domain->monoDomain(), clicks),
+                              mono_class_get_field_from_name(clicks, "count"), &count);
+  EXPECT_EQ(count, 22);
+  Call("Clicks", "Detach", {proxy});
+  EXPECT_FALSE(events->onClick);
 }
 
 TEST(ScriptHostWithoutBindingsTest, ADomainWithoutCLRBindingsStillRunsTheEntryThroughTheGeneralPath) {

@@ -44,6 +44,8 @@ CROSSINGS = {
                      "*static_cast<std::int32_t*>(mono_object_unbox({item}))", "int {n}", "(int){n}"),
     "value": Crossing("const {native}* {n}_in", "{native} {n} = {binder}.ToHost({n}_in);",
                       "static_cast<const {native}*>(mono_object_unbox({item}))", "ref {cs} {n}", "ref {n}"),
+    "delegate": Crossing("MonoObject* {n}_in", "{native} {n} = dotnet::HoldDelegate<{callable}>({n}_in);",
+                         "{item}", "object {n}", "{n}"),
     "proxy": Crossing("std::int64_t {n}_in", "{native}* {n} = dotnet::HostArgument<{native}>({n}_in, \"{full}\");",
                       "dotnet::CurrentDomain().proxies().ReadId({item})", "long {n}",
                       "global::Engine.EngineObject.IdOf({n})"),
@@ -92,6 +94,14 @@ class HostEnum:
 
 
 @dataclass
+class HostDelegate:
+    full: str
+    native: str  # the std::function type of the native slot
+    result: str
+    params: list  # C# parameter types (primitives and string)
+
+
+@dataclass
 class ValueType:
     full: str
     native: str
@@ -115,7 +125,7 @@ def parse_params(text, line):
 
 
 def parse(path):
-    classes, enums, values = [], [], []
+    classes, enums, values, delegates = [], [], [], []
     current = None
     for number, raw in enumerate(open(path, encoding="utf-8"), 1):
         line = raw.split("#", 1)[0].rstrip() if not raw.lstrip().startswith("#") else ""
@@ -128,6 +138,15 @@ def parse(path):
             if words[0] == "value":
                 # value Engine.Vector3 native engine::Vector3
                 values.append(ValueType(words[1], words[3]))
+            elif words[0] == "delegate":
+                m = re.match(r"delegate\s+(\S+)\s+native\s+(.+?)\s+signature\s+(\S+)\s*\((.*)\)$", line)
+                if not m:
+                    raise ListError(f"line {number}: delegate rows are 'delegate <Name> native <C++> signature <type>(<types>)'")
+                types = [t.strip() for t in m.group(4).split(",") if t.strip()]
+                bad = [t for t in types + [m.group(3)] if t not in PRIMITIVES and t not in ("string", "void")]
+                if bad or m.group(3) == "string":
+                    raise ListError(f"line {number}: delegates take and return primitives (and take strings) only")
+                delegates.append(HostDelegate(m.group(1), m.group(2), m.group(3), types))
             elif words[0] == "enum":
                 m = re.match(r"enum\s+(\S+)\s+native\s+(\S+)\s+values\s+(.*)$", line)
                 if not m:
@@ -167,7 +186,7 @@ def parse(path):
         if current is None:
             raise ListError(f"line {number}: member row outside a class")
         current.members.append(parse_member(line.strip(), number))
-    return classes, enums, values
+    return classes, enums, values, delegates
 
 
 def parse_member(text, number):
@@ -203,7 +222,9 @@ def parse_member(text, number):
 
 
 class Generator:
-    def __init__(self, classes, enums, values):
+    def __init__(self, classes, enums, values, delegates):
+        self.delegates = {d.full: d for d in delegates}
+        self.delegate_order = delegates
         self.classes = {c.full: c for c in classes}
         self.enums = {e.full: e for e in enums}
         self.values = {v.full: v for v in values}
@@ -215,10 +236,10 @@ class Generator:
     def resolve(self, name, line):
         if name in ("void", "string", "object") or name in PRIMITIVES:
             return name
-        for table in (self.classes, self.enums, self.values):
+        for table in (self.classes, self.enums, self.values, self.delegates):
             if name in table:
                 return name
-        matches = [full for table in (self.classes, self.enums, self.values) for full in table
+        matches = [full for table in (self.classes, self.enums, self.values, self.delegates) for full in table
                    if full.split(".")[-1].split("+")[-1] == name]
         if len(matches) == 1:
             return matches[0]
@@ -235,6 +256,8 @@ class Generator:
             return "enum"
         if t in self.values:
             return "value"
+        if t in self.delegates:
+            return "delegate"
         if t in self.classes:
             return "proxy"
         raise ListError(f"type '{t}' cannot cross")
@@ -244,6 +267,8 @@ class Generator:
         return "global::" + full.replace("+", ".")
 
     def native_of(self, t):
+        if t in self.delegates:
+            return self.delegates[t].native
         if t in self.enums:
             return self.enums[t].native
         if t in self.values:
@@ -267,7 +292,15 @@ class Generator:
         return getattr(CROSSINGS[cat], part).format(
             n=p.name, icall=prim[0], csprim=prim[1], native=self.native_of(p.type) if cat != "string" else "",
             cs=self.cs_name(p.type), full=p.type, binder=self.binder_var(p.type) if cat == "value" else "",
-            truth=" != 0" if p.type == "bool" else "", item=item)
+            truth=" != 0" if p.type == "bool" else "", item=item, callable=self.callable_of(p.type))
+
+    def callable_of(self, t):
+        """The C++ signature a module delegate of this type is called through."""
+        d = self.delegates.get(t)
+        if not d:
+            return ""
+        cpp = {"void": "void", "string": "std::string", **{k: v[2] for k, v in PRIMITIVES.items()}}
+        return f"{cpp[d.result]}({', '.join(cpp[p] for p in d.params)})"
 
     def binder_var(self, t):
         return "Binder_" + re.sub(r"[^A-Za-z0-9]", "_", t) + "()"
@@ -299,7 +332,7 @@ class Generator:
             params.append(f"{self.values[ret].native}* result_out")
         params.append("std::int32_t* failed")
         cret = {"void": "void", "prim": PRIMITIVES.get(ret, ("",))[0], "string": "MonoString*",
-                "enum": "std::int32_t", "value": "void", "proxy": "MonoObject*"}[cat]
+                "enum": "std::int32_t", "value": "void", "proxy": "MonoObject*", "delegate": "MonoObject*"}[cat]
         out.append(f"// {cls.full}.{m.name}{' (set)' if setter else ''}, list line {m.line}")
         out.append(f"{cret} {ident}({', '.join(params)}) {{")
         out.append("  return dotnet::GuardHostCall(failed, [&]() {")
@@ -326,6 +359,8 @@ class Generator:
                 out.append(f"    return static_cast<std::int32_t>({expr});")
             elif cat == "value":
                 out.append(f"    {self.binder_var(ret)}.ToManaged({expr}, result_out);")
+            elif cat == "delegate":
+                out.append(f"    return dotnet::HeldDelegateOf<{self.callable_of(ret)}>({expr});")
             else:
                 out.append(f"    return dotnet::CurrentDomain().proxies().ProxyFor({expr}, \"{ret}\");")
         out.append("  });")
@@ -386,7 +421,8 @@ class Generator:
                "#include <mono/metadata/appdomain.h>", "#include <mono/metadata/class.h>",
                "#include <mono/metadata/object.h>", "", "#include <cstdint>", "#include <string>",
                "#include <typeindex>", "", '#include "dotnet/HostCall.h"', '#include "dotnet/HostServices.h"',
-               '#include "dotnet/InternalCalls.h"', '#include "dotnet/ValueTypeBinder.h"',
+               '#include "dotnet/HostDelegates.h"', '#include "dotnet/InternalCalls.h"',
+               '#include "dotnet/ValueTypeBinder.h"',
                '#include "scripthost/HostBindingsGlue.h"']
         includes = sorted({i for c in self.order for i in c.includes})
         out += [f'#include "{i}"' for i in includes]
@@ -495,7 +531,7 @@ class Generator:
                 iparams.append(f"out {self.cs_name(ret)} result")
             iparams.append("ref int failed")
             iret = {"void": "void", "value": "void", "enum": "int", "string": "string",
-                    "prim": PRIMITIVES.get(ret, ("", ""))[1], "proxy": "object"}[cat]
+                    "prim": PRIMITIVES.get(ret, ("", ""))[1], "proxy": "object", "delegate": "object"}[cat]
             glue.append("        [MethodImpl(MethodImplOptions.InternalCall)]")
             glue.append(f"        internal static extern {iret} {ident}({', '.join(iparams)});")
             # The member as the module sees it.
@@ -526,7 +562,7 @@ class Generator:
                     fast.append(f"{call};")
                 elif cat == "enum":
                     fast.append(f"var result = ({cst}){call};")
-                elif cat == "proxy":
+                elif cat in ("proxy", "delegate"):
                     fast.append(f"var result = ({cst}){call};")
                 else:
                     fast.append(f"var result = {call};")
@@ -552,6 +588,11 @@ class Generator:
             out.append("    {")
             for ename, e in nested_enums.get(cls.full, []):
                 out.append(f"        public enum {ename} : int {{ {', '.join(f'{k} = {v}' for k, v in e.values)} }}")
+            for d in self.delegate_order:
+                owner, _, dname = d.full.rpartition("+")
+                if owner == cls.full:
+                    params = ", ".join(f"{t} arg{i}" for i, t in enumerate(d.params))
+                    out.append(f"        public delegate {d.result} {dname}({params});")
             props = {}
             for m, setter, plist, ret, body in types.get(cls.full, []):
                 vis = "internal" if m.internal else "public"

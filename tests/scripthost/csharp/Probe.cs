@@ -208,3 +208,22 @@ namespace Probe
         }
     }
 }
+
+namespace Probe
+{
+    public static class Clicks
+    {
+        public static int count;
+
+        // A module method and a lambda on the click slot of the object's event hub.
+        public static bool Attach(SceneObject o)
+        {
+            UIEvent events = UIEvent.Get(o);
+            events.onClick = () => count += 1;
+            events.onClick += () => count += 10;
+            return events.onClick != null && events.onEnter == null;
+        }
+
+        public static void Detach(SceneObject o) { UIEvent.Get(o).onClick = null; }
+    }
+}
