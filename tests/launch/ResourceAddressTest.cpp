@@ -116,11 +116,27 @@ class ResourceAddressTest : public ::testing::Test {
   }
 
   // Loads the launch scene and runs the first frame (start-up, and the request goes out) without
-  // moving the clock. The request cannot complete within that frame.
-  void Start(LaunchFixture& f) {
+  // moving the clock. The request's own records start once the components' per-frame calls are
+  // done (the request is sent in one of them): the answer may already be in when the routines take
+  // their turn later in the same frame, and an error line logged there is the request's.
+  // With `answerInFirstFrame`, that frame holds at that point until the server has answered, so the
+  // routine sees the finished request within the frame that sent it.
+  void Start(LaunchFixture& f, bool answerInFirstFrame = false) {
     f.LoadLaunchScene();
+    const int mark = f.engine->framePassDone().Subscribe([&] {
+      firstRequestRecord = f.records.size();
+      if (answerInFirstFrame) WaitForAnswer();
+    });
     f.Frame(0);
-    firstRequestRecord = f.records.size();
+    f.engine->framePassDone().Unsubscribe(mark);
+  }
+
+  // Until the server has answered a request and the client has had time to take the answer in.
+  void WaitForAnswer() {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (server.Requests().empty() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(1ms);
+    std::this_thread::sleep_for(200ms);
   }
 
   // Error lines logged since start-up: the request's own (start-up may report unrelated problems,
@@ -310,6 +326,37 @@ TEST_F(ResourceAddressTest, UnusableAnswersAreLoggedAndRetriedUntilOneIsUsable) 
     EXPECT_TRUE(c.expectedLine(errors[0])) << errors[0];
     EXPECT_EQ(server.RequestCount(kVersionPath), 2u);
     EXPECT_EQ(f.main().ResVersion, "1");
+  }
+}
+
+// The answer can be in before the routines' turn of the frame that sent the request (a loaded
+// machine may hold the main thread that long): the routine then handles it in that same frame.
+TEST_F(ResourceAddressTest, AnAnswerInBeforeTheSendingFrameEndsIsHandledInThatFrame) {
+  devserver::Fault unavailable;
+  unavailable.status = 503;
+  unavailable.times = 1;
+  devserver::Fault invalid;
+  invalid.body = "{\"ver\": ";
+  invalid.times = 1;
+  struct Case {
+    const char* name;
+    devserver::Fault fault;
+    const char* errorPart;
+  } cases[] = {{"503", unavailable, "HTTP 503"}, {"invalid JSON", invalid, "not valid JSON"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.ClearFaults();
+    server.ClearRequests();
+    server.AddFault(kVersionPath, c.fault);
+    LaunchFixture f(Settings());
+    Start(f, /*answerInFirstFrame=*/true);
+    ASSERT_TRUE(StepUntil(f, [&] { return !ErrorLines(f).empty(); }));
+    ASSERT_EQ(ErrorLines(f).size(), 1u) << testing::PrintToString(ErrorLines(f));
+    EXPECT_NE(ErrorLines(f)[0].find(c.errorPart), std::string::npos) << ErrorLines(f)[0];
+    ASSERT_TRUE(StepUntil(
+        f, [&] { return f.main().state() == State::UpdateResourceFromNet; }, 0.02));
+    EXPECT_EQ(server.RequestCount(kVersionPath), 2u);
+    EXPECT_EQ(ErrorLines(f).size(), 1u);
   }
 }
 
