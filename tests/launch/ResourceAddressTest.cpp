@@ -134,8 +134,7 @@ class ResourceAddressTest : public ::testing::Test {
   // Until the server has answered a request and the client has had time to take the answer in.
   void WaitForAnswer() {
     const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (server.Requests().empty() && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(1ms);
+    while (server.Requests().empty() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
     std::this_thread::sleep_for(200ms);
   }
 
@@ -308,56 +307,28 @@ TEST_F(ResourceAddressTest, UnusableAnswersAreLoggedAndRetriedUntilOneIsUsable) 
       {"long page", replaced("<html>" + std::string(100000, 'x')),
        [](const std::string& l) { return l.find("not valid JSON: <html>xxx") != std::string::npos && l.size() < 400; }},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    server.ClearFaults();
-    server.ClearRequests();
-    server.AddFault(kVersionPath, c.fault);
-    LaunchFixture f(Settings());
-    Start(f);
-    ASSERT_TRUE(StepUntil(f, [&] { return !ErrorLines(f).empty(); }));
-    EXPECT_EQ(f.main().state(), State::GetResAddr);
-    EXPECT_EQ(f.main().ResVersion, "");
-    // Retried on scaled game time, without limit: the second answer is the normal one.
-    ASSERT_TRUE(StepUntil(
-        f, [&] { return f.main().state() == State::UpdateResourceFromNet; }, 0.02));
-    auto errors = ErrorLines(f);
-    ASSERT_EQ(errors.size(), 1u) << testing::PrintToString(errors);
-    EXPECT_TRUE(c.expectedLine(errors[0])) << errors[0];
-    EXPECT_EQ(server.RequestCount(kVersionPath), 2u);
-    EXPECT_EQ(f.main().ResVersion, "1");
-  }
-}
-
-// The answer can be in before the routines' turn of the frame that sent the request (a loaded
-// machine may hold the main thread that long): the routine then handles it in that same frame.
-TEST_F(ResourceAddressTest, AnAnswerInBeforeTheSendingFrameEndsIsHandledInThatFrame) {
-  devserver::Fault unavailable;
-  unavailable.status = 503;
-  unavailable.times = 1;
-  devserver::Fault invalid;
-  invalid.body = "{\"ver\": ";
-  invalid.times = 1;
-  struct Case {
-    const char* name;
-    devserver::Fault fault;
-    const char* errorPart;
-  } cases[] = {{"503", unavailable, "HTTP 503"}, {"invalid JSON", invalid, "not valid JSON"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    server.ClearFaults();
-    server.ClearRequests();
-    server.AddFault(kVersionPath, c.fault);
-    LaunchFixture f(Settings());
-    Start(f, /*answerInFirstFrame=*/true);
-    ASSERT_TRUE(StepUntil(f, [&] { return !ErrorLines(f).empty(); }));
-    ASSERT_EQ(ErrorLines(f).size(), 1u) << testing::PrintToString(ErrorLines(f));
-    EXPECT_NE(ErrorLines(f)[0].find(c.errorPart), std::string::npos) << ErrorLines(f)[0];
-    ASSERT_TRUE(StepUntil(
-        f, [&] { return f.main().state() == State::UpdateResourceFromNet; }, 0.02));
-    EXPECT_EQ(server.RequestCount(kVersionPath), 2u);
-    EXPECT_EQ(ErrorLines(f).size(), 1u);
-  }
+  // Each also with the answer in before the routines' turn of the frame that sent the request (a
+  // loaded machine may hold the main thread that long): the routine handles it in that frame.
+  for (bool answerInFirstFrame : {false, true})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (answerInFirstFrame ? ", answered within the first frame" : ""));
+      server.ClearFaults();
+      server.ClearRequests();
+      server.AddFault(kVersionPath, c.fault);
+      LaunchFixture f(Settings());
+      Start(f, answerInFirstFrame);
+      ASSERT_TRUE(StepUntil(f, [&] { return !ErrorLines(f).empty(); }));
+      EXPECT_EQ(f.main().state(), State::GetResAddr);
+      EXPECT_EQ(f.main().ResVersion, "");
+      // Retried on scaled game time, without limit: the second answer is the normal one.
+      ASSERT_TRUE(StepUntil(
+          f, [&] { return f.main().state() == State::UpdateResourceFromNet; }, 0.02));
+      auto errors = ErrorLines(f);
+      ASSERT_EQ(errors.size(), 1u) << testing::PrintToString(errors);
+      EXPECT_TRUE(c.expectedLine(errors[0])) << errors[0];
+      EXPECT_EQ(server.RequestCount(kVersionPath), 2u);
+      EXPECT_EQ(f.main().ResVersion, "1");
+    }
 }
 
 TEST_F(ResourceAddressTest, AnUnreachableServerIsRetriedWithoutEnd) {
