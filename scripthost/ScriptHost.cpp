@@ -7,6 +7,7 @@
 #include "scripthost/DomainClassHost.h"
 #include "scripthost/HostBindingsGlue.h"
 #include "scripthost/IScrollerDelegateAdapter.h"
+#include "scripthost/ModuleCallbackSlots.h"
 
 namespace scripthost {
 
@@ -24,6 +25,7 @@ std::unique_ptr<dotnet::ScriptDomain> ScriptHost::CreateDomain(std::string* erro
   glue::DeclareHostBindings();
   ComponentRedirections::DeclareInternalCalls();
   IScrollerDelegateAdapter::DeclareInternalCalls();
+  ModuleCallbackSlots::DeclareInternalCalls();
   dotnet::ScriptDomain::Options options;
   options.hostAssemblies.push_back(hostAssembly.empty() ? DefaultHostAssembly() : hostAssembly);
   auto domain = dotnet::ScriptDomain::Create(options, error);
