@@ -100,8 +100,10 @@ class ModuleHandler {
   explicit ModuleHandler(Callable callable) : callable_(std::move(callable)) {}
 
   void operator()(Native... args) const {
+    // A handler may empty its own slot (and so destroy this object) while it runs: call through a copy.
+    const Callable callable = callable_;
     try {
-      callable_(ToModule(args)...);
+      callable(ToModule(args)...);
     } catch (const dotnet::ManagedCallError& e) {
       throw std::runtime_error(dotnet::ManagedError::From(e.exception()).Text());
     }
@@ -176,9 +178,8 @@ auto WithSlot(std::int64_t id, std::int32_t slot, Use&& use) {
 }
 
 MonoObject* GetSlot(std::int64_t id, std::int32_t slot, std::int32_t* failed) {
-  return dotnet::GuardHostCall(failed, [&]() -> MonoObject* {
-    return WithSlot(id, slot, [](auto& callback) { return HeldIn(callback); });
-  });
+  return dotnet::GuardHostCall(
+      failed, [&]() -> MonoObject* { return WithSlot(id, slot, [](auto& callback) { return HeldIn(callback); }); });
 }
 
 void SetSlot(std::int64_t id, std::int32_t slot, MonoObject* delegate, std::int32_t* failed) {
@@ -196,7 +197,8 @@ std::int32_t AddLongPressListener(std::int64_t id, MonoObject* action, std::int3
 }
 
 void RemoveLongPressListener(std::int64_t id, std::int32_t listener, std::int32_t* failed) {
-  dotnet::GuardHostCall(failed, [&]() { Owner<ButtonExtension>(id, "ButtonExtension").onLongPress.RemoveListener(listener); });
+  dotnet::GuardHostCall(failed,
+                        [&]() { Owner<ButtonExtension>(id, "ButtonExtension").onLongPress.RemoveListener(listener); });
 }
 
 void InvokeLongPress(std::int64_t id, std::int32_t* failed) {

@@ -7,8 +7,6 @@
 
 #include "cardtable/BezierArrows.h"
 #include "cardtable/CardTableFixture.h"
-#include "cardtable/XUIMidMsg.h"
-#include "cardtable/XUIMidMsgAnimator.h"
 #include "dotnet/ScriptDomain.h"
 #include "engine/assets/SceneObjectTemplate.h"
 #include "engine/ui/Button.h"
@@ -38,11 +36,7 @@ struct ModuleUITest : testing::Test, testing_support::CardTableFixture {
     std::string error;
     EXPECT_TRUE(scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain, &error)) << error;
     Vesper::RegisterUIInputComponents(engine->componentTypes());
-    auto& top = canvasObject.CreateChild("TopUI");
-    auto& rect = top.AddComponent<engine::UIRect>();
-    rect.anchorMin = {0, 0};
-    rect.anchorMax = {1, 1};
-    rect.sizeDelta = {0, 0};
+    AddTopUI();
   }
 
   ScriptValue Call(const char* method, std::vector<ScriptValue> args = {}) {
@@ -57,13 +51,6 @@ struct ModuleUITest : testing::Test, testing_support::CardTableFixture {
   }
   ScriptValue Proxy(engine::SceneObject& object) { return Proxy(object, "Engine.SceneObject"); }
   std::string Journal() { return std::get<std::string>(Call("Journal")); }
-  std::vector<std::string> Tips() {
-    std::vector<std::string> texts;
-    if (auto* service = engine->scenes().FindComponent<XUIMidMsg>())
-      for (const auto& child : service->sceneObject().children())
-        if (auto* m = child->GetComponent<XUIMidMsgAnimator>()) texts.push_back(m->text());
-    return texts;
-  }
 };
 
 TEST_F(ModuleUITest, TheModuleReceivesAClickAndThePressDataThroughTheHubOfAButton) {
@@ -112,7 +99,8 @@ TEST_F(ModuleUITest, AThrowingModuleHandlerIsLoggedWithItsManagedStackAndTheNext
   Release();
   EXPECT_EQ(Journal(), "trigger down -1|trigger up");
   EXPECT_TRUE(Logged(engine::LogType::Exception, "the module's press handler failed"));
-  EXPECT_TRUE(Logged(engine::LogType::Exception, "at UIRowsProbe.Rows.<AttachFailingDown>")) << "the managed stack is in the record";
+  EXPECT_TRUE(Logged(engine::LogType::Exception, "at UIRowsProbe.Rows.<AttachFailingDown>"))
+      << "the managed stack is in the record";
 }
 
 TEST_F(ModuleUITest, TheHelpersCallTheModuleWithTheLinkTheirPressesAndNewSizes) {
@@ -135,15 +123,15 @@ TEST_F(ModuleUITest, TheHelpersCallTheModuleWithTheLinkTheirPressesAndNewSizes) 
 TEST_F(ModuleUITest, QuickMsgAndTheServiceShowTheModulesMessages) {
   Call("QuickMessages");
   Frames(30);  // the second message waits out the spacing
-  EXPECT_EQ(Tips(), (std::vector<std::string>{"卡牌已满", "second message"}));
+  EXPECT_EQ(MidMsgTexts(), (std::vector<std::string>{"卡牌已满", "second message"}));
 }
 
 std::shared_ptr<engine::SceneObjectTemplate> Segment(const char* name) {
-  nlohmann::json doc = {{"name", name},
-                        {"root",
-                         {{"name", name},
-                          {"components",
-                           {{{"type", "UIRect"}, {"fields", {{"sizeDelta", {20, 20}}}}}, {{"type", "Image"}}}}}}};
+  nlohmann::json doc = {
+      {"name", name},
+      {"root",
+       {{"name", name},
+        {"components", {{{"type", "UIRect"}, {"fields", {{"sizeDelta", {20, 20}}}}}, {{"type", "Image"}}}}}}};
   return std::make_shared<engine::SceneObjectTemplate>(name, name, std::move(doc));
 }
 
