@@ -46,13 +46,15 @@ engine::SceneObject* FindSceneObject(const std::string& name) {
 
 engine::FrameTime& FrameClock() { return engine::Engine::Current().time(); }
 
-engine::Asset* LoadAsset(const std::string& path, const std::string& managedType) {
-  AssetMgr::Type type;
-  if (managedType == "Engine.TextAsset")
-    type = engine::AssetType::RawBytes;
-  else if (!managedType.empty() && managedType != "Engine.Asset" && managedType != "Engine.EngineObject")
+AssetMgr::Type AssetTypeOf(const std::string& managedType) {
+  if (managedType == "Engine.TextAsset") return engine::AssetType::RawBytes;
+  if (!managedType.empty() && managedType != "Engine.Asset" && managedType != "Engine.EngineObject")
     throw dotnet::HostError("AssetMgr.Load: " + managedType + " is not an asset type");
-  return AssetMgr::Load(path, type).get();
+  return std::nullopt;
+}
+
+engine::Asset* LoadAsset(const std::string& path, const std::string& managedType) {
+  return AssetMgr::Load(path, AssetTypeOf(managedType)).get();
 }
 
 }  // namespace scripthost

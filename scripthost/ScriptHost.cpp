@@ -5,6 +5,7 @@
 #include "dotnet/ScriptDomain.h"
 #include "scripthost/ComponentRedirections.h"
 #include "scripthost/DomainClassHost.h"
+#include "scripthost/HostAssetLoads.h"
 #include "scripthost/HostBindingsGlue.h"
 #include "scripthost/IScrollerDelegateAdapter.h"
 #include "scripthost/ModuleCallbackSlots.h"
@@ -25,6 +26,7 @@ std::unique_ptr<dotnet::ScriptDomain> ScriptHost::CreateDomain(std::string* erro
   glue::DeclareHostBindings();
   ComponentRedirections::DeclareInternalCalls();
   IScrollerDelegateAdapter::DeclareInternalCalls();
+  HostAssetLoads::DeclareInternalCalls();
   ModuleCallbackSlots::DeclareInternalCalls();
   dotnet::ScriptDomain::Options options;
   options.hostAssemblies.push_back(hostAssembly.empty() ? DefaultHostAssembly() : hostAssembly);
