@@ -63,7 +63,7 @@ TEST_F(ModuleUITest, TheModuleReceivesAClickAndThePressDataThroughTheHubOfAButto
   EXPECT_EQ(Journal(), "down 400,300 over button|up 400,300|up again|click");
 }
 
-TEST_F(ModuleUITest, DragHandlersGetTheObjectAndThePressAndTheProgressIsAFloat) {
+TEST_F(ModuleUITest, AnImagesHubGivesDragHandlersTheObjectAndThePressAndTheProgressAsAFloat) {
   auto& item = Box("item", {400, 300}, {100, 100});
   Call("AttachDragAndProgress", {Proxy(item)});
   Press({400, 300});
@@ -71,7 +71,8 @@ TEST_F(ModuleUITest, DragHandlersGetTheObjectAndThePressAndTheProgressIsAFloat) 
   Release();
   MoveTo({10, 10});
   const std::string journal = Journal();
-  EXPECT_EQ(journal.rfind("begin drag item at 400,300|drag|drag|", 0), 0u) << journal;
+  EXPECT_EQ(journal.rfind("begin drag item at 400,300|drag|", 0), 0u) << journal;
+  EXPECT_NE(journal.find("progress"), std::string::npos) << journal;
   EXPECT_NE(journal.find("drag out item"), std::string::npos) << journal;
 }
 

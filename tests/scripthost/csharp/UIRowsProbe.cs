@@ -31,13 +31,21 @@ namespace UIRowsProbe
                 && hub.onLongUp == null;
         }
 
+        static bool sawProgress;
+
+        // Through the hub of the object's image.
         public static void AttachDragAndProgress(SceneObject item)
         {
-            UIEvent hub = UIEvent.Get(item);
+            UIEvent hub = UIEvent.Get(item.GetComponent<Image>());
             hub.onBeginDrag = (o, e) => journal.Add("begin drag " + o.name + " at " + At(e.pressPosition));
             hub.onDrag = (o, e) => { if (e.dragging) journal.Add("drag"); };
             hub.onDragOut = o => journal.Add("drag out " + o.name);
-            hub.onDownTime = t => { if (t >= 1) journal.Add("full"); };
+            hub.onDownTime = t =>
+            {
+                if (t <= 0 || sawProgress) return;
+                sawProgress = true;
+                journal.Add("progress");
+            };
         }
 
         public static void AttachLongPress(ButtonExtension button) { button.onLongPress.AddListener(longPress); }
