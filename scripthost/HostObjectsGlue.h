@@ -23,4 +23,7 @@ engine::FrameTime& FrameClock();
 // AssetMgr.Load with the managed asset type's full name ("" for any type).
 engine::Asset* LoadAsset(const std::string& path, const std::string& managedType);
 
+// Declares the internal calls written here by hand (once per process).
+void DeclareHostObjectCalls();
+
 }  // namespace scripthost

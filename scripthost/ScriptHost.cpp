@@ -6,6 +6,7 @@
 #include "scripthost/ComponentRedirections.h"
 #include "scripthost/DomainClassHost.h"
 #include "scripthost/HostBindingsGlue.h"
+#include "scripthost/HostObjectsGlue.h"
 #include "scripthost/IScrollerDelegateAdapter.h"
 
 namespace scripthost {
@@ -23,6 +24,7 @@ std::unique_ptr<dotnet::ScriptDomain> ScriptHost::CreateDomain(std::string* erro
                                                                const std::filesystem::path& hostAssembly) {
   glue::DeclareHostBindings();
   ComponentRedirections::DeclareInternalCalls();
+  DeclareHostObjectCalls();
   IScrollerDelegateAdapter::DeclareInternalCalls();
   dotnet::ScriptDomain::Options options;
   options.hostAssemblies.push_back(hostAssembly.empty() ? DefaultHostAssembly() : hostAssembly);
