@@ -13,6 +13,7 @@
 #include "dotnet/InternalCalls.h"
 #include "dotnet/ScriptDomain.h"
 #include "dotnet/ScriptLogHandler.h"
+#include "dotnet/adapters/ModuleRoutine.h"
 #include "engine/core/Engine.h"
 #include "scripthost/ComponentAdapter.h"
 
@@ -177,34 +178,14 @@ MonoObject* ComponentCall(std::int64_t receiver, MonoObject* argument, std::int3
   });
 }
 
-// A managed routine resumed by the engine: one step into the module per resumption.
-engine::Routine RunManagedRoutine(ScriptDomain& domain, std::weak_ptr<const void> domainLife,
-                                  dotnet::GcHandle routine) {
-  MonoClass* host = domain.FindType("Vesper.Interop.HostRoutines");
-  MonoMethod* step = host ? ScriptDomain::FindMethod(host, "Step", 2) : nullptr;
-  while (step && !domainLife.expired()) {
-    float seconds = 0;
-    void* args[] = {routine.get(), &seconds};
-    dotnet::ManagedError error;
-    MonoObject* result = domain.Call(step, nullptr, args, &error);
-    if (!result) {
-      dotnet::ScriptLogHandler::LogException(error);
-      co_return;
-    }
-    int code = *static_cast<std::int32_t*>(mono_object_unbox(result));
-    if (code == 0) co_return;
-    if (code == 2)
-      co_await engine::WaitSeconds(seconds);
-    else
-      co_await engine::NextFrame();
-  }
-}
-
 void StartRoutine(std::int64_t componentId, MonoObject* routine, std::int32_t* failed) {
   dotnet::GuardHostCall(failed, [&] {
     auto& component = dotnet::HostSelf<engine::Component>(componentId, "Engine.Component");
     ScriptDomain& domain = dotnet::CurrentDomain();
-    component.StartRoutine(RunManagedRoutine(domain, domain.LifeToken(), dotnet::GcHandle::Strong(routine)));
+    // The iterator adapter drives the module's iterator, one turn per resumption.
+    auto iterator = std::make_shared<dotnet::IteratorAdapter::Adaptor>(routine, domain.delegates().moduleImages());
+    component.StartRoutine(
+        dotnet::RunModuleIterator(std::move(iterator), domain.delegates().moduleImages(), domain.LifeToken()));
   });
 }
 

@@ -1,8 +1,6 @@
 #include "scripthost/HostObjectsGlue.h"
 
 #include "dotnet/HostCall.h"
-#include "dotnet/InternalCalls.h"
-#include "dotnet/ScriptLogHandler.h"
 #include "engine/assets/Asset.h"
 #include "engine/assets/AssetType.h"
 #include "engine/core/Engine.h"
@@ -10,30 +8,6 @@
 
 namespace scripthost {
 namespace {
-AssetMgr::Type AssetTypeOf(const std::string& managedType) {
-  if (managedType == "Engine.TextAsset") return engine::AssetType::RawBytes;
-  if (managedType.empty() || managedType == "Engine.Asset" || managedType == "Engine.EngineObject") return std::nullopt;
-  throw dotnet::HostError("AssetMgr: " + managedType + " is not an asset type");
-}
-
-// AssetMgr.LoadAsync: the managed task's completion source is held until the load completes, then
-// completed with the asset's proxy (null for a failed load) through the managed side.
-void StartLoadAsync(MonoString* path, MonoString* typeName, MonoObject* source, std::int32_t* failed) {
-  dotnet::GuardHostCall(failed, [&] {
-    dotnet::ScriptDomain& domain = dotnet::CurrentDomain();
-    auto task = AssetMgr::LoadAsync(dotnet::ToUtf8(path), AssetTypeOf(dotnet::ToUtf8(typeName)));
-    auto held = std::make_shared<dotnet::GcHandle>(dotnet::GcHandle::Strong(source));
-    task.ContinueWith([&domain, life = domain.LifeToken(), held](const std::shared_ptr<engine::Asset>& asset) {
-      if (life.expired()) return;
-      const dotnet::ScriptValue args[] = {dotnet::ManagedRef{held->get()},
-                                          dotnet::ManagedRef{domain.proxies().ProxyFor(asset.get(), "Engine.Asset")}};
-      dotnet::ManagedError error;
-      if (!domain.Invoke("Vesper.AssetMgr", "CompleteLoad", nullptr, args, nullptr, &error))
-        dotnet::ScriptLogHandler::LogException(error);
-    });
-  });
-}
-
 void RequireObject(engine::EngineObject* object) {
   if (!object) throw dotnet::HostError("The object to destroy is null");
 }
@@ -72,15 +46,15 @@ engine::SceneObject* FindSceneObject(const std::string& name) {
 
 engine::FrameTime& FrameClock() { return engine::Engine::Current().time(); }
 
-engine::Asset* LoadAsset(const std::string& path, const std::string& managedType) {
-  return AssetMgr::Load(path, AssetTypeOf(managedType)).get();
+AssetMgr::Type AssetTypeOf(const std::string& managedType) {
+  if (managedType == "Engine.TextAsset") return engine::AssetType::RawBytes;
+  if (!managedType.empty() && managedType != "Engine.Asset" && managedType != "Engine.EngineObject")
+    throw dotnet::HostError("AssetMgr.Load: " + managedType + " is not an asset type");
+  return std::nullopt;
 }
 
-void DeclareHostObjectCalls() {
-  static bool declared = false;
-  if (declared) return;
-  declared = true;
-  dotnet::InternalCalls::Add("Vesper.AssetMgr::StartLoadAsync", reinterpret_cast<const void*>(&StartLoadAsync));
+engine::Asset* LoadAsset(const std::string& path, const std::string& managedType) {
+  return AssetMgr::Load(path, AssetTypeOf(managedType)).get();
 }
 
 }  // namespace scripthost

@@ -3,6 +3,7 @@
 
 #include "engine/core/EngineObject.h"
 #include "engine/core/FrameTime.h"
+#include "resources/AssetMgr.h"
 
 namespace engine {
 class Asset;
@@ -22,8 +23,7 @@ engine::SceneObject* FindSceneObject(const std::string& name);
 engine::FrameTime& FrameClock();
 // AssetMgr.Load with the managed asset type's full name ("" for any type).
 engine::Asset* LoadAsset(const std::string& path, const std::string& managedType);
-
-// Declares the internal calls written here by hand (once per process).
-void DeclareHostObjectCalls();
+// The asset type a managed asset type's full name asks for; throws HostError for a non-asset type.
+AssetMgr::Type AssetTypeOf(const std::string& managedType);
 
 }  // namespace scripthost

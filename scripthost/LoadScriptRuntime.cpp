@@ -47,7 +47,8 @@ bool LoadScriptRuntime::InitializeScriptRuntime(dotnet::ScriptDomain& domain, st
     RegisterJsonMapperHelper::HelperRegister(domain);
     RegisterValueTypeBinderHelper::HelperRegister(domain);
     FillProtoTypeRegistry(domain);
-    // The JSON mapper's redirections of its generic reads belong here, once the mapper has them.
+    // The JSON mapper's generic reads need no redirection: their type argument, a module class too, is a
+    // real runtime type that the mapper's reflection reads directly.
   } catch (const std::exception& e) {
     if (error) *error = e.what();
     return false;

@@ -5,8 +5,8 @@
 #include "dotnet/ScriptDomain.h"
 #include "scripthost/ComponentRedirections.h"
 #include "scripthost/DomainClassHost.h"
+#include "scripthost/HostAssetLoads.h"
 #include "scripthost/HostBindingsGlue.h"
-#include "scripthost/HostObjectsGlue.h"
 #include "scripthost/IScrollerDelegateAdapter.h"
 
 namespace scripthost {
@@ -24,8 +24,8 @@ std::unique_ptr<dotnet::ScriptDomain> ScriptHost::CreateDomain(std::string* erro
                                                                const std::filesystem::path& hostAssembly) {
   glue::DeclareHostBindings();
   ComponentRedirections::DeclareInternalCalls();
-  DeclareHostObjectCalls();
   IScrollerDelegateAdapter::DeclareInternalCalls();
+  HostAssetLoads::DeclareInternalCalls();
   dotnet::ScriptDomain::Options options;
   options.hostAssemblies.push_back(hostAssembly.empty() ? DefaultHostAssembly() : hostAssembly);
   auto domain = dotnet::ScriptDomain::Create(options, error);

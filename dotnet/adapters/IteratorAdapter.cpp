@@ -11,8 +11,9 @@
 namespace dotnet {
 namespace {
 
-MonoMethod* FindWithoutParameters(MonoClass* klass, const char* name, const ModuleImages& module) {
-  for (; klass && module.Contains(klass); klass = mono_class_get_parent(klass))
+// The module's classes come first; a host iterator (handed to the routine runner too) has its own.
+MonoMethod* FindWithoutParameters(MonoClass* klass, const char* name) {
+  for (; klass; klass = mono_class_get_parent(klass))
     if (MonoMethod* m = mono_class_get_method_from_name(klass, name, 0)) return m;
   return nullptr;
 }
@@ -33,8 +34,8 @@ MonoMethod* IteratorAdapter::Adaptor::Find(Member& member) {
   if (!member.resolved) {
     member.resolved = true;
     MonoClass* klass = mono_object_get_class(ILInstance());
-    member.method = FindWithoutParameters(klass, member.name, module());
-    if (!member.method && member.fallback) member.method = FindWithoutParameters(klass, member.fallback, module());
+    member.method = FindWithoutParameters(klass, member.name);
+    if (!member.method && member.fallback) member.method = FindWithoutParameters(klass, member.fallback);
   }
   return member.method;
 }

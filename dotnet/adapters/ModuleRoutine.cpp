@@ -6,6 +6,8 @@
 #include <optional>
 
 #include "dotnet/GcHandle.h"
+#include "dotnet/ManagedError.h"
+#include "dotnet/ScriptLogHandler.h"
 #include "dotnet/interop/ManagedCallError.h"
 
 namespace dotnet {
@@ -40,34 +42,45 @@ std::optional<bool> ReadDone(MonoObject* object) {
   return std::nullopt;
 }
 
+// What the iterator asks to wait for, read from what it yielded; empty when it has ended.
+std::optional<engine::Wait> NextWait(IteratorAdapter::Adaptor& iterator, const ModuleImages& module,
+                                     std::shared_ptr<IteratorAdapter::Adaptor>& child) {
+  if (!iterator.MoveNext()) return std::nullopt;
+  MonoObject* yielded = iterator.Current();
+  if (!yielded) return engine::NextFrame();
+  if (auto seconds = ReadMember<float>(yielded, "seconds", MONO_TYPE_R4)) return engine::WaitSeconds(*seconds);
+  if (ReadDone(yielded)) {
+    // Held while waited on: the collector may move it, so it is read back through a handle.
+    auto operation = std::make_shared<GcHandle>(GcHandle::Strong(yielded));
+    return engine::WaitUntil([operation] { return ReadDone(operation->get()).value_or(true); });
+  }
+  MonoClass* klass = mono_object_get_class(yielded);
+  if (module.Contains(klass) && mono_class_get_method_from_name(klass, "MoveNext", 0)) {
+    static IteratorAdapter adapter;
+    child.reset(static_cast<IteratorAdapter::Adaptor*>(adapter.CreateCLRInstance(yielded, module).release()));
+  }
+  return engine::NextFrame();
+}
+
 }  // namespace
 
-engine::Routine RunModuleIterator(std::shared_ptr<IteratorAdapter::Adaptor> iterator, const ModuleImages& module) {
-  static IteratorAdapter adapter;
-  while (iterator->MoveNext()) {
-    MonoObject* yielded = iterator->Current();
-    if (!yielded) {
-      co_await engine::NextFrame();
+engine::Routine RunModuleIterator(std::shared_ptr<IteratorAdapter::Adaptor> iterator, const ModuleImages& module,
+                                  std::weak_ptr<const void> domainLife) {
+  while (!domainLife.expired()) {
+    std::shared_ptr<IteratorAdapter::Adaptor> child;
+    std::optional<engine::Wait> wait;
+    try {
+      wait = NextWait(*iterator, module, child);
+    } catch (const ManagedCallError& e) {
+      ScriptLogHandler::LogException(ManagedError::From(e.exception()));
+      co_return;
+    }
+    if (!wait) co_return;
+    if (child) {
+      co_await RunModuleIterator(std::move(child), module, domainLife);
       continue;
     }
-    if (auto seconds = ReadMember<float>(yielded, "seconds", MONO_TYPE_R4)) {
-      co_await engine::WaitSeconds(*seconds);
-      continue;
-    }
-    if (ReadDone(yielded)) {
-      // Held while waited on: the collector may move it, so it is read back through a handle.
-      auto operation = std::make_shared<GcHandle>(GcHandle::Strong(yielded));
-      co_await engine::WaitUntil([operation] { return ReadDone(operation->get()).value_or(true); });
-      continue;
-    }
-    if (module.Contains(mono_object_get_class(yielded)) &&
-        mono_class_get_method_from_name(mono_object_get_class(yielded), "MoveNext", 0)) {
-      std::shared_ptr<IteratorAdapter::Adaptor> child(
-          static_cast<IteratorAdapter::Adaptor*>(adapter.CreateCLRInstance(yielded, module).release()));
-      co_await RunModuleIterator(std::move(child), module);
-      continue;
-    }
-    co_await engine::NextFrame();
+    co_await std::move(*wait);
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 
 #include "dotnet/adapters/IteratorAdapter.h"
 #include "engine/core/Routine.h"
@@ -12,7 +13,9 @@ namespace dotnet {
 //   an object with a float "seconds"            that many seconds of scaled engine time;
 //   an object with a bool "isDone" or "IsDone"  until it reads true (an operation to await);
 //   another module iterator                     runs that one to its end first.
-// The routine ends when MoveNext returns false; a module exception ends it and reaches the runner.
-engine::Routine RunModuleIterator(std::shared_ptr<IteratorAdapter::Adaptor> iterator, const ModuleImages& module);
+// The routine ends when MoveNext returns false, when the domain goes (`domainLife` expires), or at a
+// module exception, which is logged with its managed stack trace.
+engine::Routine RunModuleIterator(std::shared_ptr<IteratorAdapter::Adaptor> iterator, const ModuleImages& module,
+                                  std::weak_ptr<const void> domainLife);
 
 }  // namespace dotnet

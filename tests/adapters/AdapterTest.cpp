@@ -142,7 +142,7 @@ TEST(Adapters, EngineRunsAModuleIteratorOverFramesWithAWaitOfSeconds) {
   auto iterator = std::make_shared<IteratorAdapter::Adaptor>(m.CallStatic("Steps", "Run"), m.images());
   auto log = [&] { return ToUtf8(m.CallStatic("Steps", "Log")); };
 
-  host.StartRoutine(RunModuleIterator(iterator, m.images()));
+  host.StartRoutine(RunModuleIterator(iterator, m.images(), m.domain->LifeToken()));
   EXPECT_EQ(log(), "start");
   fx.Frame(0.1);
   EXPECT_EQ(log(), "start;after a frame");

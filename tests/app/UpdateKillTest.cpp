@@ -172,13 +172,15 @@ TEST_F(UpdateKillTest, AKilledUpdateIsCompletedByTheNextRunWithNothingLeftOver) 
   const auto duration = std::chrono::steady_clock::now() - started;
   ExpectInstalled(clean);
 
-  // The steps between which state lies on disk: the manifest (the first file fetched) complete
-  // and moved, a bundle complete and moved, the applied list before and after its move, and
-  // the clearing of v2's files.
+  // The steps between which state lies on disk, in the order the update takes them: the list and
+  // its signature arrive in the cache (downloads 1 and 2), the manifest (download 3) is complete
+  // and then moved into place, the applied list is written and moved, the four changed bundles
+  // (downloads 4 to 7) are complete and moved (the last one complete is all that is left to
+  // fetch), and v2's files are cleared.
   const std::vector<std::string> points = {
-      "download-before-move:1", "download-moved:1", "versions-before-move", "versions-moved",
-      "download-before-move:2", "download-moved:2", "download-moved:4",     "cleared-file:1",
-      "cleared-file:3"};
+      "download-before-move:1", "download-moved:2", "download-before-move:3", "download-moved:3",
+      "versions-before-move",   "versions-moved",   "download-before-move:4", "download-moved:5",
+      "download-before-move:7", "download-moved:7", "cleared-file:1",         "cleared-file:3"};
   constexpr int kRandomKills = 27;
   std::mt19937 random(20261224);
   std::uniform_int_distribution<long long> moment(

@@ -28,8 +28,15 @@ namespace HotFix
         public string Title { get; set; }
     }
 
+    public class Pace
+    {
+        public float speed;
+    }
+
     public static class JsonProbe
     {
+        public static string PaceJson(float speed) { return JsonMapper.ToJson(new Pace { speed = speed }); }
+
         public static Player FromString(string json) { return JsonMapper.ToObject<Player>(json); }
         public static Player FromJsonReader(string json) { return JsonMapper.ToObject<Player>(new JsonReader(json)); }
         public static Player FromTextReader(string json) { return JsonMapper.ToObject<Player>(new StringReader(json)); }

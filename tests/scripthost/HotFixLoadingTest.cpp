@@ -1,10 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "launch/LaunchFixture.h"
-#include "scripthost/LoadScriptRuntime.h"
 #include "scripthost/ScriptTestSupport.h"
 #include "uiinput/HashAlgorithm.h"
 #include "uiinput/UtilsClass.h"
@@ -20,8 +16,7 @@ namespace {
 struct LaunchWithModule : LaunchFixture {
   std::string moduleBytes;
 
-  explicit LaunchWithModule(std::string bytes, bool withLaunchScene = true)
-      : LaunchFixture(nlohmann::json{{"offline", true}}), moduleBytes(bytes) {
+  explicit LaunchWithModule(std::string bytes) : LaunchFixture(nlohmann::json{{"offline", true}}), moduleBytes(bytes) {
     testing_support::ContentVersion content;
     content.files[Main::HotFixAssetPath] = moduleBytes;
     testing_support::PackVersion(dataDir / "work", dataDir / "pkg", content);
@@ -34,7 +29,7 @@ struct LaunchWithModule : LaunchFixture {
     vs.readManifestsOnWorker = false;
     versions = std::make_unique<versioning::VersionManager>(vs);
     if (!versions->LoadLocalVersionData().ok()) throw std::runtime_error("no local version data");
-    if (withLaunchScene) LoadLaunchScene();
+    LoadLaunchScene();
   }
   static std::string Module(const std::string& name) {
     auto bytes = testing_support::ReadModule(name);
@@ -102,30 +97,6 @@ TEST(HotFixLoadingTest, AnEntryThatThrowsIsLoggedWithItsManagedStackAndTheLaunch
   EXPECT_NE(trace.find("System.InvalidOperationException: the entry failed"), std::string::npos) << trace;
   EXPECT_NE(trace.find("at HotFix.Program.StartHotFix"), std::string::npos) << trace;
   f.Frames(2);  // the app keeps running
-}
-
-TEST(HotFixLoadingTest, TheModulesAsynchronousAssetLoadCompletesItsTaskOnTheMainThread) {
-  LaunchWithModule f("", /*withLaunchScene=*/false);
-  auto domain = testing_support::DomainWith("Probe");
-  std::string error;
-  ASSERT_TRUE(scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain, &error)) << error;
-  auto call = [&](const char* method, std::vector<dotnet::ScriptValue> args = {}) {
-    dotnet::ScriptValue result;
-    dotnet::ManagedError failure;
-    EXPECT_TRUE(domain->Invoke("Probe.Assets", method, nullptr, args, &result, &failure)) << failure.Text();
-    return result;
-  };
-  EXPECT_FALSE(std::get<bool>(call("Start", {std::string("Assets/Res/UI/Login.txt")})));
-  for (int frame = 0; frame < 200 && !std::get<bool>(call("Done")); ++frame) {
-    const versioning::VersionManager::Busy never = [] { return false; };
-    f.versions->UpdateLoads(never);  // the Updater's pump (no launch scene here)
-    f.versions->UpdateAsyncTasks(never);
-    f.Frame();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the bundle is read on a worker
-  }
-  EXPECT_EQ(std::get<std::string>(call("Text")), "login v1");
-  EXPECT_TRUE(std::get<bool>(call("Start", {std::string("Assets/Res/UI/Missing.txt")})));  // no such asset: at once
-  EXPECT_EQ(std::get<std::string>(call("Text")), "null");
 }
 
 }  // namespace

@@ -44,16 +44,5 @@ namespace Vesper.Interop
         internal static extern void Start(long component, object routine, ref int failed);
         [MethodImpl(MethodImplOptions.InternalCall)]
         internal static extern void StopAll(long component, ref int failed);
-
-        // One step of a routine for the host: 0 ended, 1 resume next frame, 2 resume after `seconds`.
-        internal static int Step(System.Collections.IEnumerator routine, out float seconds)
-        {
-            seconds = 0;
-            if (!routine.MoveNext()) return 0;
-            global::Engine.WaitForSeconds wait = routine.Current as global::Engine.WaitForSeconds;
-            if (wait == null) return 1;
-            seconds = wait.seconds;
-            return 2;
-        }
     }
 }

@@ -1,6 +1,4 @@
 using System;
-using System.Runtime.CompilerServices;
-using System.Threading.Tasks;
 
 namespace Vesper
 {
@@ -13,23 +11,29 @@ namespace Vesper
             return LoadOfType(path, type == null ? "" : type.FullName);
         }
 
-        // The path's asset once loaded (null when it cannot be); the task completes on the main thread,
-        // in a later frame or at once for a cached asset. Each load takes one reference, as Load does.
-        public static Task<global::Engine.Asset> LoadAsync(string path, Type type)
+        // The same load, asynchronously: the task completes on the main thread with the asset, or with null
+        // when it cannot be loaded (a failed load never fails the task).
+        public static System.Threading.Tasks.Task<global::Engine.Asset> LoadAsync(string path, Type type)
         {
-            TaskCompletionSource<global::Engine.Asset> source = new TaskCompletionSource<global::Engine.Asset>();
+            var source = new System.Threading.Tasks.TaskCompletionSource<global::Engine.Asset>();
             int failed = 0;
-            StartLoadAsync(path, type == null ? "" : type.FullName, source, ref failed);
+            Vesper.Interop.HostAssetLoads.Start(path, type == null ? "" : type.FullName, source, ref failed);
             if (failed != 0) throw Vesper.Interop.HostError.Take();
             return source.Task;
         }
+    }
+}
 
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern void StartLoadAsync(string path, string typeName, object source, ref int failed);
+namespace Vesper.Interop
+{
+    internal static class HostAssetLoads
+    {
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        internal static extern void Start(string path, string typeName, object source, ref int failed);
 
-        static void CompleteLoad(object source, global::Engine.Asset asset)
+        internal static void Complete(object source, global::Engine.Asset asset)
         {
-            ((TaskCompletionSource<global::Engine.Asset>)source).SetResult(asset);
+            ((System.Threading.Tasks.TaskCompletionSource<global::Engine.Asset>)source).SetResult(asset);
         }
     }
 }

@@ -227,26 +227,3 @@ namespace Probe
         public static void Detach(SceneObject o) { UIEvent.Get(o).onClick = null; }
     }
 }
-
-namespace Probe
-{
-    public static class Assets
-    {
-        static System.Threading.Tasks.Task<Asset> pending;
-
-        public static bool Start(string path)
-        {
-            pending = AssetMgr.LoadAsync(path, typeof(TextAsset));
-            return pending.IsCompleted;
-        }
-
-        public static bool Done() { return pending.IsCompleted; }
-
-        public static string Text()
-        {
-            if (!pending.IsCompleted) return "pending";
-            TextAsset text = pending.Result as TextAsset;
-            return text == null ? "null" : text.text;
-        }
-    }
-}
