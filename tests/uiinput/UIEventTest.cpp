@@ -4,41 +4,27 @@
 #include <vector>
 
 #include "cardtable/CardTableComponents.h"
+#include "cardtable/CardTableFixture.h"
 #include "cardtable/XUIMidMsg.h"
 #include "cardtable/XUIMidMsgAnimator.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UIComponents.h"
-#include "ui/UiFixture.h"
 #include "uiinput/UIEvent.h"
 
 using Vesper::UIEvent;
 
 namespace {
 
-struct UIEventTest : testing::Test, testing_support::UiFixture {
+// The mid-screen messages (the burst guard's tip) have their template from the package and show under "TopUI".
+struct UIEventTest : testing::Test, testing_support::CardTableFixture {
   std::vector<std::string> calls;
   std::vector<float> downTimes;
   UIEventTest() {
     engine->localisation().Set("BurstClickTips", "操作太频繁了，请稍后再试");
-    // The mid-screen messages: their template from the package, shown under "TopUI".
-    engine->app().packagePath = VESPER_PACKAGE_DIR;
-    engine::RegisterUIComponents(engine->componentTypes());
-    cardtable::RegisterCardTableComponents(engine->componentTypes());
-    auto& top = canvasObject.CreateChild("TopUI");
-    auto& rect = top.AddComponent<engine::UIRect>();
-    rect.anchorMin = {0, 0};
-    rect.anchorMax = {1, 1};
-    rect.sizeDelta = {0, 0};
+    AddTopUI();
   }
-  // The texts of the mid-screen messages made so far.
-  std::vector<std::string> Tips() {
-    std::vector<std::string> texts;
-    if (auto* service = engine->scenes().FindComponent<XUIMidMsg>())
-      for (const auto& child : service->sceneObject().children())
-        if (auto* m = child->GetComponent<XUIMidMsgAnimator>()) texts.push_back(m->text());
-    return texts;
-  }
+  std::vector<std::string> Tips() { return MidMsgTexts(); }
 
   UIEvent& Wire(UIEvent& hub) {
     hub.onClick = [this] { calls.push_back("click"); };
