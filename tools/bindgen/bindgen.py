@@ -433,7 +433,7 @@ class Generator:
             out.append(f"using BinderOf_{n} = dotnet::FloatComponentsBinder<{v.native}, {count}>;")
             out.append(f"const BinderOf_{n}* binder_{n} = nullptr;")
             out.append(f"// The registered binder once CLRBindings ran; a plain copy before (general path).")
-            out.append(f"const BinderOf_{n}& Binder_{n}() {{")
+            out.append(f"[[maybe_unused]] const BinderOf_{n}& Binder_{n}() {{")
             out.append(f"  static const BinderOf_{n} fallback(\"{v.full}\");")
             out.append(f"  return binder_{n} ? *binder_{n} : fallback;")
             out.append("}")
