@@ -4,42 +4,45 @@ using Vesper.Interop;
 
 // The callback fields of the UI event hub and the press, click and resize helpers whose delegates take
 // engine objects, over the host's callback slots; the parameterless ones of UIEvent are generated.
-public partial class UIEvent
+namespace Vesper
 {
-    public Action<PointerEventData> onDown
+    public partial class UIEvent
     {
-        get { return HostSlots.Read<Action<PointerEventData>>(this, HostSlots.UIEventOnDown); }
-        set { HostSlots.Write(this, HostSlots.UIEventOnDown, value); }
-    }
-    public Action<PointerEventData> onUp
-    {
-        get { return HostSlots.Read<Action<PointerEventData>>(this, HostSlots.UIEventOnUp); }
-        set { HostSlots.Write(this, HostSlots.UIEventOnUp, value); }
-    }
-    public Action<PointerEventData> onLongUp
-    {
-        get { return HostSlots.Read<Action<PointerEventData>>(this, HostSlots.UIEventOnLongUp); }
-        set { HostSlots.Write(this, HostSlots.UIEventOnLongUp, value); }
-    }
-    public Action<SceneObject, PointerEventData> onBeginDrag
-    {
-        get { return HostSlots.Read<Action<SceneObject, PointerEventData>>(this, HostSlots.UIEventOnBeginDrag); }
-        set { HostSlots.Write(this, HostSlots.UIEventOnBeginDrag, value); }
-    }
-    public Action<SceneObject, PointerEventData> onDrag
-    {
-        get { return HostSlots.Read<Action<SceneObject, PointerEventData>>(this, HostSlots.UIEventOnDrag); }
-        set { HostSlots.Write(this, HostSlots.UIEventOnDrag, value); }
-    }
-    public Action<SceneObject> onDragOut
-    {
-        get { return HostSlots.Read<Action<SceneObject>>(this, HostSlots.UIEventOnDragOut); }
-        set { HostSlots.Write(this, HostSlots.UIEventOnDragOut, value); }
-    }
-    public Action<float> onDownTime
-    {
-        get { return HostSlots.Read<Action<float>>(this, HostSlots.UIEventOnDownTime); }
-        set { HostSlots.Write(this, HostSlots.UIEventOnDownTime, value); }
+        public Action<PointerEventData> onDown
+        {
+            get { return HostSlots.Read<Action<PointerEventData>>(this, HostSlots.UIEventOnDown); }
+            set { HostSlots.Write(this, HostSlots.UIEventOnDown, value); }
+        }
+        public Action<PointerEventData> onUp
+        {
+            get { return HostSlots.Read<Action<PointerEventData>>(this, HostSlots.UIEventOnUp); }
+            set { HostSlots.Write(this, HostSlots.UIEventOnUp, value); }
+        }
+        public Action<PointerEventData> onLongUp
+        {
+            get { return HostSlots.Read<Action<PointerEventData>>(this, HostSlots.UIEventOnLongUp); }
+            set { HostSlots.Write(this, HostSlots.UIEventOnLongUp, value); }
+        }
+        public Action<SceneObject, PointerEventData> onBeginDrag
+        {
+            get { return HostSlots.Read<Action<SceneObject, PointerEventData>>(this, HostSlots.UIEventOnBeginDrag); }
+            set { HostSlots.Write(this, HostSlots.UIEventOnBeginDrag, value); }
+        }
+        public Action<SceneObject, PointerEventData> onDrag
+        {
+            get { return HostSlots.Read<Action<SceneObject, PointerEventData>>(this, HostSlots.UIEventOnDrag); }
+            set { HostSlots.Write(this, HostSlots.UIEventOnDrag, value); }
+        }
+        public Action<SceneObject> onDragOut
+        {
+            get { return HostSlots.Read<Action<SceneObject>>(this, HostSlots.UIEventOnDragOut); }
+            set { HostSlots.Write(this, HostSlots.UIEventOnDragOut, value); }
+        }
+        public Action<float> onDownTime
+        {
+            get { return HostSlots.Read<Action<float>>(this, HostSlots.UIEventOnDownTime); }
+            set { HostSlots.Write(this, HostSlots.UIEventOnDownTime, value); }
+        }
     }
 }
 
