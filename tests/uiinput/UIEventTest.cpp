@@ -109,6 +109,26 @@ TEST_F(UIEventTest, HoldingBecomesALongPressAtHalfASecondOfGameTime) {
   EXPECT_EQ(downTimes.back(), 0);
 }
 
+// The handlers' captures live in the field's storage: one read after the field is cleared would be a
+// use of freed memory (the sanitizer build reports it).
+TEST_F(UIEventTest, OneShotHandlersMayClearTheirOwnFields) {
+  UIEvent& hub = ButtonHub();
+  Frames(60);
+  const std::string tag(64, 'u');
+  hub.onUp = [&hub, tag, this](engine::PointerEvent&) {
+    hub.onUp = nullptr;
+    calls.push_back(tag.substr(0, 2));
+  };
+  hub.onClick = [&hub, tag, this] {
+    hub.onClick = [this] { calls.push_back("later click"); };
+    calls.push_back(tag.substr(0, 1));
+  };
+  Click({400, 300});
+  Frames(20);
+  Click({400, 300});
+  EXPECT_EQ(calls, (std::vector<std::string>{"enter", "down", "uu", "u", "down", "later click"}));
+}
+
 TEST_F(UIEventTest, AShortPressReleasesWithUpAndStopsTheProgress) {
   ButtonHub();
   Frames(60);
