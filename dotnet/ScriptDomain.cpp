@@ -212,14 +212,37 @@ void ScriptDomain::CollectModuleTypes() {
   }
 }
 
+namespace {
+MonoClass* NestedType(MonoClass* outer, std::string_view name) {
+  void* iterator = nullptr;
+  while (MonoClass* nested = mono_class_get_nested_types(outer, &iterator))
+    if (name == mono_class_get_name(nested)) return nested;
+  return nullptr;
+}
+
+// "Ns.Outer+Inner" in one image; also "Ns.Outer.Inner", as delegate type names print nesting.
+MonoClass* TypeInImage(MonoImage* image, std::string_view fullName) {
+  std::string_view outerName = fullName.substr(0, fullName.find('+'));
+  auto dot = outerName.rfind('.');
+  std::string space(dot == std::string_view::npos ? std::string_view() : outerName.substr(0, dot));
+  std::string name(dot == std::string_view::npos ? outerName : outerName.substr(dot + 1));
+  MonoClass* type = mono_class_from_name(image, space.c_str(), name.c_str());
+  for (std::size_t at = outerName.size(); type && at < fullName.size();) {
+    std::size_t next = std::min(fullName.find('+', at + 1), fullName.size());
+    type = NestedType(type, fullName.substr(at + 1, next - at - 1));
+    at = next;
+  }
+  if (!type && dot != std::string_view::npos && fullName.find('+') == std::string_view::npos)
+    if (MonoClass* outer = TypeInImage(image, fullName.substr(0, dot)))
+      type = NestedType(outer, fullName.substr(dot + 1));
+  return type;
+}
+}  // namespace
+
 MonoClass* ScriptDomain::FindType(std::string_view fullName) const {
   if (auto it = loadedTypes_.find(fullName); it != loadedTypes_.end()) return it->second;
-  if (fullName.find('+') != std::string_view::npos) return nullptr;
-  auto dot = fullName.rfind('.');
-  std::string space(dot == std::string_view::npos ? std::string_view() : fullName.substr(0, dot));
-  std::string name(dot == std::string_view::npos ? fullName : fullName.substr(dot + 1));
   for (MonoImage* image : hostImages_)
-    if (MonoClass* type = mono_class_from_name(image, space.c_str(), name.c_str())) return type;
+    if (MonoClass* type = TypeInImage(image, fullName)) return type;
   return nullptr;
 }
 

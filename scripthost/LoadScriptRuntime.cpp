@@ -4,6 +4,7 @@
 
 #include "dotnet/ScriptDomain.h"
 #include "scripthost/ComponentAdapter.h"
+#include "scripthost/CrossBindingAdapters.h"
 #include "scripthost/ProtoTypeRegistry.h"
 #include "scripthost/RegisterCLRMethodRedirectionHelper.h"
 #include "scripthost/RegisterCrossBindingAdaptorHelper.h"
@@ -11,7 +12,6 @@
 #include "scripthost/RegisterFunctionDelegateHelper.h"
 #include "scripthost/RegisterJsonMapperHelper.h"
 #include "scripthost/RegisterMethodDelegateHelper.h"
-#include "scripthost/CrossBindingAdapters.h"
 #include "scripthost/RegisterValueTypeBinderHelper.h"
 
 namespace scripthost {

@@ -8,6 +8,7 @@
 #include "scripthost/HostAssetLoads.h"
 #include "scripthost/HostBindingsGlue.h"
 #include "scripthost/IScrollerDelegateAdapter.h"
+#include "scripthost/ModuleCallbackSlots.h"
 
 namespace scripthost {
 
@@ -26,6 +27,7 @@ std::unique_ptr<dotnet::ScriptDomain> ScriptHost::CreateDomain(std::string* erro
   ComponentRedirections::DeclareInternalCalls();
   IScrollerDelegateAdapter::DeclareInternalCalls();
   HostAssetLoads::DeclareInternalCalls();
+  ModuleCallbackSlots::DeclareInternalCalls();
   dotnet::ScriptDomain::Options options;
   options.hostAssemblies.push_back(hostAssembly.empty() ? DefaultHostAssembly() : hostAssembly);
   auto domain = dotnet::ScriptDomain::Create(options, error);

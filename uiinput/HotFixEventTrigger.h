@@ -14,13 +14,15 @@ class HotFixEventTrigger : public engine::Component,
   std::function<void(engine::PointerEvent&)> onPointDown;
   std::function<void(engine::PointerEvent&)> onPointUp;
 
+  // Each handler runs from a copy: a handler that clears or replaces its own field (a one-shot
+  // handler) would otherwise destroy itself while it runs.
   void OnEndDrag(engine::PointerEvent& eventData) override {
-    if (onEndDrag) onEndDrag(eventData);
+    if (auto call = onEndDrag) call(eventData);
   }
   void OnPointerDown(engine::PointerEvent& eventData) override {
-    if (onPointDown) onPointDown(eventData);
+    if (auto call = onPointDown) call(eventData);
   }
   void OnPointerUp(engine::PointerEvent& eventData) override {
-    if (onPointUp) onPointUp(eventData);
+    if (auto call = onPointUp) call(eventData);
   }
 };

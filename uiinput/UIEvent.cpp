@@ -1,5 +1,7 @@
 #include "uiinput/UIEvent.h"
 
+#include <utility>
+
 #include "cardtable/XUIMidMsg.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
@@ -10,6 +12,13 @@ namespace Vesper {
 namespace {
 
 constexpr float kLongPressSeconds = 0.5f;
+
+// Calls a callback field through a copy: a handler may clear or replace its own field (a one-shot
+// handler), which would otherwise destroy the callable while it runs.
+template <class Field, class... Args>
+void Fire(const Field& field, Args&&... args) {
+  if (auto call = field) call(std::forward<Args>(args)...);
+}
 
 std::string LocalisedBurstTips() {
   return engine::Engine::HasCurrent() ? engine::Engine::Current().localisation().Get("BurstClickTips")
@@ -61,7 +70,7 @@ void UIEvent::OnPointerClick(engine::PointerEvent&) {
   // The control's own flag only; enclosing groups are not consulted.
   if (!control || !control->interactable()) return;
   if (canBurstClick) {
-    onClick();
+    Fire(onClick);
     return;
   }
   const float now = static_cast<float>(engine::Engine::Current().realtimeSinceStartup());
@@ -70,54 +79,39 @@ void UIEvent::OnPointerClick(engine::PointerEvent&) {
     return;
   }
   clickTimeStamp = now;
-  onClick();
+  Fire(onClick);
 }
 
 void UIEvent::OnPointerDown(engine::PointerEvent& e) {
   beDown = true;
-  if (onDown) onDown(e);
+  Fire(onDown, e);
 }
 
 void UIEvent::OnPointerUp(engine::PointerEvent& e) {
-  if (beLongDonw) {
-    if (onLongUp) onLongUp(e);
-  } else if (onUp) {
-    onUp(e);
-  }
+  if (beLongDonw)
+    Fire(onLongUp, e);
+  else
+    Fire(onUp, e);
   beDown = false;
   beLongDonw = false;
   longDownTime = 0;
-  if (onDownTime) onDownTime(0);
+  Fire(onDownTime, 0);
 }
 
-void UIEvent::OnPointerEnter(engine::PointerEvent&) {
-  if (onEnter) onEnter();
-}
+void UIEvent::OnPointerEnter(engine::PointerEvent&) { Fire(onEnter); }
 
 // The press state is not touched: leaving the element does not stop the long-press timing.
-void UIEvent::OnPointerExit(engine::PointerEvent&) {
-  if (onExit) onExit();
-}
+void UIEvent::OnPointerExit(engine::PointerEvent&) { Fire(onExit); }
 
-void UIEvent::OnSelect(engine::EventRecord&) {
-  if (onSelect) onSelect();
-}
+void UIEvent::OnSelect(engine::EventRecord&) { Fire(onSelect); }
 
-void UIEvent::OnUpdateSelected(engine::EventRecord&) {
-  if (onUpdateSelect) onUpdateSelect();
-}
+void UIEvent::OnUpdateSelected(engine::EventRecord&) { Fire(onUpdateSelect); }
 
-void UIEvent::OnBeginDrag(engine::PointerEvent& e) {
-  if (onBeginDrag) onBeginDrag(sceneObject(), e);
-}
+void UIEvent::OnBeginDrag(engine::PointerEvent& e) { Fire(onBeginDrag, sceneObject(), e); }
 
-void UIEvent::OnDrag(engine::PointerEvent& e) {
-  if (onDrag) onDrag(sceneObject(), e);
-}
+void UIEvent::OnDrag(engine::PointerEvent& e) { Fire(onDrag, sceneObject(), e); }
 
-void UIEvent::OnEndDrag(engine::PointerEvent&) {
-  if (onDragOut) onDragOut(sceneObject());
-}
+void UIEvent::OnEndDrag(engine::PointerEvent&) { Fire(onDragOut, sceneObject()); }
 
 void UIEvent::OnFrame() {
   if (!beDown) return;
@@ -126,9 +120,9 @@ void UIEvent::OnFrame() {
     longDownTime = 0;
     beDown = false;
     beLongDonw = true;
-    if (onLongDown) onLongDown();
+    Fire(onLongDown);
   }
-  if (onDownTime) onDownTime(longDownTime * 2);
+  Fire(onDownTime, longDownTime * 2);
 }
 
 }  // namespace Vesper

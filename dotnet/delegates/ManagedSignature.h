@@ -21,7 +21,7 @@ struct ManagedSignature {
 // "Action<System.Int32>", "Func<System.Int32, System.Boolean>", "Action".
 std::string SignatureText(const ManagedSignature& signature);
 
-// A concrete delegate type: its definition ("System.Predicate`1", "UIEvent.VoidDelegate") and, for a
+// A concrete delegate type: its definition ("System.Predicate`1", "Vesper.UIEvent.VoidDelegate") and, for a
 // generic one, its type arguments.
 struct ManagedDelegateType {
   std::string definition;

@@ -24,7 +24,7 @@ class ModuleImages {
 
 // The name of a type in signatures: the runtime's printed name, or kModuleObject for a module class.
 std::string TypeKey(MonoType* type, const ModuleImages& module);
-// The class's name without type arguments, nesting included: "System.Predicate`1", "UIEvent.VoidDelegate".
+// The class's name without type arguments, nesting included: "System.Predicate`1", "Vesper.UIEvent.VoidDelegate".
 std::string DefinitionName(MonoClass* klass);
 // The shape of a delegate class's Invoke.
 ManagedSignature InvokeSignature(MonoClass* delegateClass, const ModuleImages& module);

@@ -25,7 +25,7 @@ std::string DelegateDefinition(DelegateKind kind, int typeArguments) {
     case DelegateKind::MatchEvaluator:
       return "System.Text.RegularExpressions.MatchEvaluator";
     case DelegateKind::UIEventVoidDelegate:
-      return "UIEvent.VoidDelegate";
+      return "Vesper.UIEvent.VoidDelegate";
     default:
       break;
   }

@@ -1,7 +1,10 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "cardtable/CardTableComponents.h"
+#include "cardtable/XUIMidMsg.h"
+#include "cardtable/XUIMidMsgAnimator.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/UIComponents.h"
 #include "engine/ui/UIRect.h"
@@ -18,6 +21,24 @@ struct CardTableFixture : UiFixture {
     engine->app().packagePath = VESPER_PACKAGE_DIR;
     engine::RegisterUIComponents(engine->componentTypes());
     cardtable::RegisterCardTableComponents(engine->componentTypes());
+  }
+
+  // "TopUI", stretched over the canvas: the parent the mid-screen messages go under.
+  engine::SceneObject& AddTopUI() {
+    engine::SceneObject& top = canvasObject.CreateChild("TopUI");
+    auto& rect = top.AddComponent<engine::UIRect>();
+    rect.anchorMin = {0, 0};
+    rect.anchorMax = {1, 1};
+    rect.sizeDelta = {0, 0};
+    return top;
+  }
+  // The texts of the mid-screen messages made so far.
+  std::vector<std::string> MidMsgTexts() {
+    std::vector<std::string> texts;
+    if (auto* service = engine->scenes().FindComponent<XUIMidMsg>())
+      for (const auto& child : service->sceneObject().children())
+        if (auto* m = child->GetComponent<XUIMidMsgAnimator>()) texts.push_back(m->text());
+    return texts;
   }
 
   static engine::Vector2 CentreOf(const engine::SceneObject& object) {

@@ -37,4 +37,17 @@ TEST_F(EventTriggerTest, TheEndOfADragOnItsObjectReachesItAndUnsetHandlersAreSki
   EXPECT_EQ(seen, (Journal{"down 100", "end drag"}));
 }
 
+// A one-shot handler that clears its own field while it runs: its captures must stay alive to the
+// end of the call (the address sanitizer build shows a freed closure otherwise).
+TEST_F(EventTriggerTest, AHandlerThatClearsItselfFinishesAndIsNotCalledAgain) {
+  const std::string label = "down once";
+  trigger.onPointDown = [this, label](engine::PointerEvent&) {
+    trigger.onPointDown = nullptr;
+    seen.push_back(label);
+  };
+  Click({100, 100});
+  Click({100, 100});
+  EXPECT_EQ(seen, (Journal{"down once", "up", "up"}));
+}
+
 }  // namespace

@@ -18,11 +18,7 @@ struct MidMsgTest : testing::Test, testing_support::CardTableFixture {
   double now = 0;  // seconds since the first request
 
   MidMsgTest() {
-    engine::SceneObject& top = canvasObject.CreateChild("TopUI");
-    auto& rect = top.AddComponent<engine::UIRect>();
-    rect.anchorMin = {0, 0};
-    rect.anchorMax = {1, 1};
-    rect.sizeDelta = {0, 0};
+    AddTopUI();
     Frames(20, kStep);  // one second: past the start-up spacing
   }
   XUIMidMsg& service() { return *XUIMidMsg::Instance(); }

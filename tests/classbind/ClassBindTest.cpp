@@ -132,8 +132,7 @@ TEST_F(ClassBindTest, AdditiveLoadBindsOnlyTheNewBindersAndUnloadForgetsTheScene
 }
 
 TEST_F(ClassBindTest, ABinderFoundByTheLastScanIsNotBoundAgainByItself) {
-  host.classes["Missing.Later"];
-  host.classes.erase("Missing.Later");  // the class is absent: the binder stays for a later pass
+  // The class is absent at first: the binder stays for a later pass.
   Load(BinderScene("S", "O", R"({"classNamespace": "Missing", "className": "Later"})"));
   ClassBindMgr::Instantiate();
   ASSERT_EQ(ClassBindMgr::_cbs.size(), 1u);

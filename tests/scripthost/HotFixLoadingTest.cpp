@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "launch/LaunchFixture.h"
 #include "scripthost/ScriptTestSupport.h"
 #include "uiinput/HashAlgorithm.h"
@@ -84,6 +87,35 @@ TEST(HotFixLoadingTest, EmptyAndTruncatedModulesEndWithTheLoadErrorAndNoRegistra
     EXPECT_EQ(f.main().appdomain->registries().redirectionCount(), 0u);
     f.main().InvokeMethod("SendGM");  // the domain holds no module: an error line, no crash
   }
+}
+
+// Module bytes run only from a bundle that matches its manifest: a bundle changed on the device
+// after it was installed (one byte, same size) is refused, the module is not loaded and nothing of
+// it runs.
+TEST(HotFixLoadingTest, AModuleFromABundleThatNoLongerMatchesItsManifestIsNotLoaded) {
+  LaunchWithModule f(LaunchWithModule::Module("HotFix"));
+  int tampered = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(f.dataDir / "pkg/Android")) {
+    if (entry.path().extension() != ".bundle") continue;
+    std::fstream file(entry.path(), std::ios::in | std::ios::out | std::ios::binary);
+    const auto middle = static_cast<std::streamoff>(entry.file_size() / 2);
+    char byte = 0;
+    file.seekg(middle);
+    file.get(byte);
+    file.seekp(middle);
+    file.put(static_cast<char>(byte ^ 0x5A));
+    ++tampered;
+  }
+  ASSERT_GT(tampered, 0);
+  f.Frames(8);
+  EXPECT_EQ(f.main().state(), State::InitHotFix);
+  bool refused = false;
+  for (const auto& [type, message] : f.records)
+    refused |= type == engine::LogType::Error && message.find("hash") != std::string::npos;
+  EXPECT_TRUE(refused) << testing::PrintToString(f.From(""));
+  EXPECT_FALSE(f.Logged(engine::LogType::Log, "HotFix: StartHotFix on Main for Android"));
+  ASSERT_NE(f.main().appdomain, nullptr);
+  EXPECT_FALSE(f.main().appdomain->hasModule());
 }
 
 TEST(HotFixLoadingTest, AnEntryThatThrowsIsLoggedWithItsManagedStackAndTheLaunchWaits) {

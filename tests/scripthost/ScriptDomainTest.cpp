@@ -56,6 +56,9 @@ TEST(ScriptDomainTest, TypesResolveByFullNameAndTheLoadedTypesHoldTheModule) {
   EXPECT_NE(domain->FindType("Probe.Counter"), nullptr);
   EXPECT_NE(domain->FindType("Probe.Outer+Inner"), nullptr);
   EXPECT_NE(domain->FindType("Engine.SceneObject"), nullptr);  // from the host assembly
+  EXPECT_NE(domain->FindType("Vesper.UIEvent+VoidDelegate"), nullptr);
+  EXPECT_EQ(domain->FindType("Vesper.UIEvent.VoidDelegate"), domain->FindType("Vesper.UIEvent+VoidDelegate"));
+  EXPECT_EQ(domain->FindType("Vesper.UIEvent+Missing"), nullptr);
   EXPECT_EQ(domain->FindType("Probe.Missing"), nullptr);
   EXPECT_EQ(domain->FindType("Counter"), nullptr);
   EXPECT_TRUE(domain->LoadedTypes().count("Probe.Recorder"));

@@ -4,41 +4,27 @@
 #include <vector>
 
 #include "cardtable/CardTableComponents.h"
+#include "cardtable/CardTableFixture.h"
 #include "cardtable/XUIMidMsg.h"
 #include "cardtable/XUIMidMsgAnimator.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UIComponents.h"
-#include "ui/UiFixture.h"
 #include "uiinput/UIEvent.h"
 
 using Vesper::UIEvent;
 
 namespace {
 
-struct UIEventTest : testing::Test, testing_support::UiFixture {
+// The mid-screen messages (the burst guard's tip) have their template from the package and show under "TopUI".
+struct UIEventTest : testing::Test, testing_support::CardTableFixture {
   std::vector<std::string> calls;
   std::vector<float> downTimes;
   UIEventTest() {
     engine->localisation().Set("BurstClickTips", "操作太频繁了，请稍后再试");
-    // The mid-screen messages: their template from the package, shown under "TopUI".
-    engine->app().packagePath = VESPER_PACKAGE_DIR;
-    engine::RegisterUIComponents(engine->componentTypes());
-    cardtable::RegisterCardTableComponents(engine->componentTypes());
-    auto& top = canvasObject.CreateChild("TopUI");
-    auto& rect = top.AddComponent<engine::UIRect>();
-    rect.anchorMin = {0, 0};
-    rect.anchorMax = {1, 1};
-    rect.sizeDelta = {0, 0};
+    AddTopUI();
   }
-  // The texts of the mid-screen messages made so far.
-  std::vector<std::string> Tips() {
-    std::vector<std::string> texts;
-    if (auto* service = engine->scenes().FindComponent<XUIMidMsg>())
-      for (const auto& child : service->sceneObject().children())
-        if (auto* m = child->GetComponent<XUIMidMsgAnimator>()) texts.push_back(m->text());
-    return texts;
-  }
+  std::vector<std::string> Tips() { return MidMsgTexts(); }
 
   UIEvent& Wire(UIEvent& hub) {
     hub.onClick = [this] { calls.push_back("click"); };
@@ -121,6 +107,26 @@ TEST_F(UIEventTest, HoldingBecomesALongPressAtHalfASecondOfGameTime) {
   EXPECT_EQ(Count("up"), 0u);
   EXPECT_EQ(downTimes.size(), fired + 2) << "nothing more until release, then 0";
   EXPECT_EQ(downTimes.back(), 0);
+}
+
+// The handlers' captures live in the field's storage: one read after the field is cleared would be a
+// use of freed memory (the sanitizer build reports it).
+TEST_F(UIEventTest, OneShotHandlersMayClearTheirOwnFields) {
+  UIEvent& hub = ButtonHub();
+  Frames(60);
+  const std::string tag(64, 'u');
+  hub.onUp = [&hub, tag, this](engine::PointerEvent&) {
+    hub.onUp = nullptr;
+    calls.push_back(tag.substr(0, 2));
+  };
+  hub.onClick = [&hub, tag, this] {
+    hub.onClick = [this] { calls.push_back("later click"); };
+    calls.push_back(tag.substr(0, 1));
+  };
+  Click({400, 300});
+  Frames(20);
+  Click({400, 300});
+  EXPECT_EQ(calls, (std::vector<std::string>{"enter", "down", "uu", "u", "down", "later click"}));
 }
 
 TEST_F(UIEventTest, AShortPressReleasesWithUpAndStopsTheProgress) {

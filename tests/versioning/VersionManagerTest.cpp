@@ -128,6 +128,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, IncompleteDownloadTest,
                                            IncompleteCase{"tamperedManifest", true, true}),
                          [](const auto& info) { return std::string(info.param.label); });
 
+class UnstatableAppliedListTest : public VersionManagerTest, public ::testing::WithParamInterface<bool> {};
+
+// A download folder whose list cannot even be looked at (here a link to itself) is a warning, and
+// the device goes on with the package's data, whether the manifests are read on the worker or in
+// the frame: an error thrown there would end the app.
+TEST_P(UnstatableAppliedListTest, IsIgnoredWithAWarningAndThePackageDataIsUsed) {
+  fs::create_directories(dir_ / "persistent" / "DLC");
+  fs::create_symlink("versions.json", dir_ / "persistent" / "DLC" / "versions.json");
+  VersionSettings settings = Settings();
+  settings.readManifestsOnWorker = GetParam();
+  VersionManager manager(settings);
+  manager.SetLogSink([&](VersionManager::LogLevel level, const std::string& message) {
+    if (level == VersionManager::LogLevel::Warning) warnings_.push_back(message);
+  });
+  auto init = manager.InitializeAsync();
+  Pump(manager, init);
+  EXPECT_EQ(init->status(), OperationStatus::Success) << init->error();
+  EXPECT_EQ(manager.manifestsVersion(), "1.0.0");
+  ASSERT_EQ(warnings_.size(), 1u);
+  EXPECT_NE(warnings_[0].find("versions.json"), std::string::npos) << warnings_[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Reading, UnstatableAppliedListTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "OnTheWorker" : "InTheFrame"; });
+
 TEST_F(VersionManagerTest, AnUnreadablePackageListFailsTheInitialisation) {
   std::ofstream(dir_ / "package" / "Android" / "versions.json") << "not json";
   VersionManager manager(Settings());
@@ -314,7 +339,8 @@ TEST_F(VersionManagerTest, InHashModeSizingHashesUntrustedDownloadsOffTheFrame) 
   for (const auto& bundle : bundles) Deliver(bundle.NameWithHash());
   const auto& damaged = bundles[0];
   const fs::path damagedFile = dir_ / "persistent" / "DLC" / damaged.NameWithHash();
-  std::string bytes = std::string(std::istreambuf_iterator<char>(std::ifstream(damagedFile, std::ios::binary).rdbuf()), {});
+  std::string bytes =
+      std::string(std::istreambuf_iterator<char>(std::ifstream(damagedFile, std::ios::binary).rdbuf()), {});
   bytes.back() ^= 0x01;
   std::ofstream(damagedFile, std::ios::binary | std::ios::trunc) << bytes;
   VersionManager manager(Settings());

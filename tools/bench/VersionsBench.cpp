@@ -139,6 +139,8 @@ double WorstFrameOfTheCheck(const fs::path& root, const std::string& older, cons
   settings.packageDir = root / "package" / "Android";
   settings.downloadDir = root / "persistent" / "DLC";
   settings.temporaryDir = root / "cache";
+  // The bench measures frames, not the trust chain: its generated list is served unsigned.
+  settings.allowUnsignedContent = true;
   versioning::VersionManager versions(settings);
   versions.SetLogSink([](auto, const std::string&) {});
   versions.set_downloadURL(server.ContentUrl());

@@ -53,6 +53,33 @@ CROSSINGS = {
 
 
 @dataclass
+class Result:
+    """How a result of one kind of type crosses back. Placeholders: {e} the native expression, {icall}
+    the primitive's internal-call type, {box} its box class, {binder} the value binder, {full} the managed
+    name, {callable} a delegate's native signature."""
+    cpp_type: str  # result type of the C++ internal call ("void": none, or through the result slot)
+    cpp_return: str  # statement of the C++ internal call's body
+    boxed: str  # the general path's boxed result from `result`
+    cs_type: str  # result type of the C# internal-call declaration ("{csprim}" for primitives)
+
+
+RESULTS = {
+    "void": Result("void", "{e};", "nullptr", "void"),
+    "prim": Result("{icall}", "return static_cast<{icall}>({e});",
+                   "mono_value_box(mono_domain_get(), {box}, &result)", "{csprim}"),
+    "string": Result("MonoString*", "return dotnet::ToManaged({e});", "reinterpret_cast<MonoObject*>(result)", "string"),
+    "enum": Result("std::int32_t", "return static_cast<std::int32_t>({e});",
+                   "mono_value_box(mono_domain_get(), mono_get_int32_class(), &result)", "int"),
+    "value": Result("void", "{binder}.ToManaged({e}, result_out);",
+                    "mono_value_box(mono_domain_get(), dotnet::CurrentDomain().FindType(\"{full}\"), &result)", "void"),
+    "delegate": Result("MonoObject*", "return dotnet::HeldDelegateOf<{callable}>({e});",
+                       "reinterpret_cast<MonoObject*>(result)", "object"),
+    "proxy": Result("MonoObject*", "return dotnet::CurrentDomain().proxies().ProxyFor({e}, \"{full}\");",
+                    "reinterpret_cast<MonoObject*>(result)", "object"),
+}
+
+
+@dataclass
 class Param:
     type: str
     name: str
@@ -294,6 +321,14 @@ class Generator:
             cs=self.cs_name(p.type), full=p.type, binder=self.binder_var(p.type) if cat == "value" else "",
             truth=" != 0" if p.type == "bool" else "", item=item, callable=self.callable_of(p.type))
 
+    def result(self, t, part, e=""):
+        """One part of a result's crossing (see RESULTS), filled in for the type `t`."""
+        cat = self.category(t)
+        prim = PRIMITIVES.get(t, ("", "", "", ""))
+        return getattr(RESULTS[cat], part).format(
+            e=e, icall=prim[0], csprim=prim[1], box=prim[3], full=t, callable=self.callable_of(t),
+            binder=self.binder_var(t) if cat == "value" else "")
+
     def callable_of(self, t):
         """The C++ signature a module delegate of this type is called through."""
         d = self.delegates.get(t)
@@ -331,8 +366,7 @@ class Generator:
         if cat == "value":
             params.append(f"{self.values[ret].native}* result_out")
         params.append("std::int32_t* failed")
-        cret = {"void": "void", "prim": PRIMITIVES.get(ret, ("",))[0], "string": "MonoString*",
-                "enum": "std::int32_t", "value": "void", "proxy": "MonoObject*", "delegate": "MonoObject*"}[cat]
+        cret = self.result(ret, "cpp_type")
         out.append(f"// {cls.full}.{m.name}{' (set)' if setter else ''}, list line {m.line}")
         out.append(f"{cret} {ident}({', '.join(params)}) {{")
         out.append("  return dotnet::GuardHostCall(failed, [&]() {")
@@ -349,20 +383,7 @@ class Generator:
             out.append("    dotnet::CurrentDomain().proxies().Bind(*created, self_proxy, false);")
         else:
             expr = (m.setter if setter else m.expr) or self.default_expr(cls, m, setter)
-            if cat == "void":
-                out.append(f"    {expr};")
-            elif cat == "prim":
-                out.append(f"    return static_cast<{PRIMITIVES[ret][0]}>({expr});")
-            elif cat == "string":
-                out.append(f"    return dotnet::ToManaged({expr});")
-            elif cat == "enum":
-                out.append(f"    return static_cast<std::int32_t>({expr});")
-            elif cat == "value":
-                out.append(f"    {self.binder_var(ret)}.ToManaged({expr}, result_out);")
-            elif cat == "delegate":
-                out.append(f"    return dotnet::HeldDelegateOf<{self.callable_of(ret)}>({expr});")
-            else:
-                out.append(f"    return dotnet::CurrentDomain().proxies().ProxyFor({expr}, \"{ret}\");")
+            out.append("    " + self.result(ret, "cpp_return", expr))
         out.append("  });")
         out.append("}")
         return ident, plist, ret
@@ -389,16 +410,7 @@ class Generator:
         else:
             out.append(f"  auto result = {invoke};")
         out.append("  if (failed) throw dotnet::HostError(dotnet::TakePendingHostError());")
-        if cat == "void":
-            out.append("  return nullptr;")
-        elif cat == "prim":
-            out.append(f"  return mono_value_box(mono_domain_get(), {PRIMITIVES[ret][3]}, &result);")
-        elif cat == "enum":
-            out.append("  return mono_value_box(mono_domain_get(), mono_get_int32_class(), &result);")
-        elif cat == "value":
-            out.append(f"  return mono_value_box(mono_domain_get(), dotnet::CurrentDomain().FindType(\"{ret}\"), &result);")
-        else:
-            out.append("  return reinterpret_cast<MonoObject*>(result);")
+        out.append(f"  return {self.result(ret, 'boxed')};")
         out.append("}")
 
     def members(self):
@@ -433,7 +445,7 @@ class Generator:
             out.append(f"using BinderOf_{n} = dotnet::FloatComponentsBinder<{v.native}, {count}>;")
             out.append(f"const BinderOf_{n}* binder_{n} = nullptr;")
             out.append(f"// The registered binder once CLRBindings ran; a plain copy before (general path).")
-            out.append(f"const BinderOf_{n}& Binder_{n}() {{")
+            out.append(f"[[maybe_unused]] const BinderOf_{n}& Binder_{n}() {{")
             out.append(f"  static const BinderOf_{n} fallback(\"{v.full}\");")
             out.append(f"  return binder_{n} ? *binder_{n} : fallback;")
             out.append("}")
@@ -530,8 +542,7 @@ class Generator:
             if cat == "value":
                 iparams.append(f"out {self.cs_name(ret)} result")
             iparams.append("ref int failed")
-            iret = {"void": "void", "value": "void", "enum": "int", "string": "string",
-                    "prim": PRIMITIVES.get(ret, ("", ""))[1], "proxy": "object", "delegate": "object"}[cat]
+            iret = self.result(ret, "cs_type")
             glue.append("        [MethodImpl(MethodImplOptions.InternalCall)]")
             glue.append(f"        internal static extern {iret} {ident}({', '.join(iparams)});")
             # The member as the module sees it.

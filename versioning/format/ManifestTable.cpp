@@ -308,6 +308,12 @@ void ManifestTable::BuildIndex() {
   }
 }
 
+std::uint64_t ManifestTable::IndexTag() {
+  PathHash hash;
+  hash.Add("Assets/AssetPackage/index-probe.bytes");
+  return hash.Value();
+}
+
 std::optional<std::size_t> ManifestTable::Find(std::string_view path) const {
   if (slots_.empty()) return std::nullopt;
   PathHash hash;

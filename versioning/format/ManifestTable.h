@@ -71,6 +71,9 @@ class ManifestTable {
   bool HasPath(const PackedAsset& asset, std::string_view path) const;
   bool Consistent() const;
   void BuildIndex();
+  // The path hash of a fixed probe path: kept in the cache with the index, so that an index made
+  // by another hash function is never used.
+  static std::uint64_t IndexTag();
 
   std::string name_;
   std::string version_;

@@ -23,7 +23,7 @@ namespace versioning {
 namespace {
 
 constexpr char kMagic[4] = {'V', 'S', 'P', 'M'};
-constexpr std::uint32_t kFormatVersion = 1;
+constexpr std::uint32_t kFormatVersion = 2;
 constexpr std::size_t kHashSize = 64;
 constexpr std::size_t kHeaderSize = 4 + 4 + 8 + 8 + kHashSize;
 
@@ -138,6 +138,7 @@ engine::Status ManifestTable::WriteCache(const std::filesystem::path& file, std:
   payload.Array(assets_);
   payload.Text(names_);
   payload.Array(deps_);
+  payload.Value(IndexTag());
   payload.Array(slots_);
 
   Writer out;
@@ -175,8 +176,9 @@ std::optional<ManifestTable> ManifestTable::ReadCache(const std::filesystem::pat
   table.assets_ = payload.Array<PackedAsset>();
   table.names_ = payload.Text();
   table.deps_ = payload.Array<std::int32_t>();
+  const auto indexTag = payload.Value<std::uint64_t>();
   table.slots_ = payload.Array<std::uint32_t>();
-  if (!payload.ok() || !payload.atEnd()) return std::nullopt;
+  if (!payload.ok() || !payload.atEnd() || indexTag != IndexTag()) return std::nullopt;
 
   Reader bundles(bundleBytes.data(), bundleBytes.size());
   for (auto count = bundles.Value<std::uint64_t>(); bundles.ok() && count > 0; --count) {
@@ -212,10 +214,14 @@ bool ManifestTable::Consistent() const {
         asset.depsCount > deps_.size() - asset.depsAt)
       return false;
   }
+  // Lookups probe until a free slot: at most one slot per asset may be taken, so that one is free.
   if (!std::has_single_bit(slots_.size()) || slots_.size() <= assets_.size()) return false;
-  for (auto slot : slots_)
+  std::size_t taken = 0;
+  for (auto slot : slots_) {
     if (slot > assets_.size()) return false;
-  return true;
+    taken += slot != 0;
+  }
+  return taken <= assets_.size();
 }
 
 }  // namespace versioning

@@ -1,6 +1,7 @@
 #include "versioning/manager/LoadManifests.h"
 
 #include <algorithm>
+#include <exception>
 #include <limits>
 
 #include "versioning/format/ManifestTable.h"
@@ -46,10 +47,17 @@ void LoadManifests::WaitForWorker() {
 }
 
 void LoadManifests::Work::Run(const VersionManager& manager) {
-  requests = plan();
-  for (auto& request : requests) manager.PrepareRequest(request);
-  results.resize(requests.size());
-  for (std::size_t i = 0; i < requests.size(); ++i) results[i] = requests[i].Read();
+  // Runs on the worker: an exception here would end the process (or, in-frame, cross the frame
+  // loop), so it becomes the operation's error and nothing is installed.
+  try {
+    requests = plan();
+    for (auto& request : requests) manager.PrepareRequest(request);
+    results.resize(requests.size());
+    for (std::size_t i = 0; i < requests.size(); ++i) results[i] = requests[i].Read();
+  } catch (const std::exception& error) {
+    results.assign(
+        1, engine::Expected<LoadedManifest>::Failure(std::string("reading the manifests failed: ") + error.what()));
+  }
   done.store(true, std::memory_order_release);
 }
 

@@ -11,9 +11,9 @@
 #include <unordered_set>
 
 #include "engine/assets/AssetWorkers.h"
+#include "engine/bundle/FileBytes.h"
 #include "versioning/download/DownloadTransfer.h"
 #include "versioning/download/KillPoint.h"
-#include "engine/bundle/FileBytes.h"
 #include "versioning/format/ContentHash.h"
 #include "versioning/format/SafeName.h"
 #include "versioning/manager/GetDownloadSize.h"
@@ -42,9 +42,8 @@ VersionManager::VersionManager(VersionSettings settings)
       previous_(current) {
   current = this;
   // A file verified by its hash as it arrived needs no second hashing before it is loaded.
-  downloads_->SetArrivalCheck([checks = fileChecks_](const DownloadInfo& info) {
-    checks->Trust(info.savePath, info.size, info.hash);
-  });
+  downloads_->SetArrivalCheck(
+      [checks = fileChecks_](const DownloadInfo& info) { checks->Trust(info.savePath, info.size, info.hash); });
 }
 
 VersionManager::~VersionManager() {
@@ -88,7 +87,7 @@ bool VersionManager::IsDownloaded(const std::string& file, int64_t size, const s
 }
 
 VersionManager::Presence VersionManager::DownloadPresence(const std::string& file, int64_t size,
-                                                         const std::string& hash) const {
+                                                          const std::string& hash) const {
   if (!IsSafeName(file) || !FileMatches(GetDownloadDataPath(file), size, {})) return Presence::Absent;
   if (verifyMode_ != VerifyMode::Hash || hash.empty()) return Presence::Present;
   return fileChecks_->IsTrusted(GetDownloadDataPath(file), size, hash) ? Presence::Present : Presence::Unchecked;
@@ -249,7 +248,10 @@ VersionManager::LocalVersionPlan VersionManager::PlanLocalVersionData() const {
   plan.list = packageList;
   plan.appliedTimestamp = packageList.timestamp;
   const fs::path appliedPath = GetDownloadDataPath(std::string(kVersionListFileName));
-  if (fs::exists(appliedPath)) {
+  std::error_code statError;
+  const bool appliedExists = fs::exists(appliedPath, statError);
+  if (statError) plan.warnings.push_back("Ignoring " + appliedPath.string() + ": " + statError.message());
+  if (appliedExists) {
     auto applied = ReadVersionListFile(appliedPath);
     if (!applied) {
       plan.warnings.push_back("Ignoring " + appliedPath.string() + ": " + applied.error());
