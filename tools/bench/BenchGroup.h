@@ -16,6 +16,7 @@ struct Group {
   std::string name;
   std::string description;
   GroupRun run;
+  bool runWithAll = true;  // false: runs only when named (a helper group another group starts in a child)
 };
 
 // The table of groups. Each group registers itself from its own source file:
@@ -23,7 +24,7 @@ struct Group {
 std::vector<Group>& Groups();
 
 struct GroupRegistration {
-  GroupRegistration(std::string name, std::string description, GroupRun run);
+  GroupRegistration(std::string name, std::string description, GroupRun run, bool runWithAll = true);
 };
 
 }  // namespace bench

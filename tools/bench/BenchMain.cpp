@@ -19,8 +19,8 @@ std::vector<Group>& Groups() {
   return groups;
 }
 
-GroupRegistration::GroupRegistration(std::string name, std::string description, GroupRun run) {
-  Groups().push_back({std::move(name), std::move(description), std::move(run)});
+GroupRegistration::GroupRegistration(std::string name, std::string description, GroupRun run, bool runWithAll) {
+  Groups().push_back({std::move(name), std::move(description), std::move(run), runWithAll});
 }
 
 }  // namespace bench
@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
     }
   }
   if (selected.empty())
-    for (const auto& group : groups) selected.push_back(&group);
+    for (const auto& group : groups)
+      if (group.runWithAll) selected.push_back(&group);
   int status = 0;
   for (const auto* group : selected) {
     if (group->run() != 0) {

@@ -209,7 +209,8 @@ int RunScriptStart() {
 }
 
 bench::GroupRegistration registration{"script", "the script host: module calls and crossings", &RunScriptBench};
+// Needs a process whose runtime has not started yet: the script group runs it in a child.
 bench::GroupRegistration startRegistration{"script-start", "the script host's start-up (run by the script group)",
-                                           &RunScriptStart};
+                                           &RunScriptStart, false};
 
 }  // namespace
