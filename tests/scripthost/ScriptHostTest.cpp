@@ -6,11 +6,13 @@
 #include "engine/EngineFixture.h"
 #include "engine/core/SceneObject.h"
 #include "launch/GM.h"
+#include "platform/SDKManager.h"
 #include "scripthost/ComponentAdapter.h"
 #include "scripthost/HostBindingsGlue.h"
 #include "scripthost/LoadScriptRuntime.h"
 #include "scripthost/ProtoTypeRegistry.h"
 #include "scripthost/ScriptTestSupport.h"
+#include "sdk/SharingComponent.h"
 #include "uiinput/UIEvent.h"
 
 using dotnet::ManagedError;
@@ -213,6 +215,15 @@ TEST_F(ScriptHostTest, ShellSingletonsAreOneProxyAndTheirFieldsReachTheComponent
   auto* gm = engine->scenes().FindComponent<Vesper::GM>();
   ASSERT_NE(gm, nullptr);
   EXPECT_TRUE(gm->enable);
+}
+
+TEST_F(ScriptHostTest, TheSharingComponentOfTheSDKManagerIsReadAndWrittenByTheModule) {
+  engine::SceneObject& updater = engine->scenes().activeScene().CreateObject("Updater");
+  Vesper::SDKManager::Instance().sharingComponent = &updater.AddComponent<sdk::SharingComponent>();
+  EXPECT_EQ(std::get<std::string>(Call("Shell", "SharingObjectName")), "Updater");
+  Call("Shell", "ClearSharing");
+  EXPECT_EQ(Vesper::SDKManager::Instance().sharingComponent.get(), nullptr);
+  EXPECT_EQ(std::get<std::string>(Call("Shell", "SharingObjectName")), "");
 }
 
 TEST_F(ScriptHostTest, AModuleDelegateInAHostCallbackSlotIsCalledByTheHost) {

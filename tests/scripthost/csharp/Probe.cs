@@ -206,6 +206,15 @@ namespace Probe
             return ComponentSingleton<GM>.Instance.enable &&
                    ReferenceEquals(ComponentSingleton<GM>.Instance, ComponentSingleton<GM>.Instance);
         }
+
+        // The sharing component the SDK manager holds, by the name of its object ("" when none).
+        public static string SharingObjectName()
+        {
+            var sharing = Singleton<SDKManager>.Instance.sharingComponent;
+            return sharing == null ? "" : sharing.sceneObject.name;
+        }
+
+        public static void ClearSharing() { Singleton<SDKManager>.Instance.sharingComponent = null; }
     }
 }
 
