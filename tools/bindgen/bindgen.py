@@ -351,17 +351,31 @@ class Generator:
             return f"{owner}set_{m.name}(value)"
         return f"{owner}{m.name}()"
 
+    @staticmethod
+    def receiver(cls, m, new_form, instance_form):
+        """The receiver item of a member's internal call: the new proxy of a constructor, the native
+        id of an instance member's object, nothing for static and process-wide members."""
+        if m.kind == "new":
+            return [new_form]
+        return [instance_form] if not m.static and not cls.plain else []
+
+    @staticmethod
+    def call_params(m, setter):
+        """What an internal call takes besides its receiver: a method's or constructor's parameters, a
+        setter's value."""
+        return m.params if m.kind in ("method", "new") else ([Param(m.type, "value")] if setter else [])
+
+    @staticmethod
+    def call_result(m, setter):
+        return "void" if (setter or m.kind == "new") else m.type
+
     def cpp_function(self, cls, m, out, setter=False):
         """One internal call: (self id)?, converted params, (result slot)?, failure flag."""
         ident = self.ident(cls, m) + ("_set" if setter else "")
-        params = []
-        if not m.static and m.kind != "new" and not cls.plain:
-            params.append("std::int64_t self_id")
-        if m.kind == "new":
-            params.append("MonoObject* self_proxy")
-        plist = m.params if m.kind in ("method", "new") else ([Param(m.type, "value")] if setter else [])
+        params = self.receiver(cls, m, "MonoObject* self_proxy", "std::int64_t self_id")
+        plist = self.call_params(m, setter)
         params += [self.crossing(p, "cpp_param") for p in plist]
-        ret = "void" if (setter or m.kind == "new") else m.type
+        ret = self.call_result(m, setter)
         cat = self.category(ret)
         if cat == "value":
             params.append(f"{self.values[ret].native}* result_out")
@@ -391,11 +405,7 @@ class Generator:
     def cpp_reflective(self, cls, m, ident, plist, ret, setter, out):
         """The boxed by-name entry of the general call path: unboxes and calls the internal call."""
         out.append(f"MonoObject* R_{ident}(MonoObject* receiver, MonoArray* args) {{")
-        call = []
-        if m.kind == "new":
-            call.append("receiver")
-        elif not m.static and not cls.plain:
-            call.append("dotnet::CurrentDomain().proxies().ReadId(receiver)")
+        call = self.receiver(cls, m, "receiver", "dotnet::CurrentDomain().proxies().ReadId(receiver)")
         for i, p in enumerate(plist):
             call.append(self.crossing(p, "unbox", f"mono_array_get(args, MonoObject*, {i})"))
         out.append("  std::int32_t failed = 0;")
@@ -530,14 +540,10 @@ class Generator:
         glue, types = [], {}
         for cls, m, setter in self.members():
             ident = self.ident(cls, m) + ("_set" if setter else "")
-            plist = m.params if m.kind in ("method", "new") else ([Param(m.type, "value")] if setter else [])
-            ret = "void" if (setter or m.kind == "new") else m.type
+            plist = self.call_params(m, setter)
+            ret = self.call_result(m, setter)
             cat = self.category(ret)
-            iparams = []
-            if m.kind == "new":
-                iparams.append("object self")
-            elif not m.static and not cls.plain:
-                iparams.append("long self")
+            iparams = self.receiver(cls, m, "object self", "long self")
             iparams += [self.crossing(p, "cs_param") for p in plist]
             if cat == "value":
                 iparams.append(f"out {self.cs_name(ret)} result")
@@ -546,11 +552,7 @@ class Generator:
             glue.append("        [MethodImpl(MethodImplOptions.InternalCall)]")
             glue.append(f"        internal static extern {iret} {ident}({', '.join(iparams)});")
             # The member as the module sees it.
-            args = []
-            if m.kind == "new":
-                args.append("this")
-            elif not m.static and not cls.plain:
-                args.append("nativeId")
+            args = self.receiver(cls, m, "this", "nativeId")
             args += [self.crossing(p, "cs_arg") for p in plist]
             key = f"{cls.full}::{'set_' if setter else ('get_' if m.kind in ('property', 'field') else '')}{m.name}"
             boxed = ", ".join(p.name for p in plist)
