@@ -54,6 +54,7 @@ void Component::RunTearDown() {
   }
   if (created_) OnDestroyed();
   MarkDestroyed();
+  if (owner_) owner_->ComponentsChanged();
 }
 
 RoutineId Component::StartRoutine(Routine routine) {
