@@ -125,13 +125,16 @@ class HostDelegate:
     full: str
     native: str  # the std::function type of the native slot
     result: str
-    params: list  # C# parameter types (primitives and string)
+    params: list  # C# parameter types (primitives, strings, declared enums)
+    extern: bool = False  # a delegate type that exists already (System.Action...): not declared here
+    line: int = 0
 
 
 @dataclass
 class ValueType:
     full: str
     native: str
+    local: bool = False  # copied by the glue's own binder; the domain registers none for it
 
 
 class ListError(Exception):
@@ -143,7 +146,8 @@ def parse_params(text, line):
     if not text:
         return []
     out = []
-    for part in text.split(","):
+    # Commas inside a generic's angle brackets belong to the type.
+    for part in re.split(r",(?![^<]*>)", text):
         bits = part.split()
         if len(bits) != 2:
             raise ListError(f"line {line}: parameter '{part.strip()}' must be '<type> <name>'")
@@ -163,17 +167,16 @@ def parse(path):
         if not indented:
             current = None
             if words[0] == "value":
-                # value Engine.Vector3 native engine::Vector3
-                values.append(ValueType(words[1], words[3]))
+                # value Engine.Vector3 native engine::Vector3 [local]
+                values.append(ValueType(words[1], words[3], "local" in words[4:]))
             elif words[0] == "delegate":
-                m = re.match(r"delegate\s+(\S+)\s+native\s+(.+?)\s+signature\s+(\S+)\s*\((.*)\)$", line)
+                m = re.match(r"delegate\s+(\S+)\s+native\s+(.+?)\s+signature\s+(\S+)\s*\((.*?)\)(\s+extern)?$", line)
                 if not m:
-                    raise ListError(f"line {number}: delegate rows are 'delegate <Name> native <C++> signature <type>(<types>)'")
+                    raise ListError(f"line {number}: delegate rows are 'delegate <Name> native <C++> signature <type>(<types>) [extern]'")
                 types = [t.strip() for t in m.group(4).split(",") if t.strip()]
-                bad = [t for t in types + [m.group(3)] if t not in PRIMITIVES and t not in ("string", "void")]
-                if bad or m.group(3) == "string":
-                    raise ListError(f"line {number}: delegates take and return primitives (and take strings) only")
-                delegates.append(HostDelegate(m.group(1), m.group(2), m.group(3), types))
+                if m.group(3) == "string":
+                    raise ListError(f"line {number}: delegates take and return primitives (and take strings and enums) only")
+                delegates.append(HostDelegate(m.group(1), m.group(2), m.group(3), types, bool(m.group(5)), number))
             elif words[0] == "enum":
                 m = re.match(r"enum\s+(\S+)\s+native\s+(\S+)\s+values\s+(.*)$", line)
                 if not m:
@@ -335,7 +338,30 @@ class Generator:
         if not d:
             return ""
         cpp = {"void": "void", "string": "std::string", **{k: v[2] for k, v in PRIMITIVES.items()}}
-        return f"{cpp[d.result]}({', '.join(cpp[p] for p in d.params)})"
+        cpp.update({e: self.enums[e].native for e in self.enums})
+        return f"{cpp[d.result]}({', '.join(cpp[self.resolve(p, d.line)] for p in d.params)})"
+
+    def check_delegates(self):
+        for d in self.delegate_order:
+            for t in d.params + [d.result]:
+                r = self.resolve(t, d.line)
+                if r not in PRIMITIVES and r not in ("string", "void") and r not in self.enums:
+                    raise ListError(f"line {d.line}: delegates take and return primitives (and take strings and enums) only")
+
+    def enum_thunks(self):
+        """How the enums that delegate parameters use cross into a module delegate: as their 32-bit
+        value, checked against the managed enum's name when the delegate is bound."""
+        used = sorted({self.resolve(p, d.line) for d in self.delegate_order for p in d.params
+                       if self.resolve(p, d.line) in self.enums})
+        out = []
+        for full in used:
+            e = self.enums[full]
+            out += [f"template <>", f"struct dotnet::ThunkValue<{e.native}> {{",
+                    "  using Native = std::int32_t;",
+                    f"  static constexpr const char* managed = \"{full}\";",
+                    f"  static Native In({e.native} v) {{ return static_cast<Native>(v); }}",
+                    f"  static {e.native} Out(Native v) {{ return static_cast<{e.native}>(v); }}", "};"]
+        return out
 
     def binder_var(self, t):
         return "Binder_" + re.sub(r"[^A-Za-z0-9]", "_", t) + "()"
@@ -448,11 +474,12 @@ class Generator:
                '#include "scripthost/HostBindingsGlue.h"']
         includes = sorted({i for c in self.order for i in c.includes})
         out += [f'#include "{i}"' for i in includes]
+        self.check_delegates()
+        out += [""] + self.enum_thunks()
         out += ["", "namespace scripthost::glue {", "namespace {", ""]
         for v in self.value_order:
             n = re.sub(r"[^A-Za-z0-9]", "_", v.full)
-            count = "4" if v.full.endswith(("4", "Quaternion", "Color")) else v.full[-1]
-            out.append(f"using BinderOf_{n} = dotnet::FloatComponentsBinder<{v.native}, {count}>;")
+            out.append(f"using BinderOf_{n} = dotnet::FloatComponentsBinder<{v.native}, sizeof({v.native}) / sizeof(float)>;")
             out.append(f"const BinderOf_{n}* binder_{n} = nullptr;")
             out.append(f"// The registered binder once CLRBindings ran; a plain copy before (general path).")
             out.append(f"[[maybe_unused]] const BinderOf_{n}& Binder_{n}() {{")
@@ -496,6 +523,8 @@ class Generator:
         out.append("    if (domainHandle != reinterpret_cast<std::intptr_t>(&domain))")
         out.append("      throw dotnet::HostError(\"CLRBindings.Initialize: not the running domain\");")
         for v in self.value_order:
+            if v.local:
+                continue
             n = re.sub(r"[^A-Za-z0-9]", "_", v.full)
             out.append(f"    binder_{n} = dynamic_cast<const BinderOf_{n}*>(domain.registries().FindValueTypeBinder(\"{v.full}\"));")
             out.append(f"    if (!binder_{n}) throw dotnet::HostError(\"no value-type binder registered for {v.full}\");")
@@ -603,8 +632,8 @@ class Generator:
                 out.append(f"        public enum {ename} : int {{ {', '.join(f'{k} = {v}' for k, v in e.values)} }}")
             for d in self.delegate_order:
                 owner, _, dname = d.full.rpartition("+")
-                if owner == cls.full:
-                    params = ", ".join(f"{t} arg{i}" for i, t in enumerate(d.params))
+                if owner == cls.full and not d.extern:
+                    params = ", ".join(f"{self.cs_type(self.resolve(t, d.line))} arg{i}" for i, t in enumerate(d.params))
                     out.append(f"        public delegate {d.result} {dname}({params});")
             props = {}
             for m, setter, plist, ret, body in types.get(cls.full, []):
@@ -649,8 +678,15 @@ class Generator:
             if "+" in e.full:
                 continue
             ns, _, short = e.full.rpartition(".")
-            out += [f"namespace {ns}", "{",
-                    f"    public enum {short} : int {{ {', '.join(f'{k} = {v}' for k, v in e.values)} }}", "}", ""]
+            decl = f"public enum {short} : int {{ {', '.join(f'{k} = {v}' for k, v in e.values)} }}"
+            out += [f"namespace {ns}", "{", f"    {decl}", "}", ""] if ns else [decl, ""]
+        for d in self.delegate_order:
+            if "+" in d.full or d.extern:
+                continue
+            ns, _, short = d.full.rpartition(".")
+            params = ", ".join(f"{self.cs_type(self.resolve(t, d.line))} arg{i}" for i, t in enumerate(d.params))
+            decl = f"public delegate {self.cs_type(self.resolve(d.result, d.line))} {short}({params});"
+            out += [f"namespace {ns}", "{", f"    {decl}", "}", ""] if ns else [decl, ""]
         return "\n".join(out) + "\n"
 
     def cs_bindings(self):
