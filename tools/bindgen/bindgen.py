@@ -125,7 +125,7 @@ class HostDelegate:
     full: str
     native: str  # the std::function type of the native slot
     result: str
-    params: list  # C# parameter types (primitives, strings, declared enums)
+    params: list  # C# parameter types (primitives and string)
     extern: bool = False  # a delegate type that exists already (System.Action...): not declared here
     line: int = 0
 
@@ -175,7 +175,7 @@ def parse(path):
                     raise ListError(f"line {number}: delegate rows are 'delegate <Name> native <C++> signature <type>(<types>) [extern]'")
                 types = [t.strip() for t in m.group(4).split(",") if t.strip()]
                 if m.group(3) == "string":
-                    raise ListError(f"line {number}: delegates take and return primitives (and take strings and enums) only")
+                    raise ListError(f"line {number}: delegates take and return primitives (and take strings) only")
                 delegates.append(HostDelegate(m.group(1), m.group(2), m.group(3), types, bool(m.group(5)), number))
             elif words[0] == "enum":
                 m = re.match(r"enum\s+(\S+)\s+native\s+(\S+)\s+values\s+(.*)$", line)
@@ -338,30 +338,14 @@ class Generator:
         if not d:
             return ""
         cpp = {"void": "void", "string": "std::string", **{k: v[2] for k, v in PRIMITIVES.items()}}
-        cpp.update({e: self.enums[e].native for e in self.enums})
         return f"{cpp[d.result]}({', '.join(cpp[self.resolve(p, d.line)] for p in d.params)})"
 
     def check_delegates(self):
         for d in self.delegate_order:
             for t in d.params + [d.result]:
                 r = self.resolve(t, d.line)
-                if r not in PRIMITIVES and r not in ("string", "void") and r not in self.enums:
-                    raise ListError(f"line {d.line}: delegates take and return primitives (and take strings and enums) only")
-
-    def enum_thunks(self):
-        """How the enums that delegate parameters use cross into a module delegate: as their 32-bit
-        value, checked against the managed enum's name when the delegate is bound."""
-        used = sorted({self.resolve(p, d.line) for d in self.delegate_order for p in d.params
-                       if self.resolve(p, d.line) in self.enums})
-        out = []
-        for full in used:
-            e = self.enums[full]
-            out += [f"template <>", f"struct dotnet::ThunkValue<{e.native}> {{",
-                    "  using Native = std::int32_t;",
-                    f"  static constexpr const char* managed = \"{full}\";",
-                    f"  static Native In({e.native} v) {{ return static_cast<Native>(v); }}",
-                    f"  static {e.native} Out(Native v) {{ return static_cast<{e.native}>(v); }}", "};"]
-        return out
+                if r not in PRIMITIVES and r not in ("string", "void"):
+                    raise ListError(f"line {d.line}: delegates take and return primitives (and take strings) only")
 
     def binder_var(self, t):
         return "Binder_" + re.sub(r"[^A-Za-z0-9]", "_", t) + "()"
@@ -475,7 +459,6 @@ class Generator:
         includes = sorted({i for c in self.order for i in c.includes})
         out += [f'#include "{i}"' for i in includes]
         self.check_delegates()
-        out += [""] + self.enum_thunks()
         out += ["", "namespace scripthost::glue {", "namespace {", ""]
         for v in self.value_order:
             n = re.sub(r"[^A-Za-z0-9]", "_", v.full)
