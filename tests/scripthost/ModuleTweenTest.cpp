@@ -10,6 +10,7 @@
 #include "scripthost/LoadScriptRuntime.h"
 #include "scripthost/ModuleTween.h"
 #include "scripthost/ScriptTestSupport.h"
+#include "uiinput/UIInputComponents.h"
 
 using dotnet::ManagedError;
 using dotnet::ManagedRef;
@@ -24,6 +25,7 @@ struct ModuleTweenTest : testing::Test, testing_support::CardTableFixture {
   ModuleTweenTest() {
     std::string error;
     EXPECT_TRUE(scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain, &error)) << error;
+    Vesper::RegisterUIInputComponents(engine->componentTypes());
   }
 
   ScriptValue Call(const char* method, std::vector<ScriptValue> args = {}) {
