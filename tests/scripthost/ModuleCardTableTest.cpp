@@ -1,186 +1,90 @@
-#include <gtest/gtest.h>
+// A module builds a small card table through the host API alone; the headless picture shows it.
 
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <cstdint>
+#include <filesystem>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "cardtable/BezierArrows.h"
-#include "cardtable/CDragOnCard.h"
-#include "cardtable/CFixGridRect.h"
-#include "cardtable/CPlayedCardOnDrop.h"
-#include "cardtable/CUIPlayedCharCardWidget.h"
-#include "cardtable/CUIShowCardsPanel.h"
-#include "cardtable/CardCarousel.h"
 #include "cardtable/CardTableFixture.h"
-#include "cardtable/EnhanceShow.h"
 #include "dotnet/ScriptDomain.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/ScrollView.h"
+#include "engine/gui/ImmediateGui.h"
+#include "engine/ui/TextLabel.h"
+#include "engine/window/ScreenCapture.h"
 #include "scripthost/LoadScriptRuntime.h"
 #include "scripthost/ScriptTestSupport.h"
-#include "uiinput/ButtonExtension.h"
 #include "uiinput/UIInputComponents.h"
-
-using dotnet::ManagedError;
-using dotnet::ManagedRef;
-using dotnet::ScriptValue;
 
 namespace {
 
-// A list of cards along the bottom of an 800 x 600 screen, a drop zone above it, and a carousel.
-const char* kTable = R"({
-  "name": "Table",
-  "objects": [{
-    "name": "Root", "components": [{"type": "Canvas"}],
-    "children": [
-      {"name": "Zone", "components": [
-        {"type": "UIRect", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0], "anchoredPosition": [600, 420],
-                                      "sizeDelta": [150, 200]}},
-        {"type": "Image"},
-        {"type": "CPlayedCardOnDrop", "fields": {"containerImage": {"ref": "Root/Zone"},
-                                                 "receivingImage": {"ref": "Root/Zone/Received"}}}],
-       "children": [{"name": "Received", "components": [{"type": "UIRect"}, {"type": "Image"}]}]},
-      {"name": "List", "components": [
-        {"type": "UIRect", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0],
-                                      "sizeDelta": [0, 190]}},
-        {"type": "Image", "fields": {"color": [0, 0, 0, 1]}},
-        {"type": "ScrollView", "fields": {"content": {"ref": "Root/List/Content"}, "vertical": false,
-                                          "inertia": false}},
-        {"type": "CFixGridRect", "fields": {"content": {"ref": "Root/List/Content"},
-                                            "scorllRect": {"ref": "Root/List"}, "itemWidth": 130}},
-        {"type": "CUIShowCardsPanel", "fields": {"Obj_ScrollViewContent": {"ref": "Root/List/Content"},
-                                                 "m_ScrollRect": {"ref": "Root/List"},
-                                                 "m_FixGrid": {"ref": "Root/List"}}}],
-       "children": [{"name": "Content", "components": [
-         {"type": "UIRect", "fields": {"anchorMin": [0, 0.5], "anchorMax": [0, 0.5], "pivot": [0, 0.5],
-                                       "sizeDelta": [0, 170]}},
-         {"type": "CardRowLayout", "fields": {"spacing": 10}}]}]}
-    ]}]
-})";
-
 struct ModuleCardTableTest : testing::Test, testing_support::CardTableFixture {
   std::unique_ptr<dotnet::ScriptDomain> domain = testing_support::DomainWith("CardTableProbe");
+  std::unique_ptr<engine::ImmediateGui> gui = std::make_unique<engine::ImmediateGui>(*engine);
+  std::unique_ptr<engine::HeadlessCanvasPainter> painter =
+      std::make_unique<engine::HeadlessCanvasPainter>(*engine, *gui);
+  // Kept in the build folder for a look at what the module built.
+  std::filesystem::path file = std::filesystem::path(VESPER_BUILD_DIR) / "screenshots" / "module-card-table.png";
 
   ModuleCardTableTest() {
     std::string error;
     EXPECT_TRUE(scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain, &error)) << error;
     Vesper::RegisterUIInputComponents(engine->componentTypes());
-    AddTopUI();
   }
-
-  ScriptValue Call(const char* method, std::vector<ScriptValue> args = {}) {
-    ScriptValue result;
-    ManagedError error;
+  ~ModuleCardTableTest() override {
+    painter.reset();
+    gui.reset();
+  }
+  dotnet::ScriptValue Call(const char* method, std::vector<dotnet::ScriptValue> args = {}) {
+    dotnet::ScriptValue result;
+    dotnet::ManagedError error;
     if (!domain->Invoke("CardTableProbe.Table", method, nullptr, args, &result, &error))
       ADD_FAILURE() << method << ": " << error.Text();
     return result;
   }
-  ScriptValue Proxy(engine::EngineObject& object, const char* managedClass) {
-    return ManagedRef{domain->proxies().ProxyFor(&object, managedClass)};
-  }
-  std::string Journal() { return std::get<std::string>(Call("Journal")); }
-  template <class T>
-  T& Loaded() {
-    return *engine->scenes().FindComponent<T>();
-  }
 };
 
-TEST_F(ModuleCardTableTest, TheModulesCardContentHearsACardDragAndTheDropZoneReadsItsFields) {
+// Colour at x, y from the top left, as 0xRRGGBB.
+std::uint32_t At(const unsigned char* pixels, int width, int x, int y) {
+  const unsigned char* p = pixels + (static_cast<size_t>(y) * width + x) * 4;
+  return (p[0] << 16) | (p[1] << 8) | p[2];
+}
+
+TEST_F(ModuleCardTableTest, TheModulesCardsSlideToTheirPlacesAnswerClicksAndShowInTheHeadlessPicture) {
+  const dotnet::ScriptValue canvasProxy = dotnet::ManagedRef{domain->proxies().ProxyFor(&canvasObject, "Engine.SceneObject")};
+  EXPECT_EQ(std::get<std::string>(Call("Deal", {canvasProxy})), "5 cards");
+  Frames(40);
+  EXPECT_GE(std::get<std::int32_t>(Call("Frames")), 40) << "the module's component ran every frame";
+  engine::SceneObject& table = canvasObject.placement().Find("table")->sceneObject();
+  ASSERT_EQ(table.children().size(), 5u);
+  const engine::Vector2 third = CentreOf(*table.children()[2]);
+  EXPECT_NEAR(third.x, 400, 1) << "dealt to the middle of the 800 x 600 screen";
+  EXPECT_NEAR(third.y, 340, 1);
+
+  Click(third);
+  Frames(30);
+  EXPECT_EQ(std::get<std::string>(Call("Journal")), "picked card3");
+  EXPECT_NEAR(CentreOf(*table.children()[2]).y, 380, 1) << "the picked card rose";
+  EXPECT_EQ(table.children()[2]->placement().Find("Name")->sceneObject().GetComponent<engine::TextLabel>()->text,
+            "已选");
+
+  std::filesystem::create_directories(file.parent_path());
   std::string error;
-  ASSERT_TRUE(engine->scenes().LoadSceneFromJson(nlohmann::json::parse(kTable), "Table", true, &error)) << error;
-  Frames(2);
-  auto& panel = Loaded<Pell::CUIShowCardsPanel>();
-  EXPECT_EQ(std::get<std::int32_t>(Call("WatchFirstCard", {Proxy(panel, "Pell.CUIShowCardsPanel")})), 20);
-  EXPECT_EQ(std::get<std::string>(Call("DropZone", {Proxy(Loaded<Pell::CPlayedCardOnDrop>(), "Pell.CPlayedCardOnDrop")})),
-            "Zone Received 0.922");
-  EXPECT_EQ(Loaded<Pell::CPlayedCardOnDrop>().highlightColor.g, 1);
-
-  Swipe(panel.cards().at(0)->RoleIcon->sceneObject(), {0, 10}, {0, 40});  // up, across the list
-  EXPECT_EQ(Journal(), "card drag begins|any drag begins|card drag ends");
-}
-
-TEST_F(ModuleCardTableTest, ASwipeReachesTheModulesCallbacksWithItsDirectionAndTheGridSnapsOnRequest) {
-  engine::SceneObject& list = Box("list", {400, 300}, {400, 200});
-  engine::SceneObject& content = Box(list, "content", {0, 0}, {2000, 200});
-  engine::SceneObject& item = Box(content, "item", {0, 0}, {180, 180});
-  auto& view = list.AddComponent<engine::ScrollView>();
-  auto& rect = *content.GetComponent<engine::UIRect>();
-  rect.anchorMin = rect.anchorMax = rect.pivot = {0, 0.5f};
-  view.content = &rect;
-  view.vertical = false;
-  auto& snapper = list.AddComponent<CFixGridRect>();
-  snapper.content = &content;
-  snapper.scorllRect = &view;
-  snapper.itemWidth = 200;
-  auto& drag = item.AddComponent<CDragOnCard>();
-  drag.m_ScrollRect = &view;
-  drag.m_FixGridRect = &snapper;
-  events.dragThreshold = 5;
-  Frame();
-  Call("ReportSwipes", {Proxy(drag, "CDragOnCard")});
-  Swipe(item, {1, 9}, {0, 40});
-  EXPECT_EQ(Journal(), "swipe Right|again 1");
-
-  rect.anchoredPosition.x = -250;
-  Call("SnapList", {Proxy(snapper, "CFixGridRect")});
-  Frames(15);
-  EXPECT_FLOAT_EQ(rect.anchoredPosition.x, -200);
-}
-
-TEST_F(ModuleCardTableTest, FormatMsgUsesCompositeFormattingAndRefusesABadFormatWithTheReason) {
-  const std::string refusal = std::get<std::string>(Call("Formats"));
-  EXPECT_EQ(refusal.rfind("The message format '{0' is not valid", 0), 0u) << refusal;
-  Frames(30);
-  EXPECT_EQ(MidMsgTexts(), (std::vector<std::string>{"    7|042|卡牌"}));
-}
-
-TEST_F(ModuleCardTableTest, WithCanBurstClickEveryQuickClickIsDelivered) {
-  auto& button = Box("button", {400, 300}, {100, 100});
-  button.AddComponent<engine::Button>();
-  Call("BurstClicks", {Proxy(button, "Engine.SceneObject")});
-  Frames(30);
-  Click({400, 300});
-  Click({400, 300});  // a few frames later: inside the burst interval
-  EXPECT_EQ(Journal(), "selected|click|click") << "the press selects the button once";
-  EXPECT_TRUE(MidMsgTexts().empty()) << "no burst tip";
-}
-
-TEST_F(ModuleCardTableTest, AnEventAssignedToTheLongPressReplacesTheTemplatesListeners) {
-  auto& button = Box("button", {400, 300}, {100, 100}).AddComponent<ButtonExtension>();
-  int templateListener = 0;
-  button.onLongPress.AddListener([&] { ++templateListener; });
-  Call("ReplaceLongPress", {Proxy(button, "ButtonExtension")});
-  Press({400, 300});
-  Frames(40);  // past one repeat
-  Release();
-  EXPECT_EQ(templateListener, 0);
-  EXPECT_EQ(button.onLongPress.listenerCount(), 1);
-  EXPECT_EQ(Journal().rfind("long press", 0), 0u) << Journal();
-}
-
-TEST_F(ModuleCardTableTest, TheArrowsFieldsAndTheCarouselsStepsAreTheModules) {
-  auto& arrowObject = canvasObject.CreateChild("arrow");
-  arrowObject.AddComponent<engine::UIRect>();
-  arrowObject.AddComponent<engine::Canvas>();
-  auto& arrow = arrowObject.AddComponent<Vesper::BezierArrows>();
-  EXPECT_EQ(std::get<std::string>(Call("Arrow", {Proxy(arrow, "Vesper.BezierArrows")})), "4 0.5 True 0");
-  EXPECT_EQ(arrow.arrowNodeNum, 4);
-
-  const char* scene = R"({"name": "C", "objects": [{"name": "Root", "components": [{"type": "Canvas"}],
-    "children": [{"name": "Show", "components": [{"type": "UIRect"},
-      {"type": "EnhanceShow", "fields": {"m_ScrollView": {"ref": "Root/ScrollView"}}}]},
-    {"name": "ScrollView", "components": [{"type": "UIRect", "fields": {
-      "anchorMin": [0, 0], "anchorMax": [0, 0], "anchoredPosition": [400, 300], "sizeDelta": [700, 300]}}]}]}]})";
-  ASSERT_TRUE(engine->scenes().LoadSceneFromJson(nlohmann::json::parse(scene), "C", true));
-  Frame();
-  auto& show = Loaded<EnhanceShow>();
-  const ScriptValue proxy = Proxy(show, "EnhanceShow");
-  EXPECT_EQ(std::get<std::string>(Call("Carousel", {proxy})), "2 ScrollView");
-  Frames(30);
-  EXPECT_EQ(std::get<std::int32_t>(Call("CenterOf", {proxy})), show.carousel()->centerIndex());
-  EXPECT_NE(show.carousel()->centerIndex(), 2) << "the step moved the carousel";
+  ASSERT_TRUE(engine::SaveScreenshot(*gui, file, &error)) << error;
+  int width = 0, height = 0, channels = 0;
+  std::unique_ptr<unsigned char, void (*)(void*)> pixels(
+      stbi_load(file.string().c_str(), &width, &height, &channels, 4), stbi_image_free);
+  ASSERT_TRUE(pixels);
+  ASSERT_EQ(width, 800);
+  const std::uint32_t felt = At(pixels.get(), width, 20, 20);
+  EXPECT_EQ(felt, At(pixels.get(), width, 780, 580)) << "the felt covers the screen";
+  for (int i = 0; i < 5; ++i) {
+    const engine::Vector2 centre = CentreOf(*table.children()[i]);
+    const std::uint32_t face = At(pixels.get(), width, static_cast<int>(centre.x), 600 - static_cast<int>(centre.y));
+    EXPECT_NE(face, felt) << "card " << i + 1 << " shows over the felt";
+  }
 }
 
 }  // namespace

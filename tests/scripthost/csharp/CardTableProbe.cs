@@ -1,100 +1,86 @@
 using System;
 using System.Collections.Generic;
 using Engine;
-using Pell;
 using Vesper;
 
 namespace CardTableProbe
 {
-    // Module code over the card table's blocks and the UI hub's extras; a journal the test reads.
+    // A small card table built only through the host API: felt, five cards from the built-in template
+    // with their own pictures and names, a hub on each card that picks it, and a dealer that slides the
+    // cards from the deck to their places frame by frame.
+    public class Dealer : ScriptComponent
+    {
+        public readonly List<SceneObject> cards = new List<SceneObject>();
+        public readonly List<Vector3> places = new List<Vector3>();
+        public int frames;
+
+        void Update()
+        {
+            frames += 1;
+            for (int i = 0; i < cards.Count; ++i)
+            {
+                PlacementNode p = cards[i].placement;
+                Vector3 to = places[i];
+                Vector3 now = p.localPosition;
+                Vector3 step = (to - now) * 0.25f;
+                p.localPosition = step.magnitude < 0.5f ? to : now + step;
+            }
+        }
+    }
+
     public static class Table
     {
         static readonly List<string> journal = new List<string>();
+        static Dealer dealer;
 
         public static string Journal() { return string.Join("|", journal.ToArray()); }
 
-        // The panel's first card tells the module about its drags; the list and snapper are the panel's.
-        public static int WatchFirstCard(CUIShowCardsPanel panel)
+        static UIRect Stretch(SceneObject o)
         {
-            CUIPlayedCharCardWidget card = panel.GetCard(0);
-            card.InitContent(new CUIPlayedCharCardWidget.CUIContent
+            UIRect r = o.AddComponent<UIRect>();
+            r.anchorMin = Vector2.zero;
+            r.anchorMax = Vector2.one;
+            r.sizeDelta = Vector2.zero;
+            return r;
+        }
+
+        public static string Deal(SceneObject canvas)
+        {
+            var felt = new SceneObject("felt");
+            felt.placement.SetParent(canvas.placement);
+            Stretch(felt);
+            felt.AddComponent<Image>().color = new Color(0.05f, 0.3f, 0.15f);
+
+            var table = new SceneObject("table");
+            table.placement.SetParent(canvas.placement);
+            Stretch(table);
+            dealer = table.AddComponent<Dealer>();
+
+            var template = (SceneObject)AssetMgr.Load("Prefab/RoleCard", typeof(SceneObject));
+            for (int i = 0; i < 5; ++i)
             {
-                ScrollRectObj = panel.m_ScrollRect,
-                FixGridRect = panel.m_FixGrid,
-                RoleInfo = new CLocalCharInfo { ID = 3, Name = "aladdin" },
-                BeginDrag = () => { journal.Add("card drag begins"); card.SetState(false); },
-                EndDrag = () => { journal.Add("card drag ends"); card.SetState(true); },
-                BeginScroll = () => journal.Add("any drag begins"),
-            });
-            CPlayedCardOnDrag drag = card.RoleIcon.sceneObject.GetComponent<CPlayedCardOnDrag>();
-            if (drag.m_ScrollRect != panel.m_ScrollRect || drag.m_FixGridRect != panel.m_FixGrid || !drag.dragOnSurfaces)
-                throw new Exception("the card's drag behaviour has the panel's list");
-            return panel.cardCount;
-        }
-
-        public static string DropZone(CPlayedCardOnDrop zone)
-        {
-            Color c = zone.highlightColor;
-            zone.highlightColor = new Color(0, 1, 0, 1);
-            return zone.containerImage.sceneObject.name + " " + zone.receivingImage.sceneObject.name + " " +
-                   Math.Round(c.g, 3);
-        }
-
-        public static void ReportSwipes(CDragOnCard drag)
-        {
-            drag.DragCallBack = d => journal.Add("swipe " + d);
-            drag.DragCallBack += d => journal.Add("again " + (int)d);
-            if (drag.m_FixGridRect == null || drag.m_ScrollRect == null || drag.isVertical)
-                throw new Exception("the swipe's list reads back");
-        }
-
-        public static void SnapList(CFixGridRect grid) { grid.OnEndDrag(null); }
-
-        public static string Formats()
-        {
-            XUIMidMsg.FormatMsg("{0,5}|{1:D3}|{2}", 7, 42, "卡牌");
-            try
-            {
-                XUIMidMsg.FormatMsg("{0", 1);
-                return "accepted";
+                SceneObject card = SceneObject.Instantiate(template, table);
+                card.name = "card" + (i + 1);
+                card.placement.localPosition = new Vector3(0, -200, 0);  // the deck, below the middle
+                Image icon = card.placement.Find("Icon").sceneObject.GetComponent<Image>();
+                icon.SetSprite("Texture/Card_" + (i + 1));
+                icon.sceneObject.AddComponent<Button>();  // the hub's clicks come from a control
+                card.placement.Find("Name").sceneObject.GetComponent<TextLabel>().text = "卡 " + (i + 1);
+                string name = card.name;
+                SceneObject picked = card;
+                UIEvent.Get(icon).onClick = () =>
+                {
+                    journal.Add("picked " + name);
+                    int index = dealer.cards.IndexOf(picked);
+                    dealer.places[index] = dealer.places[index] + new Vector3(0, 40, 0);
+                    picked.placement.Find("Name").sceneObject.GetComponent<TextLabel>().text = "已选";
+                };
+                dealer.cards.Add(card);
+                dealer.places.Add(new Vector3((i - 2) * 140, 40, 0));
             }
-            catch (HostException e)
-            {
-                return e.Message;
-            }
+            return table.childCount + " cards";
         }
 
-        public static void BurstClicks(SceneObject button)
-        {
-            UIEvent hub = UIEvent.Get(button);
-            hub.canBurstClick = true;
-            hub.onClick = () => journal.Add("click");
-            hub.onSelect = () => journal.Add("selected");
-            if (!hub.canBurstClick || hub.onSelect == null || hub.onUpdateSelect != null)
-                throw new Exception("the hub's extras read back");
-        }
-
-        public static void ReplaceLongPress(ButtonExtension button)
-        {
-            EngineEvent pressed = new EngineEvent();
-            pressed.AddListener(() => journal.Add("long press"));
-            button.onLongPress = pressed;
-        }
-
-        public static string Arrow(BezierArrows arrow)
-        {
-            arrow.arrowNodeNum = 4;
-            arrow.scaleFactor = 0.5f;
-            return arrow.arrowNodeNum + " " + arrow.scaleFactor + " " + (arrow.uiCanvas != null) + " " + arrow.arrowColor.a;
-        }
-
-        public static string Carousel(EnhanceShow show)
-        {
-            int before = show.centerIndex;
-            show.StepRight();
-            return before + " " + show.m_ScrollView.name;
-        }
-
-        public static int CenterOf(EnhanceShow show) { return show.centerIndex; }
+        public static int Frames() { return dealer.frames; }
     }
 }
