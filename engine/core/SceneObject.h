@@ -108,6 +108,7 @@ class SceneObject : public EngineObject {
   // Engine internals: tear-down and freeing.
   bool destroyPending() const { return destroyPending_; }
   void MarkDestroyPending() { destroyPending_ = true; }
+  bool tearingDown() const { return tearingDown_; }
   void TearDown();
   std::unique_ptr<SceneObject> DetachFromOwner();
   void RemoveDestroyedComponents();
@@ -138,6 +139,7 @@ class SceneObject : public EngineObject {
   HideFlags hideFlags_ = HideFlags::None;
   bool activeSelf_ = true;
   bool destroyPending_ = false;
+  bool tearingDown_ = false;
   SceneObject* parent_ = nullptr;
   std::vector<std::unique_ptr<SceneObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
