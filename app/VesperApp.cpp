@@ -17,6 +17,7 @@
 #include "app/AppScreen.h"
 #include "app/AppSettings.h"
 #include "app/DataFolder.h"
+#include "app/FramePacer.h"
 #include "app/ProgressLine.h"
 #include "cardtable/CardTableComponents.h"
 #include "dotnet/MonoRuntime.h"
@@ -96,21 +97,6 @@ std::string SceneNames(const fs::path& packageDir) {
   for (const auto& name : names) text += (text.empty() ? "" : ", ") + name;
   return text.empty() ? "none" : text;
 }
-
-class FramePacer {
- public:
-  void Wait(int targetFrameRate) {
-    auto now = std::chrono::steady_clock::now();
-    if (targetFrameRate <= 0) targetFrameRate = 60;
-    auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::duration<double>(1.0 / targetFrameRate));
-    next_ = std::max(next_ + period, now);
-    std::this_thread::sleep_until(next_);
-  }
-
- private:
-  std::chrono::steady_clock::time_point next_ = std::chrono::steady_clock::now();
-};
 
 bool IsLaunchStateName(const std::string& name) {
   for (auto state = Vesper::Main::State::GetResAddr; state <= Vesper::Main::State::None;
@@ -228,7 +214,11 @@ int RunVesper(const AppOptions& options) {
     answering.emplace(versions.dialogs(), false, std::cout, defer);
   }
 
-  FramePacer pacer;
+  // A minimised or hidden window steps at a low rate: the launch goes on, the drawing spares the battery.
+  int backgroundFrameRate = FramePacer::kDefaultBackgroundFrameRate;
+  if (auto rate = settings.find("backgroundFrameRate"); rate != settings.end() && rate->is_number_integer())
+    backgroundFrameRate = rate->get<int>();
+  FramePacer pacer(backgroundFrameRate);
   bool announced = false;
   for (long long frame = 0; !engine.quitRequested() && (!options.frames || frame < *options.frames); ++frame) {
     engine.Step();
@@ -238,7 +228,7 @@ int RunVesper(const AppOptions& options) {
       engine::log::Info(std::string("Vesper ") + VESPER_APP_VERSION + ", data folder " + dataDir.string() +
                         ", settings " + configFile.string());
     }
-    pacer.Wait(engine.screen().targetFrameRate);
+    pacer.Wait(engine.screen().targetFrameRate, engine.appPaused());
   }
   progress.Finish();
   if (!options.screenshot.empty()) {
