@@ -105,6 +105,26 @@ class UpdateKillTest : public ::testing::Test {
     served = content / "Android";
   }
 
+  // The devserver's access lines that arrived since the last call.
+  std::vector<std::string> AccessLines() {
+    std::vector<std::string> lines;
+    for (std::string line = devserver->ReadLine(std::chrono::milliseconds(200)); !line.empty();
+         line = devserver->ReadLine(std::chrono::milliseconds(200)))
+      lines.push_back(line);
+    return lines;
+  }
+
+  // Every bundle request since the last call went through the throttle; returns how many came.
+  int ExpectBundlesThrottled() {
+    int bundles = 0;
+    for (const auto& line : AccessLines()) {
+      if (line.find(".bundle ") == std::string::npos) continue;
+      ++bundles;
+      EXPECT_NE(line.find(" fault=/Android/*.bundle"), std::string::npos) << "not throttled: " << line;
+    }
+    return bundles;
+  }
+
   std::unique_ptr<ChildProcess> StartApp(const fs::path& data, const std::string& killAt = {}) {
     if (!killAt.empty()) ::setenv("VESPER_KILL_AT", killAt.c_str(), 1);
     auto app = std::make_unique<ChildProcess>(
@@ -171,6 +191,8 @@ TEST_F(UpdateKillTest, AKilledUpdateIsCompletedByTheNextRunWithNothingLeftOver) 
   RunToTheEnd(clean);
   const auto duration = std::chrono::steady_clock::now() - started;
   ExpectInstalled(clean);
+  // The four changed bundles came through the throttle, so that the kills fall within transfers.
+  EXPECT_GE(ExpectBundlesThrottled(), 4);
 
   // The steps between which state lies on disk, in the order the update takes them: the list and
   // its signature arrive in the cache (downloads 1 and 2), the manifest (download 3) is complete
