@@ -119,7 +119,11 @@ int RunVesper(const AppOptions& options) {
 
   engine::AppInfo app = engine::AppInfo::UnderDataRoot(dataDir, packageDir, VESPER_APP_VERSION);
   // The app owns the version manager (the scene's Updater drives it); it outlives the engine's scenes.
-  versioning::VersionManager versions(Updater::VersionSettingsFor(settings, app));
+  versioning::VersionSettings versionSettings = Updater::VersionSettingsFor(settings, app);
+  // --offline means no network at all: no configuration request and no version check, so a fresh
+  // data folder starts from the package's content.
+  if (options.offline) versionSettings.offline = true;
+  versioning::VersionManager versions(std::move(versionSettings));
   engine::Engine engine(std::make_unique<engine::SteadyClock>(), app);
   engine.settings() = settings;
   QuietConsole(engine.log());

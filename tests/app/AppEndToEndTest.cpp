@@ -177,6 +177,23 @@ TEST_F(AppEndToEndTest, WithTheShippedSettingsAnUnsignedListIsRefusedAndNothingO
     EXPECT_FALSE(Contains(line, ".json 200") && !Contains(line, "versions.json")) << "manifest fetched: " << line;
 }
 
+// --offline is no network at all: a fresh data folder starts from the package's content, with
+// neither a configuration request nor a version check (which, without an address, fails).
+TEST_F(AppEndToEndTest, OfflineFirstLaunchUsesThePackageWithoutAnyRequest) {
+  fs::path data = folder / "data";
+  auto app = Start(kVesper, {"--headless", "--offline", "--data-dir", data.string(), "--package-dir", kPackage.string(),
+                             "--until-state", "InitHotFix", "--frames", "300"});
+  ASSERT_EQ(app->Wait(), 0) << app->err;
+  EXPECT_TRUE(Contains(app->out, "in launch state InitHotFix")) << app->out;
+  EXPECT_FALSE(Contains(app->out, "更新版本信息失败")) << app->out;
+  EXPECT_FALSE(Contains(app->err, "Version check failed")) << app->err;
+  auto logs = LogFiles(data);
+  ASSERT_EQ(logs.size(), 1u);
+  const std::string log = ReadFile(logs[0]);
+  EXPECT_TRUE(Contains(log, " [Log][] : OfflineMode: True\n")) << log;
+  EXPECT_FALSE(Contains(log, "获取版本信息")) << log;
+}
+
 TEST_F(AppEndToEndTest, HelpPrintsTheUsage) {
   auto app = Start(kVesper, {"--help"});
   ASSERT_EQ(app->Wait(), 0);
