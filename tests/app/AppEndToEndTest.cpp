@@ -125,7 +125,7 @@ TEST_F(AppEndToEndTest, ReachesTheResourceUpdateWithTheConfiguredServerAndLogsIt
   ASSERT_EQ(devserver->Stop(), 0);
   auto lines = Lines(devserver->out);
   ASSERT_GE(lines.size(), 4u) << devserver->out;
-  EXPECT_EQ(lines[1], "POST /version/get 503 0");
+  EXPECT_EQ(lines[1], "POST /version/get 503 0 fault=/version/get");
   EXPECT_EQ(lines[2].rfind("POST /version/get 200 ", 0), 0u) << lines[2];
   // The list and its signature, fetched side by side.
   EXPECT_TRUE(std::any_of(lines.begin() + 3, lines.end(), [](const std::string& line) {
