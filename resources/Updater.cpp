@@ -89,6 +89,10 @@ versioning::VersionSettings Updater::VersionSettingsFor(const nlohmann::json& bu
       settings.download.lowSpeedBytesPerSecond =
           std::max(1L, download->value("stallBytesPerSecond", settings.download.lowSpeedBytesPerSecond));
       settings.download.lowSpeedSeconds = std::max(1L, download->value("stallSeconds", settings.download.lowSpeedSeconds));
+      settings.download.minMeanBytesPerSecond =
+          std::max(1L, download->value("minMeanBytesPerSecond", settings.download.minMeanBytesPerSecond));
+      settings.download.deadlineGraceSeconds =
+          std::max(0L, download->value("deadlineGraceSeconds", settings.download.deadlineGraceSeconds));
       settings.maxVersionListBytes = download->value("maxVersionListBytes", settings.maxVersionListBytes);
       settings.maxSignatureBytes = download->value("maxSignatureBytes", settings.maxSignatureBytes);
     } catch (const nlohmann::json::exception& error) {
