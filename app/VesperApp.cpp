@@ -15,6 +15,7 @@
 
 #include "app/AppScreen.h"
 #include "app/AppSettings.h"
+#include "app/DataFolder.h"
 #include "app/ProgressLine.h"
 #include "cardtable/CardTableComponents.h"
 #include "dotnet/MonoRuntime.h"
@@ -111,6 +112,11 @@ int RunVesper(const AppOptions& options) {
   nlohmann::json settings;
   std::string error;
   if (!ReadSettings(configFile, settings, error)) {
+    std::fprintf(stderr, "vesper: %s\n", error.c_str());
+    return 2;
+  }
+  // Nothing of the launch runs without a folder to write in (the log file, the downloads).
+  if (!PrepareDataFolder(dataDir, error)) {
     std::fprintf(stderr, "vesper: %s\n", error.c_str());
     return 2;
   }

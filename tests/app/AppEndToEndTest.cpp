@@ -194,6 +194,31 @@ TEST_F(AppEndToEndTest, OfflineFirstLaunchUsesThePackageWithoutAnyRequest) {
   EXPECT_FALSE(Contains(log, "获取版本信息")) << log;
 }
 
+// A data folder that cannot be made or written stops the app before any launch step, with one
+// line naming the folder and the cause.
+TEST_F(AppEndToEndTest, AnUnusableDataFolderIsOneClearErrorBeforeTheLaunch) {
+  WriteFile(folder / "plain-file", "x");
+  struct Case {
+    fs::path data;
+    std::string cause;
+  } cases[] = {
+      {folder / "plain-file" / "data", "Not a directory"},
+      {"/proc/vesper-data", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.data.string());
+    auto app = Start(kVesper, {"--headless", "--offline", "--data-dir", c.data.string(), "--package-dir",
+                               kPackage.string(), "--frames", "5"});
+    EXPECT_EQ(app->Wait(), 2);
+    const auto lines = Lines(app->err);
+    ASSERT_EQ(lines.size(), 1u) << app->err;
+    EXPECT_EQ(lines[0].rfind("vesper: the data folder " + c.data.string() + " cannot be used: " + c.cause, 0), 0u)
+        << lines[0];
+    EXPECT_FALSE(Contains(app->out, "launch state")) << app->out;
+    EXPECT_FALSE(Contains(app->out, "%")) << app->out;  // no progress: no launch step ran
+  }
+}
+
 TEST_F(AppEndToEndTest, HelpPrintsTheUsage) {
   auto app = Start(kVesper, {"--help"});
   ASSERT_EQ(app->Wait(), 0);

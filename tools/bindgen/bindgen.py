@@ -132,6 +132,7 @@ class HostDelegate:
 class ValueType:
     full: str
     native: str
+    local: bool = False  # copied by the glue's own binder; the domain registers none for it
 
 
 class ListError(Exception):
@@ -163,8 +164,8 @@ def parse(path):
         if not indented:
             current = None
             if words[0] == "value":
-                # value Engine.Vector3 native engine::Vector3
-                values.append(ValueType(words[1], words[3]))
+                # value Engine.Vector3 native engine::Vector3 [local]
+                values.append(ValueType(words[1], words[3], "local" in words[4:]))
             elif words[0] == "delegate":
                 m = re.match(r"delegate\s+(\S+)\s+native\s+(.+?)\s+signature\s+(\S+)\s*\((.*)\)$", line)
                 if not m:
@@ -451,8 +452,7 @@ class Generator:
         out += ["", "namespace scripthost::glue {", "namespace {", ""]
         for v in self.value_order:
             n = re.sub(r"[^A-Za-z0-9]", "_", v.full)
-            count = "4" if v.full.endswith(("4", "Quaternion", "Color")) else v.full[-1]
-            out.append(f"using BinderOf_{n} = dotnet::FloatComponentsBinder<{v.native}, {count}>;")
+            out.append(f"using BinderOf_{n} = dotnet::FloatComponentsBinder<{v.native}, sizeof({v.native}) / sizeof(float)>;")
             out.append(f"const BinderOf_{n}* binder_{n} = nullptr;")
             out.append(f"// The registered binder once CLRBindings ran; a plain copy before (general path).")
             out.append(f"[[maybe_unused]] const BinderOf_{n}& Binder_{n}() {{")
@@ -496,6 +496,8 @@ class Generator:
         out.append("    if (domainHandle != reinterpret_cast<std::intptr_t>(&domain))")
         out.append("      throw dotnet::HostError(\"CLRBindings.Initialize: not the running domain\");")
         for v in self.value_order:
+            if v.local:
+                continue
             n = re.sub(r"[^A-Za-z0-9]", "_", v.full)
             out.append(f"    binder_{n} = dynamic_cast<const BinderOf_{n}*>(domain.registries().FindValueTypeBinder(\"{v.full}\"));")
             out.append(f"    if (!binder_{n}) throw dotnet::HostError(\"no value-type binder registered for {v.full}\");")
