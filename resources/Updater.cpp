@@ -292,6 +292,9 @@ engine::Routine Updater::ClearingHistory() {
   // per frame. A download that just ended may still be winding down in its worker.
   for (int frame = 0; frame < kClearingWaitFrames && Versions().downloads().isDownloading(); ++frame)
     co_await engine::NextFrame();
+  // It becomes the fallback before the files of the one before it go.
+  if (engine::Status recorded = Versions().RecordCompleteVersion(); !recorded)
+    Versions().LogWarning("Not recorded as complete: " + recorded.error());
   EnterStep(kClearingFrom, 1);
   auto clearing = Versions().ClearHistoryAsync();
   ShowProgress(clearing);
@@ -323,6 +326,8 @@ engine::Routine Updater::Downloading(std::shared_ptr<versioning::DownloadFiles> 
 }
 
 void Updater::CompleteRun() {
+  // A skipped or failed content download must not leave the run on bundles it cannot get.
+  Versions().FallBackWhenStranded();
   OnMessage("更新完成");
   OnProgress(1);
   running_ = false;

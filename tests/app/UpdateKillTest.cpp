@@ -148,13 +148,15 @@ class UpdateKillTest : public ::testing::Test {
   // bytes, and its list; nothing temporary is left anywhere.
   void ExpectInstalled(const fs::path& data) {
     const fs::path dlc = data / "persistent" / "DLC";
-    std::set<std::string> expected = {"versions.json"};
+    // The list, and the record of the complete version (this one, the fallback from now on).
+    std::set<std::string> expected = {"versions.json", "versions.complete.json"};
     const auto packaged = FilesIn(kPackage / "Android");
     for (const auto& name : FilesIn(served))
       if (!packaged.count(name) && name != "versions.json.sig") expected.insert(name);
     EXPECT_EQ(FilesIn(dlc), expected);
     for (const auto& name : expected)
-      EXPECT_TRUE(ReadFile(dlc / name) == ReadFile(served / name)) << name << " differs from the server's";
+      if (name != "versions.complete.json")
+        EXPECT_TRUE(ReadFile(dlc / name) == ReadFile(served / name)) << name << " differs from the server's";
     EXPECT_EQ(TemporaryFiles(data), std::vector<std::string>{});
   }
 
