@@ -8,6 +8,7 @@
 
 #include "cardtable/CardTableFixture.h"
 #include "dotnet/ScriptDomain.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
 #include "scripthost/LoadScriptRuntime.h"
@@ -27,10 +28,10 @@ struct ModuleEngineApiTest : testing::Test, testing_support::CardTableFixture {
     EXPECT_TRUE(scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain, &error)) << error;
   }
 
-  std::string Call(const char* method, std::vector<ScriptValue> args = {}) {
+  std::string Call(const char* method, std::vector<ScriptValue> args = {}, const char* type = "EngineApiProbe.Objects") {
     ScriptValue result;
     ManagedError error;
-    if (!domain->Invoke("EngineApiProbe.Objects", method, nullptr, args, &result, &error))
+    if (!domain->Invoke(type, method, nullptr, args, &result, &error))
       ADD_FAILURE() << method << ": " << error.Text();
     return std::holds_alternative<std::string>(result) ? std::get<std::string>(result) : "";
   }
@@ -84,6 +85,27 @@ TEST_F(ModuleEngineApiTest, MisusesOfTemplatesAndInstantiateRaiseHostExceptionsW
             "The object is not a Engine.SceneObject|The object to instantiate is null|"
             "The scene object made in code was made in code and has no description to copy; instantiate a "
             "template instead|child of template: True");
+}
+
+TEST_F(ModuleEngineApiTest, TheModuleBuildsUIControlsWhoseValuesAndEventsReachItAndTheEngine) {
+  const char* ui = "EngineApiProbe.Ui";
+  EXPECT_EQ(Call("Build", {Proxy(canvasObject)}, ui),
+            "True|True|Card_1|(x:-60, y:-40, width:120, height:80)|True|0.4|quiet");
+  EXPECT_TRUE(Logged(engine::LogType::Error, "Error when loading 'Texture/Missing'"));
+  engine::SceneObject* button = canvasObject.placement().Find("button") ? &canvasObject.placement().Find("button")->sceneObject() : nullptr;
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->GetComponent<engine::Image>()->color, (engine::Color{1, 0.5f, 0.5f, 1}));
+  EXPECT_FLOAT_EQ(canvasObject.placement().Find("group")->sceneObject().GetComponent<engine::CanvasGroup>()->alpha, 0.25f);
+  EXPECT_EQ(canvasObject.placement().Find("label")->sceneObject().GetComponent<engine::TextLabel>()->text, "出牌");
+  Frames(2);
+  EXPECT_EQ(Call("Hit", {Proxy(*button), 400.0f, 300.0f}, ui), "True");
+  EXPECT_EQ(Call("Hit", {Proxy(*button), 470.0f, 300.0f}, ui), "False");
+  Click({400, 300});
+  EXPECT_EQ(Call("Journal", {}, ui), "slider 4|typed abc|clicked|second");
+  EXPECT_EQ(Call("RemoveClick", {Proxy(*button)}, ui), "slider 4|typed abc|clicked|second|second")
+      << "the removed listener is gone, the other one stays";
+  Click({400, 300});
+  EXPECT_EQ(Call("Journal", {}, ui), "slider 4|typed abc|clicked|second|second") << "not interactable: no click";
 }
 
 }  // namespace

@@ -46,6 +46,8 @@ CROSSINGS = {
                       "static_cast<const {native}*>(mono_object_unbox({item}))", "ref {cs} {n}", "ref {n}"),
     "delegate": Crossing("MonoObject* {n}_in", "{native} {n} = dotnet::HoldDelegate<{callable}>({n}_in);",
                          "{item}", "object {n}", "{n}"),
+    "listener": Crossing("MonoObject* {n}_in", "auto {n} = dotnet::HoldDelegate<{callable}>({n}_in);",
+                         "{item}", "object {n}", "{n}"),
     "proxy": Crossing("std::int64_t {n}_in", "{native}* {n} = dotnet::HostArgument<{native}>({n}_in, \"{full}\");",
                       "dotnet::CurrentDomain().proxies().ReadId({item})", "long {n}",
                       "global::Engine.EngineObject.IdOf({n})"),
@@ -111,6 +113,7 @@ class HostClass:
     members: list = field(default_factory=list)
     singleton: str = ""  # C++ expression giving the instance
     plain: str = ""  # a process-wide plain object (no proxy): C++ expression giving a pointer to it
+    events: list = field(default_factory=list)  # event members, expanded (expand_events)
 
 
 @dataclass
@@ -126,6 +129,8 @@ class HostDelegate:
     native: str  # the std::function type of the native slot
     result: str
     params: list  # C# parameter types (primitives and string)
+    extern: bool = False  # a delegate type that exists already (System.Action...): not declared here
+    line: int = 0
 
 
 @dataclass
@@ -144,7 +149,8 @@ def parse_params(text, line):
     if not text:
         return []
     out = []
-    for part in text.split(","):
+    # Commas inside a generic's angle brackets belong to the type.
+    for part in re.split(r",(?![^<]*>)", text):
         bits = part.split()
         if len(bits) != 2:
             raise ListError(f"line {line}: parameter '{part.strip()}' must be '<type> <name>'")
@@ -167,14 +173,13 @@ def parse(path):
                 # value Engine.Vector3 native engine::Vector3 [local]
                 values.append(ValueType(words[1], words[3], "local" in words[4:]))
             elif words[0] == "delegate":
-                m = re.match(r"delegate\s+(\S+)\s+native\s+(.+?)\s+signature\s+(\S+)\s*\((.*)\)$", line)
+                m = re.match(r"delegate\s+(\S+)\s+native\s+(.+?)\s+signature\s+(\S+)\s*\((.*?)\)(\s+extern)?$", line)
                 if not m:
-                    raise ListError(f"line {number}: delegate rows are 'delegate <Name> native <C++> signature <type>(<types>)'")
+                    raise ListError(f"line {number}: delegate rows are 'delegate <Name> native <C++> signature <type>(<types>) [extern]'")
                 types = [t.strip() for t in m.group(4).split(",") if t.strip()]
-                bad = [t for t in types + [m.group(3)] if t not in PRIMITIVES and t not in ("string", "void")]
-                if bad or m.group(3) == "string":
+                if m.group(3) == "string":
                     raise ListError(f"line {number}: delegates take and return primitives (and take strings) only")
-                delegates.append(HostDelegate(m.group(1), m.group(2), m.group(3), types))
+                delegates.append(HostDelegate(m.group(1), m.group(2), m.group(3), types, bool(m.group(5)), number))
             elif words[0] == "enum":
                 m = re.match(r"enum\s+(\S+)\s+native\s+(\S+)\s+values\s+(.*)$", line)
                 if not m:
@@ -246,13 +251,54 @@ def parse_member(text, number):
             getter, setter = [t.strip() for t in expr.split(";", 1)]
         return Member(kind, words[2], words[1], [], "static" in flags, "internal" in flags, "get" in access,
                       "set" in access, getter, setter, number)
+    if kind == "event":
+        m = re.match(r"event\s+Action(?:<([^>]*)>)?\s+(\w+)$", " ".join(words))
+        if not m:
+            raise ListError(f"line {number}: events are 'event Action<type, ...> <name>' (primitives and strings)")
+        types = [t.strip() for t in (m.group(1) or "").split(",") if t.strip()]
+        bad = [t for t in types if t not in PRIMITIVES and t != "string"]
+        if bad or len(types) > 1:
+            raise ListError(f"line {number}: event listeners take at most one primitive or string")
+        return Member("event", m.group(2), "void", [Param(t, f"arg{i}") for i, t in enumerate(types)], line=number)
     raise ListError(f"line {number}: unknown member kind '{kind}'")
+
+
+LISTENER = "listener:"
+
+
+def listener_signature(types):
+    cpp = {"string": "std::string", **{k: v[2] for k, v in PRIMITIVES.items()}}
+    return f"void({', '.join(cpp[t] for t in types)})"
+
+
+def expand_events(cls):
+    """An event (a native engine::UIAction member) becomes three internal methods (add a listener held
+    through the delegate registry, remove one by its id, invoke) and a public property of type
+    Engine.UIAction[<T>] over them (see csharp/HostApi/Engine/UIAction.cs)."""
+    members = []
+    for m in cls.members:
+        if m.kind != "event":
+            members.append(m)
+            continue
+        types = [p.type for p in m.params]
+        listener = Param(LISTENER + ",".join(types), "call")
+        args = ", ".join(p.name for p in m.params)
+        members.append(Member("method", f"{m.name}__Add", "int", [listener], internal=True,
+                              expr=f"self.{m.name}.AddListener(std::move(call))", line=m.line))
+        members.append(Member("method", f"{m.name}__Remove", "void", [Param("int", "id")], internal=True,
+                              expr=f"self.{m.name}.RemoveListener(id)", line=m.line))
+        members.append(Member("method", f"{m.name}__Invoke", "void", list(m.params), internal=True,
+                              expr=f"self.{m.name}.Invoke({args})", line=m.line))
+        cls.events.append(m)
+    cls.members = members
 
 
 class Generator:
     def __init__(self, classes, enums, values, delegates):
         self.delegates = {d.full: d for d in delegates}
         self.delegate_order = delegates
+        for c in classes:
+            expand_events(c)
         self.classes = {c.full: c for c in classes}
         self.enums = {e.full: e for e in enums}
         self.values = {v.full: v for v in values}
@@ -262,7 +308,7 @@ class Generator:
 
     # Type names may be written short ("Vector3") when unambiguous.
     def resolve(self, name, line):
-        if name in ("void", "string", "object") or name in PRIMITIVES:
+        if name in ("void", "string", "object") or name in PRIMITIVES or name.startswith(LISTENER):
             return name
         for table in (self.classes, self.enums, self.values, self.delegates):
             if name in table:
@@ -274,6 +320,8 @@ class Generator:
         raise ListError(f"line {line}: unknown or ambiguous type '{name}'")
 
     def category(self, t):
+        if t.startswith(LISTENER):
+            return "listener"
         if t in PRIMITIVES:
             return "prim"
         if t == "string":
@@ -318,7 +366,7 @@ class Generator:
         cat = self.category(p.type)
         prim = PRIMITIVES.get(p.type, ("", "", "", ""))
         return getattr(CROSSINGS[cat], part).format(
-            n=p.name, icall=prim[0], csprim=prim[1], native=self.native_of(p.type) if cat != "string" else "",
+            n=p.name, icall=prim[0], csprim=prim[1], native=self.native_of(p.type) if cat not in ("string", "listener") else "",
             cs=self.cs_name(p.type), full=p.type, binder=self.binder_var(p.type) if cat == "value" else "",
             truth=" != 0" if p.type == "bool" else "", item=item, callable=self.callable_of(p.type))
 
@@ -332,11 +380,20 @@ class Generator:
 
     def callable_of(self, t):
         """The C++ signature a module delegate of this type is called through."""
+        if t.startswith(LISTENER):
+            return listener_signature([x for x in t[len(LISTENER):].split(",") if x])
         d = self.delegates.get(t)
         if not d:
             return ""
         cpp = {"void": "void", "string": "std::string", **{k: v[2] for k, v in PRIMITIVES.items()}}
-        return f"{cpp[d.result]}({', '.join(cpp[p] for p in d.params)})"
+        return f"{cpp[d.result]}({', '.join(cpp[self.resolve(p, d.line)] for p in d.params)})"
+
+    def check_delegates(self):
+        for d in self.delegate_order:
+            for t in d.params + [d.result]:
+                r = self.resolve(t, d.line)
+                if r not in PRIMITIVES and r not in ("string", "void"):
+                    raise ListError(f"line {d.line}: delegates take and return primitives (and take strings) only")
 
     def binder_var(self, t):
         return "Binder_" + re.sub(r"[^A-Za-z0-9]", "_", t) + "()"
@@ -449,6 +506,7 @@ class Generator:
                '#include "scripthost/HostBindingsGlue.h"']
         includes = sorted({i for c in self.order for i in c.includes})
         out += [f'#include "{i}"' for i in includes]
+        self.check_delegates()
         out += ["", "namespace scripthost::glue {", "namespace {", ""]
         for v in self.value_order:
             n = re.sub(r"[^A-Za-z0-9]", "_", v.full)
@@ -534,6 +592,9 @@ class Generator:
 
     # ---- C# declarations ------------------------------------------------------------------------
     def cs_type(self, t):
+        if t.startswith(LISTENER):
+            types = [x for x in t[len(LISTENER):].split(",") if x]
+            return "global::System.Action" + (f"<{', '.join(types)}>" if types else "")
         if t in PRIMITIVES or t in ("void", "string", "object"):
             return t
         return self.cs_name(t)
@@ -605,8 +666,8 @@ class Generator:
                 out.append(f"        public enum {ename} : int {{ {', '.join(f'{k} = {v}' for k, v in e.values)} }}")
             for d in self.delegate_order:
                 owner, _, dname = d.full.rpartition("+")
-                if owner == cls.full:
-                    params = ", ".join(f"{t} arg{i}" for i, t in enumerate(d.params))
+                if owner == cls.full and not d.extern:
+                    params = ", ".join(f"{self.cs_type(self.resolve(t, d.line))} arg{i}" for i, t in enumerate(d.params))
                     out.append(f"        public delegate {d.result} {dname}({params});")
             props = {}
             for m, setter, plist, ret, body in types.get(cls.full, []):
@@ -626,6 +687,13 @@ class Generator:
                     out.append("        }")
                 else:
                     props.setdefault(m.name, [m, None, None])[2 if setter else 1] = body
+            for e in cls.events:
+                targs = f"<{', '.join(p.type for p in e.params)}>" if e.params else ""
+                out.append(f"        public global::Engine.UIAction{targs} {e.name}")
+                out.append("        {")
+                out.append(f"            get {{ return new global::Engine.UIAction{targs}(this, \"{e.name}\", {e.name}__Add, "
+                           f"{e.name}__Remove, {e.name}__Invoke); }}")
+                out.append("        }")
             for name, (m, getter, setter_body) in props.items():
                 vis = "internal" if m.internal else "public"
                 st = "static " if m.static else ""
@@ -651,8 +719,15 @@ class Generator:
             if "+" in e.full:
                 continue
             ns, _, short = e.full.rpartition(".")
-            out += [f"namespace {ns}", "{",
-                    f"    public enum {short} : int {{ {', '.join(f'{k} = {v}' for k, v in e.values)} }}", "}", ""]
+            decl = f"public enum {short} : int {{ {', '.join(f'{k} = {v}' for k, v in e.values)} }}"
+            out += [f"namespace {ns}", "{", f"    {decl}", "}", ""] if ns else [decl, ""]
+        for d in self.delegate_order:
+            if "+" in d.full or d.extern:
+                continue
+            ns, _, short = d.full.rpartition(".")
+            params = ", ".join(f"{self.cs_type(self.resolve(t, d.line))} arg{i}" for i, t in enumerate(d.params))
+            decl = f"public delegate {self.cs_type(self.resolve(d.result, d.line))} {short}({params});"
+            out += [f"namespace {ns}", "{", f"    {decl}", "}", ""] if ns else [decl, ""]
         return "\n".join(out) + "\n"
 
     def cs_bindings(self):
