@@ -23,7 +23,9 @@ class AppScreen {
  public:
   // With `wantWindow`, opens the window; when that fails, writes one line saying why to `notices`.
   // With `picture`, a headless screen is drawn too (canvas UI, CJK font) so that it can be saved.
-  AppScreen(engine::Engine& engine, bool wantWindow, std::FILE* notices, bool picture = false);
+  // `width` and `height` (when not 0) size the window, or the headless screen.
+  AppScreen(engine::Engine& engine, bool wantWindow, std::FILE* notices, bool picture = false, int width = 0,
+            int height = 0);
   ~AppScreen();
 
   bool windowed() const { return window_ != nullptr; }

@@ -149,7 +149,7 @@ int RunVesper(const AppOptions& options) {
   engine.settings() = settings;
   QuietConsole(engine.log(), progress);
   // The window (unless --headless or no display) sizes the screen before the launch scene lays out.
-  AppScreen screen(engine, !options.headless, stderr, !options.screenshot.empty());
+  AppScreen screen(engine, !options.headless, stderr, !options.screenshot.empty(), options.width, options.height);
   if (!engine.localisation().LoadFile(packageDir / settings.value("localisation", "Localisation/zh-CN.json"), &error))
     engine::log::Error("Localisation: " + error);
   ApplyLogCultureSetting(settings, Vesper::Logger::clock());

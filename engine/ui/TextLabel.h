@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/FieldValue.h"
 #include "engine/core/Vector.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RichText.h"
@@ -10,16 +11,22 @@ namespace engine {
 
 class Camera;
 
-// Plain text on a canvas, left-aligned and vertically centred in its rectangle, wrapped to its width.
+// Where a label's lines lie across its rectangle (they are always vertically centred).
+enum class TextAlignment { Left = 0, Center = 1, Right = 2 };
+
+// Plain text on a canvas, vertically centred in its rectangle, wrapped to its width, each line
+// aligned by `alignment`.
 class TextLabel : public Graphic {
  public:
   std::string text;
   int fontSize = 24;
+  TextAlignment alignment = TextAlignment::Left;
 
   template <class B>
   static void Describe(B& b) {
     b.Field("text", &TextLabel::text)
         .Field("fontSize", &TextLabel::fontSize)
+        .Field("alignment", &TextLabel::alignment)
         .Field("color", &TextLabel::color)
         .Field("raycastTarget", &TextLabel::raycastTarget);
   }
@@ -47,3 +54,9 @@ class RichTextLabel : public Graphic {
 };
 
 }  // namespace engine
+
+template <>
+struct engine::EnumNames<engine::TextAlignment> {
+  using E = engine::TextAlignment;
+  static constexpr std::pair<const char*, E> values[] = {{"Left", E::Left}, {"Center", E::Center}, {"Right", E::Right}};
+};

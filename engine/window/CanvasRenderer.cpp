@@ -36,10 +36,30 @@ void PaintText(const CanvasPrimitive& p, ImDrawList& list, const ImFont& font) {
   if (runs.size() == 1) {
     const RichTextRun& run = runs.front();
     const char* text = run.text.c_str();
+    const char* end = text + run.text.size();
     const float wrap = std::max(p.rect.width, 1.0f);
     ImVec2 size = font.CalcTextSizeA(run.size, FLT_MAX, wrap, text);
-    ImVec2 at(min.x, min.y + (p.rect.height - size.y) * 0.5f);
-    list.AddText(&font, run.size, at, ToU32(run.color), text, nullptr, wrap);
+    float y = min.y + (p.rect.height - size.y) * 0.5f;
+    // Line by line, each placed across the rectangle by the label's alignment.
+    const float scale = run.size / font.FontSize;
+    while (text < end) {
+      const char* lineEnd = font.CalcWordWrapPositionA(scale, text, end, wrap);
+      if (lineEnd == text) lineEnd = text + 1;  // a glyph wider than the rectangle still moves on
+      const char* shownEnd = lineEnd;
+      if (shownEnd > text && shownEnd[-1] == '\n') --shownEnd;
+      const float width = font.CalcTextSizeA(run.size, FLT_MAX, 0, text, shownEnd).x;
+      const float x = min.x + std::max(0.0f, p.rect.width - width) * p.align;
+      list.AddText(&font, run.size, ImVec2(x, y), ToU32(run.color), text, shownEnd);
+      y += run.size;
+      text = lineEnd;
+      while (text < end && (*text == ' ' || *text == '\n')) {
+        if (*text == '\n') {
+          ++text;
+          break;
+        }
+        ++text;
+      }
+    }
     return;
   }
   // Several runs: one line, each run after the other, centred on the line's tallest run.
@@ -145,11 +165,15 @@ struct CanvasRenderer::Walk {
     if (!label.enabled() || label.text.empty()) return;
     Color color = label.drawnColor();
     if (color.a <= 0) return;
-    CanvasPrimitive p = Shape(rect, rect.rect(), source);
+    const Rect local = rect.rect();
+    CanvasPrimitive p = Shape(rect, local, source);
     p.kind = CanvasPrimitive::Kind::Text;
     p.color = color;
     p.text = label.text;
-    p.fontSize = static_cast<float>(label.fontSize);
+    // Text grows and shrinks with its placement (a scaled canvas), as the shapes do.
+    const float scale = local.height > 0 ? p.rect.height / local.height : 1.0f;
+    p.fontSize = static_cast<float>(label.fontSize) * scale;
+    if constexpr (requires { label.alignment; }) p.align = static_cast<float>(label.alignment) * 0.5f;
     p.rich = rich;
     out.push_back(std::move(p));
   }

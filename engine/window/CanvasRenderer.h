@@ -32,7 +32,8 @@ struct CanvasPrimitive {
   std::shared_ptr<Texture> texture;
   Rect uv;
   std::string text;  // Text: plain, or rich-text markup when `rich`
-  float fontSize = 0;
+  float fontSize = 0;  // in GUI pixels: the label's size times its canvas's scale
+  float align = 0;     // Text: where each line lies across the rectangle, 0 left, 0.5 centred, 1 right
   bool rich = false;
   // Set when a mask above the element clips it to `clip` (GUI pixels, top-left corner).
   bool clipped = false;
