@@ -188,6 +188,12 @@ int RunVesper(const AppOptions& options) {
   }
 
   if (auto* updater = engine.scenes().FindComponent<Updater>(true)) ApplyUpdaterSettings(settings, *updater);
+  // A scene without Main (which adds the log capture at start-up) still leaves the run's log file.
+  if (!engine.scenes().FindComponent<Vesper::Main>(true) && !engine.scenes().FindComponent<Vesper::Logger>(true)) {
+    engine::SceneObject& capture = engine.scenes().activeScene().CreateObject("Logger");
+    capture.AddComponent<Vesper::Logger>();
+    capture.SurviveSceneChanges();
+  }
 
   if (Vesper::LoadingView::Instance)
     Vesper::LoadingView::Instance->changed().Subscribe(

@@ -15,10 +15,16 @@ void CardTableDemo::OnBeforeFirstFrame() {
 }
 
 void CardTableDemo::OnFrame() {
-  if (!target) return;
-  // The pointer rests on the target's centre (canvas pixels are screen pixels on this overlay canvas).
+  if (!target || !steering_) return;
+  engine::Input& input = engine::Engine::Current().input();
+  if (steeredTo_ && input.mousePosition() != *steeredTo_) {
+    steering_ = false;
+    return;
+  }
+  // The pointer rests on the target's centre (world units are screen pixels on this overlay canvas).
   const engine::Rect r = target->WorldRect();
-  engine::Engine::Current().input().MoveMouse({r.x + r.width / 2, r.y + r.height / 2});
+  steeredTo_ = engine::Vector2{r.x + r.width / 2, r.y + r.height / 2};
+  input.MoveMouse(*steeredTo_);
 }
 
 engine::Routine CardTableDemo::ShowMessages() {

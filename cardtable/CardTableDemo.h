@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,8 @@ namespace cardtable {
 
 // Drives the card-table scene the way a player and the game would: aims the targeting arrow from
 // `source` at `target` with the pointer (injected input), and shows `messages` one after another,
-// `messageInterval` seconds apart. Runs the scene at 60 frames per second.
+// `messageInterval` seconds apart. Runs the scene at 60 frames per second. Once a real pointer moves
+// (a player at a window) the demo leaves the pointer to it.
 class CardTableDemo : public engine::Component {
  public:
   engine::ObjectRef<Vesper::BezierArrows> arrow;
@@ -38,6 +40,8 @@ class CardTableDemo : public engine::Component {
   void OnFrame() override;
 
  private:
+  bool steering_ = true;           // until a real pointer moves
+  std::optional<engine::Vector2> steeredTo_;  // where the demo put the pointer last
   engine::Routine ShowMessages();
 };
 

@@ -35,6 +35,8 @@ struct CanvasPrimitive {
   float fontSize = 0;  // in GUI pixels: the label's size times its canvas's scale
   float align = 0;     // Text: where each line lies across the rectangle, 0 left, 0.5 centred, 1 right
   bool rich = false;
+  int caret = -1;                    // Text: the caret's byte offset, -1 none
+  int selectionFrom = 0, selectionTo = 0;  // Text: the selected bytes
   // Set when a mask above the element clips it to `clip` (GUI pixels, top-left corner).
   bool clipped = false;
   Rect clip;
