@@ -50,6 +50,12 @@ class DownloadTransfer {
   int Perform(Attempt& attempt);  // a CURLcode
   bool ShouldStop(const Attempt& attempt) const;
   static size_t OnWrite(char* data, size_t size, size_t count, void* user);
+  static size_t OnHeader(char* data, size_t size, size_t count, void* user);
+  // The refusal of an answer whose announced length is more than the file may have; empty when
+  // it may be written.
+  std::string RefuseAnnouncedLength(const Attempt& attempt) const;
+  // Past the attempt's overall deadline (sets the attempt's error).
+  bool PastDeadline(Attempt& attempt) const;
   static int OnProgress(void* user, int64_t, int64_t, int64_t, int64_t);
   bool RestartBody(Attempt& attempt);
   bool WriteBody(Attempt& attempt, const char* data, size_t length);
