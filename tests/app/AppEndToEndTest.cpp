@@ -210,6 +210,48 @@ TEST_F(AppEndToEndTest, AnUnusableDataFolderIsOneClearErrorBeforeTheLaunch) {
   }
 }
 
+TEST_F(AppEndToEndTest, AnUnknownSceneOrLaunchStateListsTheValidNames) {
+  const fs::path data = folder / "data";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;
+  } cases[] = {
+      {{"--until-state", "Lobby"},
+       "vesper: --until-state takes a launch state (GetResAddr, UpdateResourceFromNet, CheckExtractResource, "
+       "InitHotFix, InitConfig, InitHall, StartGame, None), not \"Lobby\"\n"},
+      {{"--scene", "Nowhere"},
+       "vesper: cannot load the Nowhere scene: the package has no such scene (its scenes: Benchmark, CardTable, "
+       "Launch)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::vector<std::string> args{"--headless", "--offline", "--data-dir", data.string(), "--package-dir",
+                                  kPackage.string()};
+    args.insert(args.end(), c.arguments.begin(), c.arguments.end());
+    auto app = Start(kVesper, args);
+    EXPECT_EQ(app->Wait(), 2);
+    EXPECT_EQ(app->err, c.message);
+  }
+}
+
+// Error lines follow each other without blank lines between them, and a scene without Main
+// says so in the closing line instead of naming a launch state.
+TEST_F(AppEndToEndTest, ErrorLinesAreNotSpacedAndARunWithoutMainSaysSo) {
+  const fs::path data = folder / "data";
+  auto launch = Start(kVesper, {"--headless", "--offline", "--data-dir", data.string(), "--package-dir",
+                                kPackage.string(), "--frames", "3", "--config", SettingsFile({{"logCulture", 5}}).string()});
+  ASSERT_EQ(launch->Wait(), 0) << launch->err;
+  ASSERT_TRUE(Contains(launch->err, "[Warning] Unknown logCulture")) << launch->err;
+  EXPECT_FALSE(Contains(launch->err, "\n\n")) << launch->err;
+  EXPECT_NE(launch->err.front(), '\n') << launch->err;
+
+  auto table = Start(kVesper, {"--headless", "--offline", "--data-dir", data.string(), "--package-dir",
+                               kPackage.string(), "--scene", "Benchmark", "--frames", "3"});
+  ASSERT_EQ(table->Wait(), 0) << table->err;
+  EXPECT_TRUE(Contains(table->out, "vesper: stopped after 3 frames; the scene Benchmark has no Main, so no launch ran\n"))
+      << table->out;
+}
+
 TEST_F(AppEndToEndTest, HelpPrintsTheUsage) {
   auto app = Start(kVesper, {"--help"});
   ASSERT_EQ(app->Wait(), 0);

@@ -195,8 +195,14 @@ void DownloadTransfer::SetOptions(Attempt& attempt, int64_t resumeFrom) {
 }
 
 int DownloadTransfer::Perform(Attempt& attempt) {
-  constexpr int kSliceMilliseconds = 50;  // how long a stop may go unnoticed
+  // A cancel of the download or the manager's end wakes the wait; the slice bounds the rest.
+  constexpr int kSliceMilliseconds = 50;
   if (curl_multi_add_handle(multi_, curl_) != CURLM_OK) return CURLE_FAILED_INIT;
+  attempt.download->SetRunningTransfer(this);
+  struct Detach {
+    Download* download;
+    ~Detach() { download->SetRunningTransfer(nullptr); }
+  } detach{attempt.download};
   CURLcode result = CURLE_OK;
   for (;;) {
     int running = 0;

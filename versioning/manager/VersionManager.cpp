@@ -334,8 +334,14 @@ Status VersionManager::LoadLocalVersionData() {
 
 std::shared_ptr<InitializeVersions> VersionManager::InitializeAsync() {
   auto operation = std::make_shared<InitializeVersions>(*this);
+  lastInitialization_ = operation;
   StartOperation(operation);
   return operation;
+}
+
+std::shared_ptr<InitializeVersions> VersionManager::runningInitialization() const {
+  auto operation = lastInitialization_.lock();
+  return operation && !operation->isDone() ? operation : nullptr;
 }
 
 std::shared_ptr<GetDownloadSize> VersionManager::GetDownloadSizeAsync(std::vector<std::string> assetNames) {

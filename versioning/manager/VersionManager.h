@@ -181,6 +181,8 @@ class VersionManager {
 
   // Operations, started at once and advanced by the pump.
   std::shared_ptr<InitializeVersions> InitializeAsync();
+  // The initialisation that is still running, if any (to wait for it instead of starting another).
+  std::shared_ptr<InitializeVersions> runningInitialization() const;
   // Sizes the bundles of the named assets (all bundles of every loaded manifest when empty)
   // that are neither in the download folder nor in the app package.
   std::shared_ptr<GetDownloadSize> GetDownloadSizeAsync(std::vector<std::string> assetNames = {});
@@ -257,6 +259,7 @@ class VersionManager {
   std::map<std::string, LoadedManifest> manifests_;
   std::vector<std::string> buildOrder_;
   std::vector<std::weak_ptr<LoadManifests>> manifestLoads_;
+  std::weak_ptr<InitializeVersions> lastInitialization_;
   LogSink logSink_;
   std::vector<std::string> onceGiven_;
   VersionManager* previous_ = nullptr;
