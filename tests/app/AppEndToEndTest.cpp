@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/ChildProcess.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 using app_test::ChildProcess;
@@ -48,17 +49,8 @@ std::vector<fs::path> LogFiles(const fs::path& root) {
 
 class AppEndToEndTest : public ::testing::Test {
  protected:
-  AppEndToEndTest() {
-    static int counter = 0;
-    folder = fs::path(VESPER_BUILD_DIR) / "test-tmp" /
-             ("app-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-  }
-  ~AppEndToEndTest() override {
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-  }
+  testing_support::TempFolder temp{"app"};
+  const fs::path folder = temp.path();
 
   std::unique_ptr<ChildProcess> Start(const std::string& program, const std::vector<std::string>& arguments) {
     return std::make_unique<ChildProcess>(program, arguments, closedPort);
@@ -85,7 +77,6 @@ class AppEndToEndTest : public ::testing::Test {
     return file;
   }
 
-  fs::path folder;
   int closedPort = ClosedLoopbackPort();
   std::unique_ptr<ChildProcess> devserver;
 };

@@ -22,6 +22,7 @@
 
 #include "app/ChildProcess.h"
 #include "support/RandomBytes.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 using app_test::ChildProcess;
@@ -55,15 +56,9 @@ std::vector<std::string> TemporaryFiles(const fs::path& root) {
 
 class UpdateKillTest : public ::testing::Test {
  protected:
-  UpdateKillTest() {
-    folder = fs::path(VESPER_BUILD_DIR) / "test-tmp" / ("kill-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-  }
   ~UpdateKillTest() override {
     if (devserver) devserver->Stop();
-    std::error_code ec;
-    if (!HasFailure()) fs::remove_all(folder, ec);
+    if (HasFailure()) temp.Keep();
   }
 
   // The built-in content with `changes` (path → bytes), packed as `version` into folder/NAME.
@@ -211,7 +206,8 @@ class UpdateKillTest : public ::testing::Test {
     return killed;
   }
 
-  fs::path folder;
+  testing_support::TempFolder temp{"kill"};
+  const fs::path folder = temp.path();
   fs::path device;
   std::chrono::microseconds updateDuration{};
   int closedPort = app_test::ClosedLoopbackPort();

@@ -6,7 +6,8 @@
 #include <chrono>
 #include <thread>
 
-#include "devserver/TestFolder.h"
+#include "support/RandomBytes.h"
+#include "support/TempFolder.h"
 #include "tools/devserver/DevServer.h"
 
 namespace devserver {
@@ -17,7 +18,7 @@ using namespace std::chrono_literals;
 class DevServerFaultTest : public testing::Test {
  protected:
   void SetUp() override {
-    data_ = TestFolder::PatternBytes(200000);
+    data_ = testing_support::PatternBytes(200000);
     folder_.Write("content/Android/a.bundle", data_);
     DevServerSettings settings;
     settings.contentDir = folder_ / "content";
@@ -30,7 +31,7 @@ class DevServerFaultTest : public testing::Test {
     return client.Get(path);
   }
 
-  TestFolder folder_{"devserver"};
+  testing_support::TempFolder folder_{"devserver"};
   std::string data_;
   std::unique_ptr<DevServer> server_;
 };

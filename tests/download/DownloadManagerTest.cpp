@@ -13,6 +13,7 @@
 #include "versioning/download/DownloadManager.h"
 #include "versioning/download/DownloadTransfer.h"
 #include "versioning/format/ContentHash.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 using devserver::DevServer;
@@ -53,18 +54,12 @@ void WaitIdle(const DownloadManager& manager) {
 class DownloadManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string label = std::string(test->test_suite_name()) + "-" + test->name();
-    std::replace(label.begin(), label.end(), '/', '_');
-    dir_ = fs::temp_directory_path() / ("vesper-download-" + std::to_string(::getpid()) + "-" + label);
-    fs::remove_all(dir_);
     fs::create_directories(dir_ / "content");
     server_ = std::make_unique<DevServer>(devserver::DevServerSettings{.contentDir = dir_ / "content"});
     ASSERT_TRUE(server_->Start()) << server_->LastError();
   }
   void TearDown() override {
     server_->Stop();
-    fs::remove_all(dir_);
   }
 
   // Puts a file on the server and describes it with its size (and hash when asked).
@@ -96,7 +91,8 @@ class DownloadManagerTest : public ::testing::Test {
     EXPECT_FALSE(fs::exists(info.savePath + ".tmp")) << name;
   }
 
-  fs::path dir_;
+  testing_support::TempFolder temp_{"download"};
+  const fs::path dir_ = temp_.path();
   std::unique_ptr<DevServer> server_;
   std::map<std::string, std::string> contents_;
 };
