@@ -397,15 +397,16 @@ class Generator:
         d = self.delegates.get(t)
         if not d:
             return ""
-        cpp = {"void": "void", "string": "std::string", **{k: v[2] for k, v in PRIMITIVES.items()}}
+        # An object parameter is any reference the glue hands over (an engine object's proxy...).
+        cpp = {"void": "void", "string": "std::string", "object": "MonoObject*", **{k: v[2] for k, v in PRIMITIVES.items()}}
         return f"{cpp[d.result]}({', '.join(cpp[self.resolve(p, d.line)] for p in d.params)})"
 
     def check_delegates(self):
         for d in self.delegate_order:
             for t in d.params + [d.result]:
                 r = self.resolve(t, d.line)
-                if r not in PRIMITIVES and r not in ("string", "void"):
-                    raise ListError(f"line {d.line}: delegates take and return primitives (and take strings) only")
+                if r not in PRIMITIVES and r not in ("string", "void") and not (r == "object" and t in d.params):
+                    raise ListError(f"line {d.line}: delegates take and return primitives (and take strings and objects) only")
 
     def binder_var(self, t):
         return "Binder_" + re.sub(r"[^A-Za-z0-9]", "_", t) + "()"
