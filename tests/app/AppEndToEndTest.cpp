@@ -116,7 +116,7 @@ TEST_F(AppEndToEndTest, ReachesTheResourceUpdateWithTheConfiguredServerAndLogsIt
   ASSERT_EQ(devserver->Stop(), 0);
   auto lines = Lines(devserver->out);
   ASSERT_GE(lines.size(), 4u) << devserver->out;
-  EXPECT_EQ(lines[1], "POST /version/get 503 0");
+  EXPECT_EQ(lines[1], "POST /version/get 503 0 fault=/version/get");
   EXPECT_EQ(lines[2].rfind("POST /version/get 200 ", 0), 0u) << lines[2];
   // The list and its signature, fetched side by side.
   EXPECT_TRUE(std::any_of(lines.begin() + 3, lines.end(), [](const std::string& line) {
@@ -208,6 +208,48 @@ TEST_F(AppEndToEndTest, AnUnusableDataFolderIsOneClearErrorBeforeTheLaunch) {
     EXPECT_FALSE(Contains(app->out, "launch state")) << app->out;
     EXPECT_FALSE(Contains(app->out, "%")) << app->out;  // no progress: no launch step ran
   }
+}
+
+TEST_F(AppEndToEndTest, AnUnknownSceneOrLaunchStateListsTheValidNames) {
+  const fs::path data = folder / "data";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;
+  } cases[] = {
+      {{"--until-state", "Lobby"},
+       "vesper: --until-state takes a launch state (GetResAddr, UpdateResourceFromNet, CheckExtractResource, "
+       "InitHotFix, InitConfig, InitHall, StartGame, None), not \"Lobby\"\n"},
+      {{"--scene", "Nowhere"},
+       "vesper: cannot load the Nowhere scene: the package has no such scene (its scenes: Benchmark, CardTable, "
+       "Launch)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::vector<std::string> args{"--headless", "--offline", "--data-dir", data.string(), "--package-dir",
+                                  kPackage.string()};
+    args.insert(args.end(), c.arguments.begin(), c.arguments.end());
+    auto app = Start(kVesper, args);
+    EXPECT_EQ(app->Wait(), 2);
+    EXPECT_EQ(app->err, c.message);
+  }
+}
+
+// Error lines follow each other without blank lines between them, and a scene without Main
+// says so in the closing line instead of naming a launch state.
+TEST_F(AppEndToEndTest, ErrorLinesAreNotSpacedAndARunWithoutMainSaysSo) {
+  const fs::path data = folder / "data";
+  auto launch = Start(kVesper, {"--headless", "--offline", "--data-dir", data.string(), "--package-dir",
+                                kPackage.string(), "--frames", "3", "--config", SettingsFile({{"logCulture", 5}}).string()});
+  ASSERT_EQ(launch->Wait(), 0) << launch->err;
+  ASSERT_TRUE(Contains(launch->err, "[Warning] Unknown logCulture")) << launch->err;
+  EXPECT_FALSE(Contains(launch->err, "\n\n")) << launch->err;
+  EXPECT_NE(launch->err.front(), '\n') << launch->err;
+
+  auto table = Start(kVesper, {"--headless", "--offline", "--data-dir", data.string(), "--package-dir",
+                               kPackage.string(), "--scene", "Benchmark", "--frames", "3"});
+  ASSERT_EQ(table->Wait(), 0) << table->err;
+  EXPECT_TRUE(Contains(table->out, "vesper: stopped after 3 frames; the scene Benchmark has no Main, so no launch ran\n"))
+      << table->out;
 }
 
 TEST_F(AppEndToEndTest, HelpPrintsTheUsage) {

@@ -119,7 +119,7 @@ TEST(DevServerProgramTest, PrintsItsAddressLogsRequestsAndExitsOnSignals) {
     auto first = client.Get("/Android/versions.json");
     ASSERT_TRUE(first);
     EXPECT_EQ(first->status, 503);
-    EXPECT_EQ(program.ReadLine(), "GET /Android/versions.json 503 0");
+    EXPECT_EQ(program.ReadLine(), "GET /Android/versions.json 503 0 fault=/Android/versions.json");
     auto second = client.Get("/Android/versions.json");
     ASSERT_TRUE(second);
     EXPECT_EQ(second->body, "{\"a\":1}");
