@@ -47,7 +47,7 @@ void ClassBindMgr::OnCreate() {
   // would otherwise never have its binders bound.
   LoadedScenes = {&scenes.activeScene()};
   for (engine::Scene* scene : scenes.loaded())
-    if (scene != &scenes.activeScene()) LoadedScenes.push_back(scene);
+    if (scene != &scenes.activeScene() && scene != &scenes.persistentScene()) LoadedScenes.push_back(scene);
   _cbs.clear();
   Subscribe();
   DoBind();

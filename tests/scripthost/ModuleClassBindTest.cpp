@@ -40,6 +40,8 @@ TEST_F(ModuleClassBindTest, InstantiateBindsTheLoadedScenesAndEverySceneLoadedLa
   Frames(2);
   EXPECT_EQ(std::get<std::string>(Call("Text")), "awake hero 10 at home;awake hero 20 at home;")
       << "only the new scene's binder";
+  EXPECT_EQ(std::get<std::string>(Call("Rescan")), "awake hero 10 at home;awake hero 20 at home;")
+      << "a rescan binds nothing twice";
   EXPECT_TRUE(errors.empty()) << testing::PrintToString(errors);
   EXPECT_EQ(std::get<std::string>(Call("RefuseNullBinder")), "The binder is null");
 }

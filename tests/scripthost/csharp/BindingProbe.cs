@@ -25,6 +25,8 @@ namespace HotFix
             return first != null && ReferenceEquals(first, ClassBindMgr.Instance);
         }
 
+        public static string Rescan() { ClassBindMgr.DoBind(); return text; }
+
         public static string RefuseNullBinder()
         {
             try { ClassBindMgr.DoBind(null); return "accepted"; }
