@@ -15,6 +15,7 @@
 
 #include "app/AppScreen.h"
 #include "app/AppSettings.h"
+#include "app/InputScript.h"
 #include "app/ProgressLine.h"
 #include "cardtable/CardTableComponents.h"
 #include "dotnet/MonoRuntime.h"
@@ -120,11 +121,17 @@ int RunVesper(const AppOptions& options) {
   engine::AppInfo app = engine::AppInfo::UnderDataRoot(dataDir, packageDir, VESPER_APP_VERSION);
   // The app owns the version manager (the scene's Updater drives it); it outlives the engine's scenes.
   versioning::VersionManager versions(Updater::VersionSettingsFor(settings, app));
-  engine::Engine engine(std::make_unique<engine::SteadyClock>(), app);
+  // --fast: the clock moves one fixed frame time per frame, however quickly the frames run.
+  auto fastClock = options.fast ? std::make_unique<engine::ManualClock>() : nullptr;
+  engine::ManualClock* fixedClock = fastClock.get();
+  engine::Engine engine(fastClock ? std::unique_ptr<engine::Clock>(std::move(fastClock))
+                                  : std::make_unique<engine::SteadyClock>(),
+                        app);
   engine.settings() = settings;
   QuietConsole(engine.log());
   // The window (unless --headless or no display) sizes the screen before the launch scene lays out.
-  AppScreen screen(engine, !options.headless, stderr, !options.screenshot.empty());
+  AppScreen screen(engine, !options.headless, stderr,
+                   !options.screenshot.empty() || !options.screenshotsAt.empty());
   if (!engine.localisation().LoadFile(packageDir / settings.value("localisation", "Localisation/zh-CN.json"), &error))
     engine::log::Error("Localisation: " + error);
   ApplyLogCultureSetting(settings, Vesper::Logger::clock());
@@ -158,6 +165,24 @@ int RunVesper(const AppOptions& options) {
   }
 
   if (auto* updater = engine.scenes().FindComponent<Updater>(true)) ApplyUpdaterSettings(settings, *updater);
+  // A state entered and left within one frame still ends an --until-state run.
+  bool untilReached = false;
+  if (auto* main = engine.scenes().FindComponent<Vesper::Main>(true); main && !options.untilState.empty())
+    main->stateEntered().Subscribe([&untilReached, &options](Vesper::Main::State state) {
+      if (Vesper::Main::StateName(state) == options.untilState) untilReached = true;
+    });
+
+  std::optional<InputScript> inputScript;
+  if (!options.inputScript.empty()) {
+    const auto maxBytes = settings.value("inputScript", nlohmann::json::object()).value("maxBytes", 4 << 20);
+    inputScript = InputScript::Load(options.inputScript, static_cast<std::size_t>(maxBytes), &error);
+    if (!inputScript) {
+      std::fprintf(stderr, "vesper: %s\n", error.c_str());
+      return 2;
+    }
+    engine.input().set_userDriven(true);
+    engine.preFrameHooks().Subscribe([&] { inputScript->Feed(engine.time().frameCount(), engine); });
+  }
 
   ProgressLine progress(stdout);
   if (Vesper::LoadingView::Instance)
@@ -187,15 +212,29 @@ int RunVesper(const AppOptions& options) {
 
   FramePacer pacer;
   bool announced = false;
+  size_t nextShot = 0;
   for (long long frame = 0; !engine.quitRequested() && (!options.frames || frame < *options.frames); ++frame) {
     engine.Step();
-    if (!options.untilState.empty() && LaunchStateIs(engine, options.untilState)) break;
+    for (; nextShot < options.screenshotsAt.size() && options.screenshotsAt[nextShot].frame <= engine.time().frameCount();
+         ++nextShot) {
+      const auto& shot = options.screenshotsAt[nextShot];
+      if (screen.SaveScreenshot(shot.file, &error))
+        std::printf("vesper: screenshot of frame %lld written to %s\n", engine.time().frameCount(), shot.file.c_str());
+      else
+        std::fprintf(stderr, "vesper: no screenshot %s: %s\n", shot.file.c_str(), error.c_str());
+    }
+    if (untilReached || (!options.untilState.empty() && LaunchStateIs(engine, options.untilState))) break;
     if (!announced && Vesper::Logger::FilePath()) {
       announced = true;
       engine::log::Info(std::string("Vesper ") + VESPER_APP_VERSION + ", data folder " + dataDir.string() +
                         ", settings " + configFile.string());
     }
-    pacer.Wait(engine.screen().targetFrameRate);
+    if (fixedClock) {
+      const int rate = engine.screen().targetFrameRate > 0 ? engine.screen().targetFrameRate : 60;
+      fixedClock->Advance(1.0 / rate);
+    } else {
+      pacer.Wait(engine.screen().targetFrameRate);
+    }
   }
   progress.Finish();
   if (!options.screenshot.empty()) {

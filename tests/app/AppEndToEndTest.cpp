@@ -163,7 +163,8 @@ TEST_F(AppEndToEndTest, WithTheShippedSettingsAnUnsignedListIsRefusedAndNothingO
   auto app = Start(kVesper, {"--headless", "--package-dir", kPackage.string(), "--data-dir", data.string(), "--server",
                              address, "--answer", "cancel", "--until-state", "InitHotFix", "--frames", "600"});
   ASSERT_EQ(app->Wait(), 0) << app->err;
-  EXPECT_TRUE(Contains(app->out, "in launch state InitHotFix")) << app->out;
+  // Stopped on entering InitHotFix; the module of the package takes the launch on within that frame.
+  EXPECT_TRUE(std::regex_search(app->out, std::regex("in launch state (InitHotFix|InitConfig)\n"))) << app->out;
   auto logs = LogFiles(data);
   ASSERT_EQ(logs.size(), 1u);
   const std::string log = ReadFile(logs[0]);
@@ -211,6 +212,8 @@ TEST_F(AppEndToEndTest, ABadCommandLineExitsWithStatus2AndSaysWhy) {
       {{"--headless", "--config"}, "vesper: --config needs a value"},
       {{"--scene", "../Launch"}, "vesper: --scene takes the plain name of a scene of the package"},
       {{"--screenshot"}, "vesper: --screenshot needs a value"},
+      {{"--screenshot-at", "0:a.png"}, "vesper: --screenshot-at takes FRAME:FILE with FRAME from 1, not \"0:a.png\""},
+      {{"--screenshot-at", "12"}, "vesper: --screenshot-at takes FRAME:FILE with FRAME from 1, not \"12\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
