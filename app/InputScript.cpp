@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/core/Engine.h"
+#include "engine/gui/GuiInput.h"
 
 namespace vesper_app {
 namespace {
@@ -26,6 +27,30 @@ const std::map<std::string, engine::KeyCode>& KeyNames() {
       {"F8", KeyCode::F8},               {"F9", KeyCode::F9},           {"F10", KeyCode::F10},
       {"F11", KeyCode::F11},             {"F12", KeyCode::F12}};
   return names;
+}
+
+std::optional<engine::GuiKey> ToGuiKey(engine::KeyCode key) {
+  using engine::GuiKey;
+  using engine::KeyCode;
+  switch (key) {
+    case KeyCode::Backspace: return GuiKey::Backspace;
+    case KeyCode::Tab: return GuiKey::Tab;
+    case KeyCode::Return: return GuiKey::Enter;
+    case KeyCode::KeypadEnter: return GuiKey::KeypadEnter;
+    case KeyCode::Escape: return GuiKey::Escape;
+    case KeyCode::Space: return GuiKey::Space;
+    case KeyCode::Delete: return GuiKey::Delete;
+    case KeyCode::LeftArrow: return GuiKey::LeftArrow;
+    case KeyCode::RightArrow: return GuiKey::RightArrow;
+    case KeyCode::UpArrow: return GuiKey::UpArrow;
+    case KeyCode::DownArrow: return GuiKey::DownArrow;
+    case KeyCode::Home: return GuiKey::Home;
+    case KeyCode::End: return GuiKey::End;
+    default:
+      if (key >= KeyCode::F1 && key <= KeyCode::F12)
+        return static_cast<GuiKey>(static_cast<int>(GuiKey::F1) + static_cast<int>(key) - static_cast<int>(KeyCode::F1));
+      return std::nullopt;
+  }
 }
 
 std::string KeyList() {
@@ -273,22 +298,51 @@ std::optional<InputScript> InputScript::Load(const std::filesystem::path& file, 
   return Parse(text, file.string(), error);
 }
 
-void InputScript::Feed(long long frame, engine::Engine& engine) {
+void InputScript::Feed(long long frame, engine::Engine& engine, engine::GuiInput* gui) {
   engine::Input& input = engine.input();
   const engine::Screen& screen = engine.screen();
+  auto guiKey = [gui](int code, bool down) {
+    if (!gui) return;
+    if (auto key = ToGuiKey(static_cast<engine::KeyCode>(code))) down ? gui->PressKey(*key) : gui->ReleaseKey(*key);
+  };
   for (; next_ < events_.size() && events_[next_].frame <= frame; ++next_) {
     const ScriptEvent& e = events_[next_];
+    const engine::Vector2 at = e.at.OnScreen(screen);
     switch (e.kind) {
-      case Kind::Move: input.MoveMouse(e.at.OnScreen(screen)); break;
-      case Kind::Leave: input.MouseLeft(); break;
-      case Kind::Press: input.PressMouse(e.index); break;
-      case Kind::Release: input.ReleaseMouse(e.index); break;
-      case Kind::Scroll: input.Scroll({e.at.x, e.at.y}); break;
-      case Kind::KeyDown: input.PressKey(static_cast<engine::KeyCode>(e.index)); break;
-      case Kind::KeyUp: input.ReleaseKey(static_cast<engine::KeyCode>(e.index)); break;
-      case Kind::Text: input.TypeText(e.text); break;
-      case Kind::TouchBegin: input.BeginTouch(e.index, e.at.OnScreen(screen)); break;
-      case Kind::TouchMove: input.MoveTouch(e.index, e.at.OnScreen(screen)); break;
+      case Kind::Move:
+        input.MoveMouse(at);
+        if (gui) gui->MoveMouse(at.x, static_cast<float>(screen.height) - at.y);
+        break;
+      case Kind::Leave:
+        input.MouseLeft();
+        if (gui) gui->MouseLeft();
+        break;
+      case Kind::Press:
+        input.PressMouse(e.index);
+        if (gui) gui->PressMouse(e.index);
+        break;
+      case Kind::Release:
+        input.ReleaseMouse(e.index);
+        if (gui) gui->ReleaseMouse(e.index);
+        break;
+      case Kind::Scroll:
+        input.Scroll({e.at.x, e.at.y});
+        if (gui) gui->ScrollWheel(e.at.x, e.at.y);
+        break;
+      case Kind::KeyDown:
+        input.PressKey(static_cast<engine::KeyCode>(e.index));
+        guiKey(e.index, true);
+        break;
+      case Kind::KeyUp:
+        input.ReleaseKey(static_cast<engine::KeyCode>(e.index));
+        guiKey(e.index, false);
+        break;
+      case Kind::Text:
+        input.TypeText(e.text);
+        if (gui) gui->TypeText(e.text);
+        break;
+      case Kind::TouchBegin: input.BeginTouch(e.index, at); break;
+      case Kind::TouchMove: input.MoveTouch(e.index, at); break;
       case Kind::TouchEnd: input.EndTouch(e.index); break;
       case Kind::TouchCancel: input.CancelTouch(e.index); break;
       case Kind::Pause: engine.SetAppPaused(true); break;

@@ -11,6 +11,7 @@
 
 namespace engine {
 class Engine;
+class GuiInput;
 }
 
 namespace vesper_app {
@@ -46,9 +47,10 @@ class InputScript {
   static std::optional<InputScript> Load(const std::filesystem::path& file, std::size_t maxBytes,
                                          std::string* error);
 
-  // Feeds the events of `frame` (the frame the engine is beginning, counted from 1) to the engine; call
-  // once per frame before the frame's input is applied (a pre-frame hook).
-  void Feed(long long frame, engine::Engine& engine);
+  // Feeds the events of `frame` (the frame the engine is beginning, counted from 1) to the engine and, as
+  // a window does, pointer, key and text events to the immediate-mode GUI's `gui` (if given); call once
+  // per frame before the frame's input is applied (a pre-frame hook).
+  void Feed(long long frame, engine::Engine& engine, engine::GuiInput* gui = nullptr);
   const std::vector<ScriptEvent>& events() const { return events_; }
   long long lastFrame() const { return events_.empty() ? 0 : events_.back().frame; }
 

@@ -20,6 +20,7 @@
 #include "cardtable/CardTableComponents.h"
 #include "dotnet/MonoRuntime.h"
 #include "engine/core/Engine.h"
+#include "engine/gui/ImmediateGui.h"
 #include "jni/DesktopJvm.h"
 #include "jni/JavaRuntime.h"
 #include "launch/LaunchComponents.h"
@@ -181,7 +182,8 @@ int RunVesper(const AppOptions& options) {
       return 2;
     }
     engine.input().set_userDriven(true);
-    engine.preFrameHooks().Subscribe([&] { inputScript->Feed(engine.time().frameCount(), engine); });
+    engine.preFrameHooks().Subscribe(
+        [&] { inputScript->Feed(engine.time().frameCount(), engine, &screen.gui().input()); });
   }
 
   ProgressLine progress(stdout);
