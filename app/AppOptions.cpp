@@ -37,7 +37,7 @@ std::string AppUsage() {
          ")\n"
          "  --package-dir DIR      the app package: scenes, localisation, built-in content\n"
          "  --config FILE          the build settings file (default: PACKAGE/settings.json)\n"
-         "  --offline              skip the configuration server for this run\n"
+         "  --offline              no network for this run: no configuration server, no version check\n"
          "  --server URL           configuration server base URL for this run\n"
          "  --answer confirm|cancel  answer every update dialog without asking\n"
          "  --screenshot FILE      after the last frame (--frames, default 1) write the screen to a PNG\n"

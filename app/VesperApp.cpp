@@ -15,6 +15,7 @@
 
 #include "app/AppScreen.h"
 #include "app/AppSettings.h"
+#include "app/DataFolder.h"
 #include "app/InputScript.h"
 #include "app/ProgressLine.h"
 #include "cardtable/CardTableComponents.h"
@@ -116,12 +117,21 @@ int RunVesper(const AppOptions& options) {
     std::fprintf(stderr, "vesper: %s\n", error.c_str());
     return 2;
   }
+  // Nothing of the launch runs without a folder to write in (the log file, the downloads).
+  if (!PrepareDataFolder(dataDir, error)) {
+    std::fprintf(stderr, "vesper: %s\n", error.c_str());
+    return 2;
+  }
   if (options.offline) settings["offline"] = true;
   if (!options.serverUrl.empty()) settings["serverUrl"] = options.serverUrl;
 
   engine::AppInfo app = engine::AppInfo::UnderDataRoot(dataDir, packageDir, VESPER_APP_VERSION);
   // The app owns the version manager (the scene's Updater drives it); it outlives the engine's scenes.
-  versioning::VersionManager versions(Updater::VersionSettingsFor(settings, app));
+  versioning::VersionSettings versionSettings = Updater::VersionSettingsFor(settings, app);
+  // --offline means no network at all: no configuration request and no version check, so a fresh
+  // data folder starts from the package's content.
+  if (options.offline) versionSettings.offline = true;
+  versioning::VersionManager versions(std::move(versionSettings));
   // --fast: the clock moves one fixed frame time per frame, however quickly the frames run.
   auto fastClock = options.fast ? std::make_unique<engine::ManualClock>() : nullptr;
   engine::ManualClock* fixedClock = fastClock.get();

@@ -17,7 +17,6 @@
 #include "cardtable/XUIMidMsgAnimator.h"
 #include "engine/assets/BuiltInResourceFields.h"
 #include "engine/core/ComponentRegistry.h"
-#include "uiinput/HotFixEventTrigger.h"
 
 namespace cardtable {
 
@@ -38,7 +37,6 @@ void RegisterCardTableComponents(engine::ComponentRegistry& registry) {
   registry.Register<CarouselItem>("CarouselItem");
   registry.Register<CardRowLayout>("CardRowLayout");
   registry.Register<CardTableDemo>("CardTableDemo");
-  registry.Register<HotFixEventTrigger>("HotFixEventTrigger");
 }
 
 }  // namespace cardtable

@@ -6,7 +6,7 @@
 #include "engine/assets/BuiltInResources.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Canvas.h"
-#include "uiinput/UtilsClass.h"
+#include "common/UtilsClass.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/TextLabel.h"
 #include "tween/Tweens.h"
-#include "uiinput/UtilsClass.h"
+#include "common/UtilsClass.h"
 
 namespace {
 const std::string kNoText;

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "launch/ComponentSingleton.h"
+#include "common/ComponentSingleton.h"
 
 namespace Vesper {
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/ui/Canvas.h"
-#include "uiinput/UtilsClass.h"
+#include "common/UtilsClass.h"
 #include "versioning/manager/VersionManager.h"
 
 namespace Vesper {

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "uiinput/TimeZone.h"
-#include "uiinput/WallClock.h"
+#include "common/TimeZone.h"
+#include "common/WallClock.h"
 
 namespace Vesper {
 

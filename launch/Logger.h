@@ -8,7 +8,7 @@
 
 #include "engine/core/FloatText.h"
 #include "engine/core/LogType.h"
-#include "launch/ComponentSingleton.h"
+#include "common/ComponentSingleton.h"
 #include "launch/LogClock.h"
 
 namespace Vesper {

@@ -16,8 +16,8 @@
 #include "scripthost/LoadScriptRuntime.h"
 #include "scripthost/ScriptHost.h"
 #include "sdk/CrashReporter.h"
-#include "uiinput/HashAlgorithm.h"
-#include "uiinput/UtilsClass.h"
+#include "common/HashAlgorithm.h"
+#include "common/UtilsClass.h"
 #include "versioning/loading/AssetLoadable.h"
 #include "versioning/loading/AssetLoading.h"
 #include "versioning/manager/VersionManager.h"
@@ -151,6 +151,13 @@ std::map<std::string, std::string> Main::CrashReportExtras() const {
       versioning::VersionManager::HasCurrent() ? versioning::VersionManager::Current().manifestsVersion() : "";
   sdk::CrashReporter::Shared().Log(sdk::CrashLogLevel::Error, "ManifestVersion=" + version);
   return {{"ManifestVersion", version}};
+}
+
+void Main::Init() {
+  LaunchChoice::SetSource([] {
+    const Main* main = ComponentSingleton<Main>::Instance();
+    return LaunchChoice{main->AppChannel, main->baseUrlType};
+  });
 }
 
 void Main::OnBeforeFirstFrame() {

@@ -12,7 +12,8 @@
 #include "engine/core/Event.h"
 #include "engine/core/FieldValue.h"
 #include "engine/core/Routine.h"
-#include "launch/ComponentSingleton.h"
+#include "common/ComponentSingleton.h"
+#include "common/LaunchChoice.h"
 
 class Updater;
 namespace engine {
@@ -39,8 +40,8 @@ class Main : public ComponentSingleton<Main> {
     None = 7,
   };
   enum class SubState : std::int32_t { Enter = 0, Update = 1 };
-  enum class ChannelType : std::int32_t { Official = 1, iOS = 2, Corvid = 3, TapTap = 4 };
-  enum class BaseUrlType : std::int32_t { Develop = 0, Product = 1, Kov = 2 };
+  using ChannelType = Vesper::ChannelType;
+  using BaseUrlType = Vesper::BaseUrlType;
 
   // The configuration server's answer.
   struct ResourceAddr {
@@ -93,6 +94,8 @@ class Main : public ComponentSingleton<Main> {
   static void Describe(engine::ComponentTypeBuilder<Main>& type);
 
  protected:
+  // Publishes this component as the source of the launch choice the layers below read.
+  void Init() override;
   void OnBeforeFirstFrame() override;
   void OnFrame() override;
   void OnAppPause(bool paused) override;
@@ -126,16 +129,3 @@ class Main : public ComponentSingleton<Main> {
 };
 
 }  // namespace Vesper
-
-template <>
-struct engine::EnumNames<Vesper::Main::ChannelType> {
-  using E = Vesper::Main::ChannelType;
-  static constexpr std::pair<const char*, E> values[] = {
-      {"Official", E::Official}, {"iOS", E::iOS}, {"Corvid", E::Corvid}, {"TapTap", E::TapTap}};
-};
-template <>
-struct engine::EnumNames<Vesper::Main::BaseUrlType> {
-  using E = Vesper::Main::BaseUrlType;
-  static constexpr std::pair<const char*, E> values[] = {
-      {"Develop", E::Develop}, {"Product", E::Product}, {"Kov", E::Kov}};
-};

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "jni/JavaObject.h"
-#include "launch/Singleton.h"
+#include "common/Singleton.h"
 
 namespace Vesper {
 

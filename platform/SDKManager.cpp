@@ -6,7 +6,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
 #include "engine/core/HideFlags.h"
-#include "launch/ComponentSingleton.h"
 #include "platform/AndroidMessageDelivery.h"
 #include "platform/ArdentSDKManager.h"
 #include "sdk/CrashReporter.h"
@@ -41,7 +40,7 @@ std::string ResultText(const nlohmann::json& result, const char* key) {
 
 }  // namespace
 
-void SDKManager::Init(Main::ChannelType appChannel) {
+void SDKManager::Init(ChannelType appChannel) {
   if (!m_PlatformObject) {
     CreatePlatformObject();
     AppChannel = appChannel;
@@ -67,7 +66,7 @@ void SDKManager::SetSharingPolicy(bool agree) {
   if (sharingComponent) sharingComponent->SubmitPolicyGrantResult(true);
   InitCrashReporter();
   InitArdent();
-  if (ComponentSingleton<Main>::Instance()->AppChannel == Main::ChannelType::TapTap) InitStoreLogin();
+  if (LaunchChoice::Current().appChannel == ChannelType::TapTap) InitStoreLogin();
 }
 
 void SDKManager::InitSharing() {
@@ -86,7 +85,7 @@ void SDKManager::InitSharing() {
 
 void SDKManager::InitCrashReporter() {
   sdk::CrashReporter& reporter = sdk::CrashReporter::Shared();
-  reporter.SetDebugMode(ComponentSingleton<Main>::Instance()->baseUrlType != Main::BaseUrlType::Product);
+  reporter.SetDebugMode(LaunchChoice::Current().baseUrlType != BaseUrlType::Product);
   reporter.EnableUncaughtExceptionHandler();
 }
 

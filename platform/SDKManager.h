@@ -12,8 +12,8 @@
 #include "jni/JavaClass.h"
 #include "jni/JavaObject.h"
 #include "jni/RuntimePermissions.h"
-#include "launch/Main.h"
-#include "launch/Singleton.h"
+#include "common/LaunchChoice.h"
+#include "common/Singleton.h"
 #include "platform/PlatformScript.h"
 #include "sdk/SharingComponent.h"
 
@@ -54,7 +54,7 @@ class SDKManager : public Singleton<SDKManager> {
   engine::ObjectRef<sdk::SharingComponent> sharingComponent;
 
   // Creates the hidden platform object with its PlatformScript (once) and a new main activity object.
-  void Init(Main::ChannelType appChannel);
+  void Init(ChannelType appChannel);
   // With `agree`: binds the sharing component and grants its policy, starts the crash reporter, the
   // publisher SDK and, on the TapTap channel, the store login. Without: nothing.
   void SetSharingPolicy(bool agree);
@@ -70,7 +70,7 @@ class SDKManager : public Singleton<SDKManager> {
   // Disposes the publisher SDK wrapper.
   void Dispose() override;
 
-  Main::ChannelType appChannel() const { return AppChannel; }
+  ChannelType appChannel() const { return AppChannel; }
 
  private:
   void InitCrashReporter();
@@ -81,7 +81,7 @@ class SDKManager : public Singleton<SDKManager> {
   void CreatePlatformObject();
 
   engine::ObjectRef<engine::SceneObject> m_PlatformObject;
-  Main::ChannelType AppChannel = Main::ChannelType::Official;
+  ChannelType AppChannel = ChannelType::Official;
   javabridge::RuntimePermissions permissions_;
 };
 

@@ -1,5 +1,7 @@
 #include "resources/AssetMgr.h"
 
+#include "engine/assets/BuiltInResources.h"
+#include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
 #include "resources/Bundle.h"
 #include "versioning/loading/AssetLoading.h"
@@ -43,12 +45,33 @@ void AssetMgr::CheckError(const std::string& path, const AssetLoadable& request)
     engine::log::Error("Error when loading '" + path + "': " + request.error());
 }
 
+versioning::AssetLoading* AssetMgr::ContentWith(const std::string& path) {
+  if (!versioning::VersionManager::HasCurrent()) return nullptr;
+  versioning::AssetLoading* loading = Loading();
+  return loading && loading->FindAsset(path) ? loading : nullptr;
+}
+
+std::shared_ptr<engine::Asset> AssetMgr::BuiltIn(const std::string& path, Type type) {
+  if (!engine::Engine::HasCurrent()) return nullptr;
+  return engine::BuiltInResources::Current().LoadIfPresent(path, CheckType(type));
+}
+
+void AssetMgr::LogNotFound(const std::string& path) {
+  engine::log::Error("Error when loading '" + path + "': neither the content nor the app package has it");
+}
+
 std::shared_ptr<engine::Asset> AssetMgr::Load(const std::string& path, Type type) {
   if (auto cached = GetAssetFromCache(path)) return cached;
-  versioning::AssetLoading* loading = Loading();
-  if (!loading) return nullptr;
-  auto loadable = loading->LoadAsset(path, CheckType(type));
-  if (!loadable) return nullptr;  // unknown path: the version manager said so
+  versioning::AssetLoading* loading = ContentWith(path);
+  if (!loading) {
+    if (auto builtIn = BuiltIn(path, type)) return builtIn;
+    loading = versioning::VersionManager::HasCurrent() ? Loading() : nullptr;
+  }
+  auto loadable = loading ? loading->LoadAsset(path, CheckType(type)) : nullptr;
+  if (!loadable) {  // unknown path: the version manager said so
+    LogNotFound(path);
+    return nullptr;
+  }
   CheckError(path, *loadable);
   AssetCache[path] = loadable;
   return loadable->asset();
@@ -60,9 +83,17 @@ AssetLoadTask AssetMgr::LoadAsync(const std::string& path, Type type) {
     source.SetResult(std::move(cached));
     return source.task();
   }
-  versioning::AssetLoading* loading = Loading();
+  versioning::AssetLoading* loading = ContentWith(path);
+  if (!loading) {
+    if (auto builtIn = BuiltIn(path, type)) {
+      source.SetResult(std::move(builtIn));
+      return source.task();
+    }
+    loading = versioning::VersionManager::HasCurrent() ? Loading() : nullptr;
+  }
   auto loadable = loading ? loading->LoadAssetAsync(path, CheckType(type)) : nullptr;
   if (!loadable) {
+    LogNotFound(path);
     source.SetResult(nullptr);
     return source.task();
   }

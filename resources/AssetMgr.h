@@ -28,7 +28,9 @@ class AssetMgr {
   // An engine type handle; empty means the base object type (any asset).
   using Type = std::optional<engine::AssetType>;
 
-  // The path's object, or empty when it cannot be loaded (an error line says why).
+  // The path's object, or empty when it cannot be loaded (an error line says why). A path the content
+  // does not know is looked up in the app package's built-in resources (no reference, no cache entry:
+  // they live as long as the engine).
   static std::shared_ptr<engine::Asset> Load(const std::string& path, Type type = std::nullopt);
   // Completes on the main thread with the object, or empty: it never fails and always ends.
   static AssetLoadTask LoadAsync(const std::string& path, Type type = std::nullopt);
@@ -54,4 +56,8 @@ class AssetMgr {
   // The current version manager's loading side, with Bundle as its bundle loader; null (and an
   // error line) when no version manager runs.
   static versioning::AssetLoading* Loading();
+  // The loading side when the content knows `path`, else null (no log line).
+  static versioning::AssetLoading* ContentWith(const std::string& path);
+  static std::shared_ptr<engine::Asset> BuiltIn(const std::string& path, Type type);
+  static void LogNotFound(const std::string& path);
 };

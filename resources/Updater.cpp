@@ -28,6 +28,10 @@ const char* kApiVersion = "2022.1.3p5";
 const char* kTitle = "提 示";
 // How long the history clearing waits for downloads that just ended to leave their workers.
 constexpr int kClearingWaitFrames = 120;
+// Each step's span of the run's progress.
+constexpr float kVersionFilesFrom = 0.1f;
+constexpr float kContentFrom = 0.2f;
+constexpr float kClearingFrom = 0.95f;
 
 const char* TrueFalse(bool value) { return value ? "True" : "False"; }
 
@@ -188,6 +192,9 @@ void Updater::StartUpdate(std::function<void()> onComplete, std::function<void()
     return;
   VersionManager& versions = Versions();
   versions.set_verifyMode(verifyMode);
+  running_ = true;
+  reported_ = 0;
+  EnterStep(0, kVersionFilesFrom);
   auto init = versions.InitializeAsync();
   engine::ObjectRef<Updater> self(this);
   init->completed = [self, onInit = std::move(onInit)](versioning::Operation& done) {
@@ -205,6 +212,8 @@ void Updater::AfterInitialize(OperationStatus status, const std::function<void()
     versions.Log(std::string("OfflineMode: ") + TrueFalse(versions.offlineMode()));
     if (onInit) onInit();
     if (versions.offlineMode()) {
+      running_ = false;
+      EnterStep(0, 1);
       auto complete = std::move(OnUpdateComplete);
       OnUpdateComplete = nullptr;
       if (complete) complete();
@@ -220,8 +229,9 @@ void Updater::AfterInitialize(OperationStatus status, const std::function<void()
 void Updater::StartCheck() { StartRoutine(Checking()); }
 
 engine::Routine Updater::Checking() {
+  EnterStep(0, kVersionFilesFrom);
   OnMessage("获取版本信息...");
-  OnProgress(0);
+  ReportStep(0);
   auto check = CheckUpdate::CheckUpdateAsync(Versions());
   co_await check;
   if (check->status() == OperationStatus::Failed) {
@@ -237,12 +247,13 @@ engine::Routine Updater::Checking() {
     });
     co_return;
   }
-  OnProgress(1);
+  ReportStep(1);
   if (check->downloadSize() < 1) {
     StartRoutine(Sizing());
     co_return;
   }
   // Changed version files are downloaded without asking.
+  EnterStep(kVersionFilesFrom, kContentFrom);
   engine::ObjectRef<Updater> self(this);
   DownloadAsync(check->DownloadAsync(), [self] {
     if (Updater* updater = self.get()) updater->StartRoutine(updater->Sizing());
@@ -256,13 +267,16 @@ engine::Routine Updater::Sizing() {
     StartRoutine(ClearingHistory());
     co_return;
   }
-  auto dialog = Versions().dialogs().Show(kTitle, "发现更新(" + FormatBytes(sizing->downloadSize()) + ")，是否下载？",
-                                          "下 载", "跳 过");
+  const std::string size = FormatBytes(sizing->downloadSize());
+  // The tip names the step the run waits in, not the last download's totals.
+  OnMessage("发现更新(" + size + ")，等待确认下载...");
+  auto dialog = Versions().dialogs().Show(kTitle, "发现更新(" + size + ")，是否下载？", "下 载", "跳 过");
   co_await dialog;
   if (!dialog->result()) {
     CompleteRun();
     co_return;
   }
+  EnterStep(kContentFrom, kClearingFrom);
   engine::ObjectRef<Updater> self(this);
   DownloadAsync(sizing->DownloadAsync(), [self] {
     if (Updater* updater = self.get()) updater->StartRoutine(updater->ClearingHistory());
@@ -274,6 +288,7 @@ engine::Routine Updater::ClearingHistory() {
   // per frame. A download that just ended may still be winding down in its worker.
   for (int frame = 0; frame < kClearingWaitFrames && Versions().downloads().isDownloading(); ++frame)
     co_await engine::NextFrame();
+  EnterStep(kClearingFrom, 1);
   auto clearing = Versions().ClearHistoryAsync();
   ShowProgress(clearing);
   co_await clearing;
@@ -306,6 +321,8 @@ engine::Routine Updater::Downloading(std::shared_ptr<versioning::DownloadFiles> 
 void Updater::CompleteRun() {
   OnMessage("更新完成");
   OnProgress(1);
+  running_ = false;
+  EnterStep(0, 1);
   auto complete = std::move(OnUpdateComplete);
   OnUpdateComplete = nullptr;
   if (complete) complete();
@@ -318,7 +335,21 @@ void Updater::ReportDownloadTotals() {
   const int64_t received = downloads.totalDownloadedBytes();
   const int64_t expected = downloads.totalSize();
   OnMessage(DownloadText(received, expected, downloads.speed()));
-  OnProgress(expected > 0 ? static_cast<float>(received) / static_cast<float>(expected) : 0.0f);
+  ReportStep(expected > 0 ? static_cast<float>(received) / static_cast<float>(expected) : 0.0f);
+}
+
+void Updater::EnterStep(float from, float to) {
+  stepFrom_ = from;
+  stepTo_ = to;
+}
+
+void Updater::ReportStep(float stepProgress) {
+  float progress = stepFrom_ + std::clamp(stepProgress, 0.0f, 1.0f) * (stepTo_ - stepFrom_);
+  if (running_) {
+    progress = std::max(progress, reported_);
+    reported_ = progress;
+  }
+  OnProgress(progress);
 }
 
 void Updater::ShowProgress(const std::shared_ptr<versioning::DownloadFiles>& download) {
@@ -343,7 +374,7 @@ void Updater::ShowProgress(const std::shared_ptr<versioning::ClearFiles>& cleari
   AddProgressHandler(*this, *clearing, [](Updater& updater, versioning::ClearFiles& operation) {
     updater.OnMessage("清理中..." + operation.file() + std::to_string(operation.index()) + "/" +
                       std::to_string(operation.count()));
-    updater.OnProgress(operation.progress());
+    updater.ReportStep(operation.progress());
   });
 }
 
@@ -359,7 +390,7 @@ void Updater::ShowProgress(std::function<float()> sceneLoadProgress, std::functi
           const float progress = sceneLoadProgress ? sceneLoadProgress() : 0.0f;
           updater->OnMessage("加载游戏场景，不消耗流量... " + FixedTwoDecimals(static_cast<double>(progress) * 100.0) +
                              "%");
-          updater->OnProgress(progress);
+          updater->ReportStep(progress);
         }
         return !sceneLoadDone || sceneLoadDone();
       });

@@ -103,8 +103,17 @@ class Updater : public engine::Component, public IUpdater {
   engine::Routine Downloading(std::shared_ptr<versioning::DownloadFiles> download, std::function<void()> completed);
   void ReportDownloadTotals();
   void CompleteRun();
+  // Within an update run each step fills its own span of the listener's progress (checking, the
+  // version files, the content, the clearing), and what is reported never falls: a retried check,
+  // a download whose expected total grows, or the clearing after a download do not move the bar
+  // back. Outside a run a step's progress is reported as it is.
+  void EnterStep(float from, float to);
+  void ReportStep(float stepProgress);
 
   IUpdater* listener_ = nullptr;
+  bool running_ = false;
+  float stepFrom_ = 0, stepTo_ = 1;
+  float reported_ = 0;
   std::unique_ptr<versioning::VersionManager> ownedVersions_;
   static float sharedMaxUpdateTimeSlice_;
   static double pumpStartRealtime_;

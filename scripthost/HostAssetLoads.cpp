@@ -10,6 +10,7 @@
 #include "dotnet/ScriptDomain.h"
 #include "dotnet/ScriptLogHandler.h"
 #include "engine/assets/Asset.h"
+#include "engine/core/EngineLog.h"
 #include "scripthost/HostObjectsGlue.h"
 
 namespace scripthost {
@@ -20,7 +21,7 @@ void Complete(dotnet::ScriptDomain& domain, MonoObject* source, engine::Asset* a
   dotnet::ScriptDomain::Scope scope(domain);
   MonoMethod* complete =
       dotnet::ScriptDomain::FindMethod(domain.FindType("Vesper.Interop.HostAssetLoads"), "Complete", 2);
-  void* args[] = {source, domain.proxies().ProxyFor(asset, "Engine.Asset")};
+  void* args[] = {source, domain.proxies().ProxyFor(asset, "Engine.EngineObject")};
   dotnet::ManagedError error;
   domain.Call(complete, nullptr, args, &error);
   // A continuation of the module's may throw inside the completion: it is the module's error.
@@ -30,7 +31,14 @@ void Complete(dotnet::ScriptDomain& domain, MonoObject* source, engine::Asset* a
 void Start(MonoString* path, MonoString* typeName, MonoObject* source, std::int32_t* failed) {
   dotnet::GuardHostCall(failed, [&] {
     dotnet::ScriptDomain& domain = dotnet::CurrentDomain();
-    AssetLoadTask task = AssetMgr::LoadAsync(dotnet::ToUtf8(path), AssetTypeOf(dotnet::ToUtf8(typeName)));
+    const std::string pathText = dotnet::ToUtf8(path), typeText = dotnet::ToUtf8(typeName);
+    auto type = AssetTypeOf(typeText);
+    if (!type) {  // a failed load: the task ends with null
+      engine::log::Error("Error when loading '" + pathText + "': " + typeText + " is not an asset type");
+      Complete(domain, source, nullptr);
+      return;
+    }
+    AssetLoadTask task = AssetMgr::LoadAsync(pathText, *type);
     auto held = std::make_shared<dotnet::GcHandle>(dotnet::GcHandle::Strong(source));
     std::weak_ptr<const void> life = domain.LifeToken();
     dotnet::ScriptDomain* target = &domain;

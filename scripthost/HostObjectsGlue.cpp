@@ -4,7 +4,13 @@
 #include "engine/assets/Asset.h"
 #include "engine/assets/AssetType.h"
 #include "engine/core/Engine.h"
+#include "engine/assets/SceneObjectTemplate.h"
+#include "engine/core/EngineLog.h"
+#include "engine/core/ObjectCopy.h"
 #include "resources/AssetMgr.h"
+
+#include <map>
+#include <vector>
 
 namespace scripthost {
 namespace {
@@ -46,15 +52,74 @@ engine::SceneObject* FindSceneObject(const std::string& name) {
 
 engine::FrameTime& FrameClock() { return engine::Engine::Current().time(); }
 
-AssetMgr::Type AssetTypeOf(const std::string& managedType) {
-  if (managedType == "Engine.TextAsset") return engine::AssetType::RawBytes;
-  if (!managedType.empty() && managedType != "Engine.Asset" && managedType != "Engine.EngineObject")
-    throw dotnet::HostError("AssetMgr.Load: " + managedType + " is not an asset type");
-  return std::nullopt;
+std::optional<AssetMgr::Type> AssetTypeOf(const std::string& managedType) {
+  static const std::map<std::string, AssetMgr::Type, std::less<>> kTypes{
+      {"", std::nullopt},
+      {"System.Object", std::nullopt},
+      {"Engine.EngineObject", std::nullopt},
+      {"Engine.Asset", std::nullopt},
+      {"Engine.TextAsset", engine::AssetType::RawBytes},
+      {"Engine.Texture2D", engine::AssetType::Texture},
+      {"Engine.Sprite", engine::AssetType::Sprite},
+      {"Engine.SpriteAtlas", engine::AssetType::SpriteAtlas},
+      {"Engine.SceneObject", engine::AssetType::SceneObjectTemplate},
+      {"Engine.SceneObjectTemplate", engine::AssetType::SceneObjectTemplate},
+      {"Engine.SceneAsset", engine::AssetType::Scene},
+  };
+  auto found = kTypes.find(managedType);
+  if (found == kTypes.end()) return std::nullopt;
+  return found->second;
 }
 
-engine::Asset* LoadAsset(const std::string& path, const std::string& managedType) {
-  return AssetMgr::Load(path, AssetTypeOf(managedType)).get();
+engine::EngineObject* LoadAsset(const std::string& path, const std::string& managedType) {
+  auto type = AssetTypeOf(managedType);
+  if (!type) {
+    engine::log::Error("Error when loading '" + path + "': " + managedType + " is not an asset type");
+    return nullptr;
+  }
+  return AssetMgr::Load(path, *type).get();
+}
+
+namespace {
+void LogProblems(const std::string& what, const std::vector<std::string>& problems) {
+  for (const auto& problem : problems) engine::log::Warning(what + ": " + problem);
+}
+}  // namespace
+
+engine::SceneObject* Instantiate(engine::EngineObject* original, engine::SceneObject* parent) {
+  if (!original) throw dotnet::HostError("The object to instantiate is null");
+  if (auto* templ = dynamic_cast<engine::SceneObjectTemplate*>(original)) {
+    std::vector<std::string> problems;
+    engine::Scene& scene = parent ? parent->scene() : engine::Engine::Current().scenes().activeScene();
+    engine::SceneObject* made = templ->Instantiate(scene, parent, &problems);
+    LogProblems("Instantiate " + templ->path(), problems);
+    if (!made) throw dotnet::HostError("The template " + templ->path() + " cannot be instantiated");
+    return made;
+  }
+  if (auto* object = dynamic_cast<engine::SceneObject*>(original)) {
+    engine::SceneObject* made = engine::InstantiateCopy(*object, parent);
+    if (!made)
+      throw dotnet::HostError("The scene object " + object->name() +
+                              " was made in code and has no description to copy; instantiate a template instead");
+    return made;
+  }
+  throw dotnet::HostError("Only scene objects and templates can be instantiated");
+}
+
+engine::SceneObject* ChildAt(engine::SceneObject& object, std::int32_t index) {
+  const auto& children = object.children();
+  if (index < 0 || static_cast<std::size_t>(index) >= children.size())
+    throw dotnet::HostError("Child index " + std::to_string(index) + " is out of range (" +
+                            std::to_string(children.size()) + " children)");
+  return children[static_cast<std::size_t>(index)].get();
+}
+
+void SetPlacementParent(engine::SceneObject& object, engine::SceneObject* parent, bool keepWorldPosition) {
+  object.placement().SetParent(parent ? &parent->placement() : nullptr, keepWorldPosition);
+}
+
+engine::SceneObject* FindSceneObject(const std::string& name, bool includeInactive) {
+  return engine::Engine::Current().scenes().FindObject(name, includeInactive);
 }
 
 }  // namespace scripthost

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/core/EngineObject.h"
@@ -21,9 +23,17 @@ void DestroyObjectImmediate(engine::EngineObject* object);
 engine::SceneObject* FindInPlacement(engine::SceneObject& root, const std::string& path);
 engine::SceneObject* FindSceneObject(const std::string& name);
 engine::FrameTime& FrameClock();
-// AssetMgr.Load with the managed asset type's full name ("" for any type).
-engine::Asset* LoadAsset(const std::string& path, const std::string& managedType);
-// The asset type a managed asset type's full name asks for; throws HostError for a non-asset type.
-AssetMgr::Type AssetTypeOf(const std::string& managedType);
+// AssetMgr.Load with the managed asset type's full name ("" for any type); a type that is no asset
+// type is a failed load (null and an error line), as is any other failure.
+engine::EngineObject* LoadAsset(const std::string& path, const std::string& managedType);
+// The asset type a managed type's full name asks for; nothing for a type that is no asset type.
+std::optional<AssetMgr::Type> AssetTypeOf(const std::string& managedType);
+// A new object made from a template, or a copy of a scene object (built from its description), under
+// `parent` (null: the top of the parent's or the active scene). HostError when it cannot be made.
+engine::SceneObject* Instantiate(engine::EngineObject* original, engine::SceneObject* parent);
+// The child at `index` (HostError when out of range).
+engine::SceneObject* ChildAt(engine::SceneObject& object, std::int32_t index);
+void SetPlacementParent(engine::SceneObject& object, engine::SceneObject* parent, bool keepWorldPosition);
+engine::SceneObject* FindSceneObject(const std::string& name, bool includeInactive);
 
 }  // namespace scripthost

@@ -4,6 +4,7 @@
 #include "uiinput/ButtonExtension.h"
 #include "uiinput/DimensionChange.h"
 #include "uiinput/EmptyRaycast.h"
+#include "uiinput/HotFixEventTrigger.h"
 #include "uiinput/MouseEvent.h"
 #include "uiinput/TextLinkPointerClick.h"
 #include "uiinput/UIEvent.h"
@@ -16,6 +17,7 @@ void RegisterUIInputComponents(engine::ComponentRegistry& registry) {
   registry.Register<TextLinkPointerClick>("TextLinkPointerClick");
   registry.Register<MouseEvent>("MouseEvent");
   registry.Register<DimensionChange>("DimensionChange");
+  registry.Register<HotFixEventTrigger>("HotFixEventTrigger");
   registry.Register<EmptyRaycast>("EmptyRaycast").Field("raycastTarget", &EmptyRaycast::raycastTarget);
 }
 

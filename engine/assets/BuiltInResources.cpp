@@ -74,6 +74,28 @@ std::shared_ptr<Asset> BuiltInResources::Load(std::string_view path) {
   return LoadSprite(path);
 }
 
+std::shared_ptr<Asset> BuiltInResources::LoadIfPresent(std::string_view path, AssetType requested) {
+  if (!IsPlainRelativePath(path)) return nullptr;
+  const auto file = engine_.app().packagePath / "Resources" / std::string(path);
+  std::error_code ec;
+  const bool isTemplate = std::filesystem::is_regular_file(file.string() + ".template.json", ec);
+  const bool isPicture = std::filesystem::is_regular_file(file.string() + ".png", ec);
+  switch (requested) {
+    case AssetType::Any:
+      if (isTemplate) return LoadTemplate(path);
+      return isPicture ? LoadSprite(path) : nullptr;
+    case AssetType::SceneObjectTemplate:
+      return isTemplate ? LoadTemplate(path) : nullptr;
+    case AssetType::Sprite:
+      return isPicture ? LoadSprite(path) : nullptr;
+    case AssetType::Texture:
+      if (auto sprite = isPicture ? LoadSprite(path) : nullptr) return sprite->texture();
+      return nullptr;
+    default:
+      return nullptr;
+  }
+}
+
 std::shared_ptr<Asset> BuiltInResources::Find(std::string_view path, std::string_view extension, const Reader& read) {
   const std::string key = std::string(path) + std::string(extension);
   if (auto found = loaded_.find(key); found != loaded_.end()) return found->second;

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/assets/AssetType.h"
+
 namespace engine {
 
 class Asset;
@@ -29,6 +31,9 @@ class BuiltInResources {
   std::shared_ptr<Sprite> LoadSprite(std::string_view path);
   // Whichever kind the path names (templates first).
   std::shared_ptr<Asset> Load(std::string_view path);
+  // The resource at `path` loaded as `requested` (Any: whichever kind the path names; a picture loads
+  // as a sprite or as its texture), or null without a log line when the package has no such file.
+  std::shared_ptr<Asset> LoadIfPresent(std::string_view path, AssetType requested);
 
  private:
   using Reader = std::function<std::shared_ptr<Asset>(const std::string& path, const std::filesystem::path& file)>;

@@ -21,6 +21,7 @@ SceneObject* InstantiateCopy(const SceneObject& original, SceneObject* parent) {
   copy->placement().set_localPosition(from.localPosition());
   copy->placement().set_localRotation(from.localRotation());
   copy->placement().set_localScale(from.localScale());
+  copy->set_name(original.name());
   copy->SetActive(original.activeSelf());
   return copy;
 }

@@ -178,6 +178,48 @@ TEST_F(AppEndToEndTest, WithTheShippedSettingsAnUnsignedListIsRefusedAndNothingO
     EXPECT_FALSE(Contains(line, ".json 200") && !Contains(line, "versions.json")) << "manifest fetched: " << line;
 }
 
+// --offline is no network at all: a fresh data folder starts from the package's content, with
+// neither a configuration request nor a version check (which, without an address, fails).
+TEST_F(AppEndToEndTest, OfflineFirstLaunchUsesThePackageWithoutAnyRequest) {
+  fs::path data = folder / "data";
+  auto app = Start(kVesper, {"--headless", "--offline", "--data-dir", data.string(), "--package-dir", kPackage.string(),
+                             "--until-state", "InitHotFix", "--frames", "300"});
+  ASSERT_EQ(app->Wait(), 0) << app->err;
+  EXPECT_TRUE(Contains(app->out, "in launch state InitHotFix")) << app->out;
+  EXPECT_FALSE(Contains(app->out, "更新版本信息失败")) << app->out;
+  EXPECT_FALSE(Contains(app->err, "Version check failed")) << app->err;
+  auto logs = LogFiles(data);
+  ASSERT_EQ(logs.size(), 1u);
+  const std::string log = ReadFile(logs[0]);
+  EXPECT_TRUE(Contains(log, " [Log][] : OfflineMode: True\n")) << log;
+  EXPECT_FALSE(Contains(log, "获取版本信息")) << log;
+}
+
+// A data folder that cannot be made or written stops the app before any launch step, with one
+// line naming the folder and the cause.
+TEST_F(AppEndToEndTest, AnUnusableDataFolderIsOneClearErrorBeforeTheLaunch) {
+  WriteFile(folder / "plain-file", "x");
+  struct Case {
+    fs::path data;
+    std::string cause;
+  } cases[] = {
+      {folder / "plain-file" / "data", "Not a directory"},
+      {"/proc/vesper-data", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.data.string());
+    auto app = Start(kVesper, {"--headless", "--offline", "--data-dir", c.data.string(), "--package-dir",
+                               kPackage.string(), "--frames", "5"});
+    EXPECT_EQ(app->Wait(), 2);
+    const auto lines = Lines(app->err);
+    ASSERT_EQ(lines.size(), 1u) << app->err;
+    EXPECT_EQ(lines[0].rfind("vesper: the data folder " + c.data.string() + " cannot be used: " + c.cause, 0), 0u)
+        << lines[0];
+    EXPECT_FALSE(Contains(app->out, "launch state")) << app->out;
+    EXPECT_FALSE(Contains(app->out, "%")) << app->out;  // no progress: no launch step ran
+  }
+}
+
 TEST_F(AppEndToEndTest, HelpPrintsTheUsage) {
   auto app = Start(kVesper, {"--help"});
   ASSERT_EQ(app->Wait(), 0);

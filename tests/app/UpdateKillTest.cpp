@@ -1,11 +1,12 @@
 // The vesper program killed (SIGKILL) in the middle of a content update, at each step that leaves
-// state on disk and at random moments, then run again: every time the new version ends up
-// installed, byte for byte, with nothing else left in the data folder.
+// state on disk (one case each) and at random moments (batches of kills), then run again: every
+// time the new version ends up installed, byte for byte, with nothing else left in the data folder.
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -138,82 +139,119 @@ class UpdateKillTest : public ::testing::Test {
     EXPECT_EQ(TemporaryFiles(data), std::vector<std::string>{});
   }
 
+  // The device has v2 from an earlier update; the server offers v3, which replaces three of v2's
+  // bundles (so that the run also clears v2's files). Leaves the device's data in `device`.
+  void PrepareDeviceAndServer() {
+    const std::string felt2 = testing_support::RandomBytes(1'200'000, 2);
+    const fs::path v2 = PackContent("server-v2", "2.0.0", 2000,
+                                    {{"Assets/Res/UI/Welcome.txt", "欢迎回来！"},
+                                     {"Assets/Res/Table/Felt.bytes", felt2},
+                                     {"Assets/Res/Cards/Deck.bytes", testing_support::RandomBytes(400'000, 3)}});
+    const fs::path v3 = PackContent("server-v3", "3.0.0", 3000,
+                                    {{"Assets/Res/UI/Welcome.txt", "今晚的牌桌已经准备好了。"},
+                                     {"Assets/Res/Table/Felt.bytes", testing_support::RandomBytes(1'300'000, 4)},
+                                     {"Assets/Res/Cards/Deck.bytes", testing_support::RandomBytes(500'000, 5)},
+                                     {"Assets/Res/Config/Game.json", R"({"tableSize": 6})"}});
+    device = folder / "device-v2";
+    Serve(v2);
+    RunToTheEnd(device);
+    ExpectInstalled(device);
+    Serve(v3);
+  }
+
+  // Runs the app on a copy of the device's data, kills it at `point` (or, when empty, after
+  // `delay`), and runs it again to the end: the update is then complete with nothing left over.
+  // True when the first run was killed.
+  bool KillAndRecover(const std::string& name, const std::string& point, std::chrono::microseconds delay) {
+    const fs::path data = folder / name;
+    fs::copy(device, data, fs::copy_options::recursive);
+    auto app = StartApp(data, point);
+    if (point.empty()) {
+      std::this_thread::sleep_for(delay);
+      ::kill(app->pid(), SIGKILL);
+    }
+    const bool killed = app->Wait(std::chrono::seconds(60)) == -1;
+    RunToTheEnd(data);
+    ExpectInstalled(data);
+    if (!HasFailure()) fs::remove_all(data);
+    return killed;
+  }
+
   fs::path folder;
+  fs::path device;
   int closedPort = app_test::ClosedLoopbackPort();
   std::unique_ptr<ChildProcess> devserver;
   std::string serverUrl;
   fs::path served;
 };
 
-TEST_F(UpdateKillTest, AKilledUpdateIsCompletedByTheNextRunWithNothingLeftOver) {
-  // The device has v2 from an earlier update; the server offers v3, which replaces three of v2's
-  // bundles (so that the run also clears v2's files).
-  const std::string felt2 = testing_support::RandomBytes(1'200'000, 2);
-  const fs::path v2 = PackContent("server-v2", "2.0.0", 2000,
-                                  {{"Assets/Res/UI/Welcome.txt", "欢迎回来！"},
-                                   {"Assets/Res/Table/Felt.bytes", felt2},
-                                   {"Assets/Res/Cards/Deck.bytes", testing_support::RandomBytes(400'000, 3)}});
-  const fs::path v3 = PackContent("server-v3", "3.0.0", 3000,
-                                  {{"Assets/Res/UI/Welcome.txt", "今晚的牌桌已经准备好了。"},
-                                   {"Assets/Res/Table/Felt.bytes", testing_support::RandomBytes(1'300'000, 4)},
-                                   {"Assets/Res/Cards/Deck.bytes", testing_support::RandomBytes(500'000, 5)},
-                                   {"Assets/Res/Config/Game.json", R"({"tableSize": 6})"}});
-  const fs::path device = folder / "device-v2";
-  Serve(v2);
-  RunToTheEnd(device);
-  ExpectInstalled(device);
-  Serve(v3);
+// The steps between which state lies on disk, in the order the update takes them: the list and
+// its signature arrive in the cache (downloads 1 and 2), the manifest (download 3) is complete
+// and then moved into place, the applied list is written and moved, the four changed bundles
+// (downloads 4 to 7) are complete and moved (the last one complete is all that is left to
+// fetch), and v2's files are cleared.
+class UpdateKilledAtAStep : public UpdateKillTest, public ::testing::WithParamInterface<std::string> {};
 
-  // One clean run for its duration: the random kills fall within it.
+TEST_P(UpdateKilledAtAStep, IsCompletedByTheNextRunWithNothingLeftOver) {
+  PrepareDeviceAndServer();
+  if (HasFailure()) return;
+  const bool killed = KillAndRecover("trial", GetParam(), {});
+  EXPECT_TRUE(killed) << "the run never reached " << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, UpdateKilledAtAStep,
+                         ::testing::Values("download-before-move:1", "download-moved:2", "download-before-move:3",
+                                           "download-moved:3", "versions-before-move", "versions-moved",
+                                           "download-before-move:4", "download-moved:5", "download-before-move:7",
+                                           "download-moved:7", "cleared-file:1", "cleared-file:3"),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           std::string name = info.param;
+                           for (char& c : name)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return name;
+                         });
+
+// Random moments within one clean run's duration, a batch of kills per case (each batch with its
+// own seed, so that the batches run in parallel and a failure names its batch). A run that ends
+// before its moment (runs vary in length) is recovered like the others and tried again with a
+// moment drawn from half the window, so that every trial kills one run.
+class UpdateKilledAtRandom : public UpdateKillTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(UpdateKilledAtRandom, IsCompletedByTheNextRunWithNothingLeftOver) {
+  constexpr int kKillsPerBatch = 3;
+  constexpr int kAttemptsPerKill = 4;
+  PrepareDeviceAndServer();
+  if (HasFailure()) return;
   const fs::path clean = folder / "clean";
   fs::copy(device, clean, fs::copy_options::recursive);
   const auto started = std::chrono::steady_clock::now();
   RunToTheEnd(clean);
-  const auto duration = std::chrono::steady_clock::now() - started;
+  const auto duration = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
   ExpectInstalled(clean);
 
-  // The steps between which state lies on disk, in the order the update takes them: the list and
-  // its signature arrive in the cache (downloads 1 and 2), the manifest (download 3) is complete
-  // and then moved into place, the applied list is written and moved, the four changed bundles
-  // (downloads 4 to 7) are complete and moved (the last one complete is all that is left to
-  // fetch), and v2's files are cleared.
-  const std::vector<std::string> points = {
-      "download-before-move:1", "download-moved:2", "download-before-move:3", "download-moved:3",
-      "versions-before-move",   "versions-moved",   "download-before-move:4", "download-moved:5",
-      "download-before-move:7", "download-moved:7", "cleared-file:1",         "cleared-file:3"};
-  constexpr int kRandomKills = 27;
-  std::mt19937 random(20261224);
-  std::uniform_int_distribution<long long> moment(
-      0, std::chrono::duration_cast<std::chrono::microseconds>(duration).count());
-
+  std::mt19937 random(20261224 + GetParam());
   int kills = 0;
-  for (size_t trial = 0; trial < points.size() + kRandomKills; ++trial) {
-    const bool atPoint = trial < points.size();
-    const std::string label = atPoint ? points[trial] : "random-" + std::to_string(trial - points.size());
-    SCOPED_TRACE(label);
-    const fs::path data = folder / ("trial-" + std::to_string(trial));
-    fs::copy(device, data, fs::copy_options::recursive);
-    auto app = StartApp(data, atPoint ? points[trial] : std::string());
-    if (!atPoint) {
-      std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
-      ::kill(app->pid(), SIGKILL);
+  for (int trial = 0; trial < kKillsPerBatch && !HasFailure(); ++trial) {
+    auto window = duration.count();
+    for (int attempt = 0; attempt < kAttemptsPerKill && !HasFailure(); ++attempt, window /= 2) {
+      const std::string name = "trial-" + std::to_string(trial) + "-" + std::to_string(attempt);
+      SCOPED_TRACE(name);
+      const std::chrono::microseconds moment(std::uniform_int_distribution<long long>(0, window)(random));
+      if (KillAndRecover(name, {}, moment)) {
+        ++kills;
+        break;
+      }
     }
-    const int status = app->Wait(std::chrono::seconds(60));
-    if (status == -1) {
-      ++kills;
-    } else {
-      EXPECT_FALSE(atPoint) << "the run never reached " << label << ": " << app->out;
-    }
-    RunToTheEnd(data);
-    ExpectInstalled(data);
-    if (HasFailure()) break;
-    fs::remove_all(data);
   }
-  std::cout << "[ kills    ] " << kills << " of " << points.size() + kRandomKills << " runs killed, "
-            << points.size() << " at named steps; update lasts "
-            << std::chrono::duration_cast<std::chrono::milliseconds>(duration).count() << " ms\n";
+  std::cout << "[ kills    ] " << kills << " of " << kKillsPerBatch << " trials killed a run; update lasts "
+            << duration.count() / 1000 << " ms\n";
   RecordProperty("kills", kills);
-  EXPECT_GE(kills, static_cast<int>(points.size()) + kRandomKills / 2);
+  EXPECT_EQ(kills, kKillsPerBatch);
 }
+
+INSTANTIATE_TEST_SUITE_P(Batches, UpdateKilledAtRandom, ::testing::Range(0, 9),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "batch" + std::to_string(info.param);
+                         });
 
 }  // namespace

@@ -10,7 +10,10 @@ class ModuleAssetLoadTest : public testing_support::LoadingFixture {
  protected:
   void SetUp() override {
     LoadingFixture::SetUp();
-    StartWithPackage(Pack({{"Assets/Res/UI/Login.txt", "login"}}, R"([{"name": "ui", "folders": ["Assets/Res/UI"]}])"));
+    StartWithPackage(Pack({{"Assets/Res/UI/Login.txt", "login"},
+                           {"Assets/Res/UI/Card.template.json",
+                            R"({"name": "Card", "root": {"name": "Card", "children": [{"name": "Face"}]}})"}},
+                          R"([{"name": "ui", "folders": ["Assets/Res/UI"]}])"));
     domain = testing_support::DomainWith("AssetProbe");
     std::string error;
     ASSERT_TRUE(scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain, &error)) << error;
@@ -35,6 +38,10 @@ TEST_F(ModuleAssetLoadTest, AFailedLoadCompletesTheTaskWithNull) {
   Call("Start", {std::string("Assets/Res/UI/Missing.txt")});
   ASSERT_TRUE(RunUntil([&] { return Call("State") != "pending"; }));
   EXPECT_EQ(Call("State"), "null|null");
+}
+
+TEST_F(ModuleAssetLoadTest, ATemplateFromTheContentLoadsAsASceneObjectTheModuleInstantiates) {
+  EXPECT_EQ(Call("Instantiate", {std::string("Assets/Res/UI/Card.template.json")}), "Card 2 Card SuccessToLoad");
 }
 
 }  // namespace

@@ -409,6 +409,9 @@ TEST_P(RedirectTest, AnHttpsDownloadFollowsRedirectsOnlyToHttps) {
   ASSERT_TRUE(testing_support::WriteSelfSignedCertificate(dir_ / "cert.pem", dir_ / "key.pem"));
   httplib::SSLServer secure((dir_ / "cert.pem").c_str(), (dir_ / "key.pem").c_str());
   ASSERT_TRUE(secure.is_valid());
+  // One request per connection: stop() would otherwise wait out the keep-alive of the connection
+  // the download manager keeps open.
+  secure.set_keep_alive_max_count(1);
   const int port = secure.bind_to_any_port("127.0.0.1");
   const std::string secureBase = "https://127.0.0.1:" + std::to_string(port);
   secure.Get("/moved", [&](const httplib::Request&, httplib::Response& response) {

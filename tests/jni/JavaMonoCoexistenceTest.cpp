@@ -14,7 +14,9 @@
 
 namespace {
 
-constexpr std::int32_t kRounds = 200000;
+// Enough faults in each runtime to show that each keeps catching its own while the other's handler
+// sits in the chain; a handler that breaks the chain fails on the first.
+constexpr std::int32_t kRounds = 20000;
 
 class DotNetNullChecks {
  public:

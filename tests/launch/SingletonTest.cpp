@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/EngineFixture.h"
-#include "launch/ComponentSingleton.h"
-#include "launch/Singleton.h"
+#include "common/ComponentSingleton.h"
+#include "common/Singleton.h"
 
 namespace {
 

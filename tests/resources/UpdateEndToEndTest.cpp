@@ -3,6 +3,7 @@
 // answered from the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -140,7 +141,8 @@ TEST_F(UpdateEndToEndTest, TheUpdateBringsTheDownloadFolderToTheServersVersion) 
   ASSERT_GE(messages.size(), 3u);
   EXPECT_EQ(messages.front(), "获取版本信息...");
   EXPECT_EQ(messages.back(), "更新完成");
-  for (size_t i = 1; i + 1 < messages.size(); ++i) EXPECT_EQ(messages[i].rfind("加载中...", 0), 0u) << messages[i];
+  for (size_t i = 1; i + 1 < messages.size(); ++i)
+    EXPECT_TRUE(messages[i].rfind("加载中...", 0) == 0 || messages[i].rfind("发现更新(", 0) == 0) << messages[i];
   EXPECT_EQ(listener.progress.back(), 1.0f);
   EXPECT_FALSE(LogContains("public key"));  // signed and checked
 
@@ -162,6 +164,24 @@ TEST_F(UpdateEndToEndTest, TheUpdateBringsTheDownloadFolderToTheServersVersion) 
   EXPECT_EQ(completions, 2);
   EXPECT_EQ(listener.messages, (std::vector<std::string>{"获取版本信息...", "更新完成"}));
   EXPECT_EQ(server->TotalRequestCount(), requests + 2);  // the list and its signature
+}
+
+// The run's progress never falls (the check, the version files, the size question, the content
+// and the clearing each fill their own span), and under the size question the tip names it.
+TEST_F(UpdateEndToEndTest, TheProgressNeverFallsAndTheTipNamesTheSizeQuestion) {
+  StartRun();
+  auto dialog = WaitForDialog();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_EQ(dialog->content().rfind("发现更新(", 0), 0u) << dialog->content();
+  const std::string size = dialog->content().substr(0, dialog->content().find(')') + 1);
+  EXPECT_EQ(listener.messages.back(), size + "，等待确认下载...");
+  ASSERT_FALSE(listener.progress.empty());
+  EXPECT_LT(listener.progress.back(), 0.5f);  // the content is still to come
+  dialog->Close(true);
+  ASSERT_TRUE(RunUntil([&] { return completions > 0; }));
+  EXPECT_TRUE(std::is_sorted(listener.progress.begin(), listener.progress.end()))
+      << testing::PrintToString(listener.progress);
+  EXPECT_EQ(listener.progress.back(), 1.0f);
 }
 
 // A bundle whose hash the download checked as it arrived is not hashed again before it is used,
@@ -347,6 +367,9 @@ TEST_F(UpdateEndToEndTest, FilesOfAReplacedVersionAreClearedOnceTheNewOneIsCompl
   EXPECT_TRUE(std::any_of(listener.messages.begin(), listener.messages.end(),
                           [](const std::string& m) { return m.rfind("清理中...", 0) == 0; }));
   EXPECT_EQ(listener.messages.back(), "更新完成");
+  // The clearing after the download does not move the progress back.
+  EXPECT_TRUE(std::is_sorted(listener.progress.begin(), listener.progress.end()))
+      << testing::PrintToString(listener.progress);
 }
 
 TEST_F(UpdateEndToEndTest, ATamperedListIsRefusedAndSkippingKeepsTheDevicesContent) {

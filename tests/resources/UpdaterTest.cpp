@@ -94,7 +94,7 @@ TEST_F(UpdaterTest, NothingNewGoesStraightToCompletionWithoutADialog) {
   ASSERT_TRUE(RunUntil([&] { return completions > 0 || versions->dialogs().current(); }));
   EXPECT_EQ(completions, 1);
   EXPECT_EQ(listener.messages, (std::vector<std::string>{"获取版本信息...", "更新完成"}));
-  EXPECT_EQ(listener.progress, (std::vector<float>{0, 1, 1}));
+  EXPECT_EQ(listener.progress, (std::vector<float>{0, 0.1f, 1}));  // the check is the run's first tenth
 }
 
 TEST_F(UpdaterTest, AFailedCheckAsksAndSkipCompletesWithTheContentOnTheDevice) {

@@ -5,8 +5,8 @@
 
 #include "launch/LaunchFixture.h"
 #include "scripthost/ScriptTestSupport.h"
-#include "uiinput/HashAlgorithm.h"
-#include "uiinput/UtilsClass.h"
+#include "common/HashAlgorithm.h"
+#include "common/UtilsClass.h"
 #include "versioning/PackedContent.h"
 
 using testing_support::LaunchFixture;

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "uiinput/UtilsClass.h"
+#include "common/UtilsClass.h"
 
 namespace {
 

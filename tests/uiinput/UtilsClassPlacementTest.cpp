@@ -6,7 +6,7 @@
 #include "engine/EngineFixture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UIRect.h"
-#include "uiinput/UtilsClass.h"
+#include "common/UtilsClass.h"
 
 namespace {
 

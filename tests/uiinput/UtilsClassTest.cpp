@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "uiinput/UtilsClass.h"
+#include "common/UtilsClass.h"
 
 namespace {
 

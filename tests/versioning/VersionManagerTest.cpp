@@ -206,6 +206,16 @@ TEST_F(VersionManagerTest, SizingCountsOnlyBundlesNeitherDownloadedNorInThePacka
   Pump(manager, again);
   EXPECT_EQ(again->files().size(), 1u);
   EXPECT_EQ(again->downloadSize(), second->second);
+
+  // An interrupted download kept its first bytes for a resume: only the rest is still to fetch.
+  const int64_t kept = second->second / 3;
+  ASSERT_GT(kept, 0);
+  std::ofstream(dir_ / "persistent" / "DLC" / (second->first + ".tmp"), std::ios::binary | std::ios::trunc)
+      << std::string(static_cast<size_t>(kept), 'p');
+  auto resumed = manager.GetDownloadSizeAsync();
+  Pump(manager, resumed);
+  EXPECT_EQ(resumed->files().size(), 1u);
+  EXPECT_EQ(resumed->downloadSize(), second->second - kept);
 }
 
 TEST_F(VersionManagerTest, SizingStartedWhileAManifestIsReadWaitsForIt) {

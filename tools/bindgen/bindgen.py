@@ -46,6 +46,8 @@ CROSSINGS = {
                       "static_cast<const {native}*>(mono_object_unbox({item}))", "ref {cs} {n}", "ref {n}"),
     "delegate": Crossing("MonoObject* {n}_in", "{native} {n} = dotnet::HoldDelegate<{callable}>({n}_in);",
                          "{item}", "object {n}", "{n}"),
+    "listener": Crossing("MonoObject* {n}_in", "auto {n} = dotnet::HoldDelegate<{callable}>({n}_in);",
+                         "{item}", "object {n}", "{n}"),
     "proxy": Crossing("std::int64_t {n}_in", "{native}* {n} = dotnet::HostArgument<{native}>({n}_in, \"{full}\");",
                       "dotnet::CurrentDomain().proxies().ReadId({item})", "long {n}",
                       "global::Engine.EngineObject.IdOf({n})"),
@@ -111,6 +113,7 @@ class HostClass:
     members: list = field(default_factory=list)
     singleton: str = ""  # C++ expression giving the instance
     plain: str = ""  # a process-wide plain object (no proxy): C++ expression giving a pointer to it
+    events: list = field(default_factory=list)  # event members, expanded (expand_events)
 
 
 @dataclass
@@ -132,6 +135,7 @@ class HostDelegate:
 class ValueType:
     full: str
     native: str
+    local: bool = False  # copied by the glue's own binder; the domain registers none for it
 
 
 class ListError(Exception):
@@ -163,8 +167,8 @@ def parse(path):
         if not indented:
             current = None
             if words[0] == "value":
-                # value Engine.Vector3 native engine::Vector3
-                values.append(ValueType(words[1], words[3]))
+                # value Engine.Vector3 native engine::Vector3 [local]
+                values.append(ValueType(words[1], words[3], "local" in words[4:]))
             elif words[0] == "delegate":
                 m = re.match(r"delegate\s+(\S+)\s+native\s+(.+?)\s+signature\s+(\S+)\s*\((.*)\)$", line)
                 if not m:
@@ -245,13 +249,54 @@ def parse_member(text, number):
             getter, setter = [t.strip() for t in expr.split(";", 1)]
         return Member(kind, words[2], words[1], [], "static" in flags, "internal" in flags, "get" in access,
                       "set" in access, getter, setter, number)
+    if kind == "event":
+        m = re.match(r"event\s+Action(?:<([^>]*)>)?\s+(\w+)$", " ".join(words))
+        if not m:
+            raise ListError(f"line {number}: events are 'event Action<type, ...> <name>' (primitives and strings)")
+        types = [t.strip() for t in (m.group(1) or "").split(",") if t.strip()]
+        bad = [t for t in types if t not in PRIMITIVES and t != "string"]
+        if bad or len(types) > 1:
+            raise ListError(f"line {number}: event listeners take at most one primitive or string")
+        return Member("event", m.group(2), "void", [Param(t, f"arg{i}") for i, t in enumerate(types)], line=number)
     raise ListError(f"line {number}: unknown member kind '{kind}'")
+
+
+LISTENER = "listener:"
+
+
+def listener_signature(types):
+    cpp = {"string": "std::string", **{k: v[2] for k, v in PRIMITIVES.items()}}
+    return f"void({', '.join(cpp[t] for t in types)})"
+
+
+def expand_events(cls):
+    """An event (a native engine::UIAction member) becomes three internal methods (add a listener held
+    through the delegate registry, remove one by its id, invoke) and a public property of type
+    Engine.UIAction[<T>] over them (see csharp/HostApi/Engine/UIAction.cs)."""
+    members = []
+    for m in cls.members:
+        if m.kind != "event":
+            members.append(m)
+            continue
+        types = [p.type for p in m.params]
+        listener = Param(LISTENER + ",".join(types), "call")
+        args = ", ".join(p.name for p in m.params)
+        members.append(Member("method", f"{m.name}__Add", "int", [listener], internal=True,
+                              expr=f"self.{m.name}.AddListener(std::move(call))", line=m.line))
+        members.append(Member("method", f"{m.name}__Remove", "void", [Param("int", "id")], internal=True,
+                              expr=f"self.{m.name}.RemoveListener(id)", line=m.line))
+        members.append(Member("method", f"{m.name}__Invoke", "void", list(m.params), internal=True,
+                              expr=f"self.{m.name}.Invoke({args})", line=m.line))
+        cls.events.append(m)
+    cls.members = members
 
 
 class Generator:
     def __init__(self, classes, enums, values, delegates):
         self.delegates = {d.full: d for d in delegates}
         self.delegate_order = delegates
+        for c in classes:
+            expand_events(c)
         self.classes = {c.full: c for c in classes}
         self.enums = {e.full: e for e in enums}
         self.values = {v.full: v for v in values}
@@ -261,7 +306,7 @@ class Generator:
 
     # Type names may be written short ("Vector3") when unambiguous.
     def resolve(self, name, line):
-        if name in ("void", "string", "object") or name in PRIMITIVES:
+        if name in ("void", "string", "object") or name in PRIMITIVES or name.startswith(LISTENER):
             return name
         for table in (self.classes, self.enums, self.values, self.delegates):
             if name in table:
@@ -273,6 +318,8 @@ class Generator:
         raise ListError(f"line {line}: unknown or ambiguous type '{name}'")
 
     def category(self, t):
+        if t.startswith(LISTENER):
+            return "listener"
         if t in PRIMITIVES:
             return "prim"
         if t == "string":
@@ -317,7 +364,7 @@ class Generator:
         cat = self.category(p.type)
         prim = PRIMITIVES.get(p.type, ("", "", "", ""))
         return getattr(CROSSINGS[cat], part).format(
-            n=p.name, icall=prim[0], csprim=prim[1], native=self.native_of(p.type) if cat != "string" else "",
+            n=p.name, icall=prim[0], csprim=prim[1], native=self.native_of(p.type) if cat not in ("string", "listener") else "",
             cs=self.cs_name(p.type), full=p.type, binder=self.binder_var(p.type) if cat == "value" else "",
             truth=" != 0" if p.type == "bool" else "", item=item, callable=self.callable_of(p.type))
 
@@ -331,6 +378,8 @@ class Generator:
 
     def callable_of(self, t):
         """The C++ signature a module delegate of this type is called through."""
+        if t.startswith(LISTENER):
+            return listener_signature([x for x in t[len(LISTENER):].split(",") if x])
         d = self.delegates.get(t)
         if not d:
             return ""
@@ -451,8 +500,7 @@ class Generator:
         out += ["", "namespace scripthost::glue {", "namespace {", ""]
         for v in self.value_order:
             n = re.sub(r"[^A-Za-z0-9]", "_", v.full)
-            count = "4" if v.full.endswith(("4", "Quaternion", "Color")) else v.full[-1]
-            out.append(f"using BinderOf_{n} = dotnet::FloatComponentsBinder<{v.native}, {count}>;")
+            out.append(f"using BinderOf_{n} = dotnet::FloatComponentsBinder<{v.native}, sizeof({v.native}) / sizeof(float)>;")
             out.append(f"const BinderOf_{n}* binder_{n} = nullptr;")
             out.append(f"// The registered binder once CLRBindings ran; a plain copy before (general path).")
             out.append(f"[[maybe_unused]] const BinderOf_{n}& Binder_{n}() {{")
@@ -496,6 +544,8 @@ class Generator:
         out.append("    if (domainHandle != reinterpret_cast<std::intptr_t>(&domain))")
         out.append("      throw dotnet::HostError(\"CLRBindings.Initialize: not the running domain\");")
         for v in self.value_order:
+            if v.local:
+                continue
             n = re.sub(r"[^A-Za-z0-9]", "_", v.full)
             out.append(f"    binder_{n} = dynamic_cast<const BinderOf_{n}*>(domain.registries().FindValueTypeBinder(\"{v.full}\"));")
             out.append(f"    if (!binder_{n}) throw dotnet::HostError(\"no value-type binder registered for {v.full}\");")
@@ -532,6 +582,9 @@ class Generator:
 
     # ---- C# declarations ------------------------------------------------------------------------
     def cs_type(self, t):
+        if t.startswith(LISTENER):
+            types = [x for x in t[len(LISTENER):].split(",") if x]
+            return "global::System.Action" + (f"<{', '.join(types)}>" if types else "")
         if t in PRIMITIVES or t in ("void", "string", "object"):
             return t
         return self.cs_name(t)
@@ -624,6 +677,13 @@ class Generator:
                     out.append("        }")
                 else:
                     props.setdefault(m.name, [m, None, None])[2 if setter else 1] = body
+            for e in cls.events:
+                targs = f"<{', '.join(p.type for p in e.params)}>" if e.params else ""
+                out.append(f"        public global::Engine.UIAction{targs} {e.name}")
+                out.append("        {")
+                out.append(f"            get {{ return new global::Engine.UIAction{targs}(this, \"{e.name}\", {e.name}__Add, "
+                           f"{e.name}__Remove, {e.name}__Invoke); }}")
+                out.append("        }")
             for name, (m, getter, setter_body) in props.items():
                 vis = "internal" if m.internal else "public"
                 st = "static " if m.static else ""

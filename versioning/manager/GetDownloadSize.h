@@ -25,7 +25,7 @@ class GetDownloadSize : public Operation {
   GetDownloadSize(VersionManager& manager, std::vector<std::string> assetNames)
       : manager_(manager), assetNames_(std::move(assetNames)) {}
 
-  // Bytes still to fetch (a temporary file of an interrupted download counts as nothing).
+  // Bytes still to fetch (less what the partial file of an interrupted download already holds).
   int64_t downloadSize() const { return downloadSize_; }
   const std::vector<DownloadInfo>& files() const { return files_; }
   // Starts the download of exactly the sized bundles.

@@ -419,8 +419,15 @@ void GetDownloadSize::OnUpdate() {
 }
 
 void GetDownloadSize::Add(DownloadInfo info) {
-  // Not present and valid: whatever lies under its name is fetched again in full.
-  if (__builtin_add_overflow(downloadSize_, info.size, &downloadSize_)) overflow_ = true;
+  // Not present and valid: whatever lies under its name is fetched again. The partial file of an
+  // interrupted download is resumed with a range request, so only the bytes it still lacks count.
+  // A temporary file of full length is unverified and may be fetched again whole: it counts fully.
+  std::error_code ec;
+  const auto partial = fs::file_size(DownloadTransfer::TempPathOf(info.savePath), ec);
+  int64_t remaining = info.size;
+  if (!ec && info.size > 0 && partial > 0 && partial < static_cast<std::uintmax_t>(info.size))
+    remaining = info.size - static_cast<int64_t>(partial);
+  if (__builtin_add_overflow(downloadSize_, remaining, &downloadSize_)) overflow_ = true;
   files_.push_back(std::move(info));
 }
 

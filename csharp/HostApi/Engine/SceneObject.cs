@@ -10,6 +10,16 @@ namespace Engine
 
         public SceneObject() : this("New Scene Object") { }
 
+        // For proxies of native objects that only the host makes (templates).
+        internal SceneObject(NoNativeObject none) { }
+
+        // A new object made from `original` (a template, or a scene object built from a scene or template
+        // file) under `parent`'s placement.
+        public static SceneObject Instantiate(EngineObject original, PlacementNode parent)
+        {
+            return Instantiate(original, parent == null ? null : parent.sceneObject);
+        }
+
         // Where the object sits; one node object per scene object.
         public PlacementNode placement
         {
@@ -47,6 +57,15 @@ namespace Engine
         }
     }
 
+    // A scene object template (from a bundle or the app package's built-in resources), as
+    // AssetMgr.Load(path, typeof(SceneObject)) gives it: instantiate it with SceneObject.Instantiate.
+    public partial class SceneObjectTemplate
+    {
+        internal SceneObjectTemplate() : base(default(NoNativeObject)) { }
+    }
+
+    internal struct NoNativeObject { }
+
     // The placement of a scene object: position, rotation and scale, and the hierarchy below it.
     public sealed class PlacementNode
     {
@@ -62,11 +81,43 @@ namespace Engine
         public Vector3 TransformPoint(Vector3 point) { return owner.PlacementTransformPoint(point); }
         public Vector3 InverseTransformPoint(Vector3 point) { return owner.PlacementInverseTransformPoint(point); }
 
-        // The descendant at a "/"-separated path of names, or null.
+        public Quaternion localRotation { get { return owner.placementLocalRotation; } set { owner.placementLocalRotation = value; } }
+        // Local rotation as Euler angles in degrees.
+        public Vector3 localEulerAngles { get { return owner.placementLocalEulerAngles; } set { owner.placementLocalEulerAngles = value; } }
+        public Vector3 lossyScale { get { return owner.placementLossyScale; } }
+
+        // The descendant at a "/"-separated path of names (inactive ones included), or null.
         public PlacementNode Find(string path)
         {
             SceneObject found = owner.PlacementFind(path);
             return found == null ? null : found.placement;
         }
+
+        // The parent's placement; null at the top of a scene.
+        public PlacementNode parent
+        {
+            get
+            {
+                SceneObject up = owner.parent;
+                return up == null ? null : up.placement;
+            }
+            set { SetParent(value); }
+        }
+
+        // Moves the object under `parent` (null: the top of its scene), last among its new siblings,
+        // keeping its local placement (or its world placement when `keepWorldPosition`).
+        public void SetParent(PlacementNode parent, bool keepWorldPosition = false)
+        {
+            owner.PlacementSetParent(parent == null ? null : parent.sceneObject, keepWorldPosition);
+        }
+
+        // Children in sibling order, inactive ones included.
+        public int childCount { get { return owner.placementChildCount; } }
+        public PlacementNode GetChild(int index) { return owner.PlacementGetChild(index).placement; }
+        public int GetSiblingIndex() { return owner.placementSiblingIndex; }
+        // Index -1 or past the end: last.
+        public void SetSiblingIndex(int index) { owner.placementSiblingIndex = index; }
+        public void SetAsFirstSibling() { owner.PlacementSetAsFirstSibling(); }
+        public void SetAsLastSibling() { owner.PlacementSetAsLastSibling(); }
     }
 }

@@ -1,4 +1,4 @@
-#include "uiinput/DateTime.h"
+#include "common/DateTime.h"
 
 #include <chrono>
 

@@ -1,4 +1,4 @@
-#include "uiinput/UtilsClass.h"
+#include "common/UtilsClass.h"
 
 #include <openssl/evp.h>
 

@@ -1,4 +1,4 @@
-#include "uiinput/TimeZone.h"
+#include "common/TimeZone.h"
 
 #include <ctime>
 

@@ -1,4 +1,4 @@
-#include "uiinput/HashAlgorithm.h"
+#include "common/HashAlgorithm.h"
 
 #include <openssl/evp.h>
 

@@ -8,11 +8,11 @@
 #include "engine/core/PlacementNode.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Vector.h"
-#include "uiinput/DateTime.h"
-#include "uiinput/HashAlgorithm.h"
-#include "uiinput/Line.h"
-#include "uiinput/TimeZone.h"
-#include "uiinput/WallClock.h"
+#include "common/DateTime.h"
+#include "common/HashAlgorithm.h"
+#include "common/Line.h"
+#include "common/TimeZone.h"
+#include "common/WallClock.h"
 
 namespace engine {
 class Canvas;

@@ -1,4 +1,4 @@
-#include "uiinput/WallClock.h"
+#include "common/WallClock.h"
 
 namespace Vesper {
 namespace {

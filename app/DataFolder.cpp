@@ -1,0 +1,56 @@
+#include "app/DataFolder.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+namespace vesper_app {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Unusable(const fs::path& folder, const std::string& cause) {
+  return "the data folder " + folder.string() + " cannot be used: " + cause;
+}
+
+// Creates `folder` when missing and proves that a file can be written in it.
+bool Writable(const fs::path& folder, std::string& error) {
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) {
+    error = Unusable(folder, ec.message());
+    return false;
+  }
+  if (!fs::is_directory(folder, ec)) {
+    error = Unusable(folder, "not a folder");
+    return false;
+  }
+  const fs::path probe = folder / (".vesper-write-check-" + std::to_string(::getpid()));
+  int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    error = Unusable(folder, std::strerror(errno));
+    return false;
+  }
+  bool wrote = ::write(fd, "ok", 2) == 2;
+  const int writeErrno = errno;
+  ::close(fd);
+  ::unlink(probe.c_str());
+  if (!wrote) {
+    error = Unusable(folder, std::strerror(writeErrno));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool PrepareDataFolder(const fs::path& root, std::string& error) {
+  for (const char* sub : {"", "persistent", "cache", "appdata"})
+    if (!Writable(*sub ? root / sub : root, error)) return false;
+  return true;
+}
+
+}  // namespace vesper_app

@@ -1,0 +1,2 @@
+#include "cardtable/CardRowLayout.h"
+#include "launch/Main.h"

@@ -1,0 +1,111 @@
+// The engine's objects, templates and assets as a module reaches them through the host API.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cardtable/CardTableFixture.h"
+#include "dotnet/ScriptDomain.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/TextLabel.h"
+#include "scripthost/LoadScriptRuntime.h"
+#include "scripthost/ScriptTestSupport.h"
+
+using dotnet::ManagedError;
+using dotnet::ManagedRef;
+using dotnet::ScriptValue;
+
+namespace {
+
+struct ModuleEngineApiTest : testing::Test, testing_support::CardTableFixture {
+  std::unique_ptr<dotnet::ScriptDomain> domain = testing_support::DomainWith("EngineApiProbe");
+
+  ModuleEngineApiTest() {
+    std::string error;
+    EXPECT_TRUE(scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain, &error)) << error;
+  }
+
+  std::string Call(const char* method, std::vector<ScriptValue> args = {}, const char* type = "EngineApiProbe.Objects") {
+    ScriptValue result;
+    ManagedError error;
+    if (!domain->Invoke(type, method, nullptr, args, &result, &error))
+      ADD_FAILURE() << method << ": " << error.Text();
+    return std::holds_alternative<std::string>(result) ? std::get<std::string>(result) : "";
+  }
+  ScriptValue Proxy(engine::SceneObject& object) {
+    return ManagedRef{domain->proxies().ProxyFor(&object, "Engine.SceneObject")};
+  }
+};
+
+TEST_F(ModuleEngineApiTest, TheModuleDealsCardsFromTheBuiltInTemplateAndWalksAndReordersTheirHierarchy) {
+  auto& table = canvasObject.CreateChild("table");
+  auto& other = canvasObject.CreateChild("other");
+  EXPECT_EQ(Call("DealFromTemplate", {Proxy(table), Proxy(other)}),
+            "card0,card1,card2|card2,card0,card1|0|True|card0 under other with 3 children, first Frame");
+  ASSERT_EQ(table.children().size(), 3u);
+  const engine::SceneObject& card = *table.children()[1];
+  EXPECT_EQ(card.name(), "card0");
+  const auto* label = card.placement().Find("Name")->sceneObject().GetComponent<engine::TextLabel>();
+  ASSERT_NE(label, nullptr) << "instances carry the template's components";
+  EXPECT_EQ(label->text, "aladdin");
+  const auto* icon = card.placement().Find("Icon")->sceneObject().GetComponent<engine::Image>();
+  ASSERT_NE(icon, nullptr);
+  EXPECT_NE(icon->sprite.get(), nullptr) << "the template's sprite came with it";
+  EXPECT_FALSE(table.children()[0]->placement().Find("Icon")->sceneObject().activeSelf());
+}
+
+TEST_F(ModuleEngineApiTest, ReparentingKeepsTheWorldPositionWhenAskedAndNullMovesToTheTop) {
+  auto& table = scene().CreateObject("table");
+  table.placement().set_localPosition({100, 50, 0});
+  auto& card = scene().CreateObject("card");
+  card.placement().set_localPosition({10, 10, 0});
+  EXPECT_EQ(Call("Reparent", {Proxy(card), Proxy(table)}), "table|True|True");
+}
+
+TEST_F(ModuleEngineApiTest, FindSeesInactiveObjectsOnlyWhenAsked) {
+  scene().CreateObject("sleeper").SetActive(false);
+  EXPECT_EQ(Call("FindInactive", {std::string("sleeper")}), "True|True");
+}
+
+TEST_F(ModuleEngineApiTest, LoadsGiveEngineObjectsByKindAndFailedLoadsGiveNullWithTheErrorLine) {
+  EXPECT_EQ(Call("Loads"),
+            "sprite 120x160|texture 120|any: template|object: template|missing: null|wrong kind: null|"
+            "not an asset: null|outside: null");
+  for (const char* line : {"Error when loading 'Prefab/Missing': ", "Error when loading 'Prefab/RoleCard': ",
+                           "Error when loading 'Prefab/RoleCard': Engine.Button is not an asset type",
+                           "Error when loading '../settings': "})
+    EXPECT_TRUE(Logged(engine::LogType::Error, line)) << line;
+}
+
+TEST_F(ModuleEngineApiTest, MisusesOfTemplatesAndInstantiateRaiseHostExceptionsWithTheReason) {
+  EXPECT_EQ(Call("MisusedTemplate"),
+            "The object is not a Engine.SceneObject|The object to instantiate is null|"
+            "The scene object made in code was made in code and has no description to copy; instantiate a "
+            "template instead|child of template: True");
+}
+
+TEST_F(ModuleEngineApiTest, TheModuleBuildsUIControlsWhoseValuesAndEventsReachItAndTheEngine) {
+  const char* ui = "EngineApiProbe.Ui";
+  EXPECT_EQ(Call("Build", {Proxy(canvasObject)}, ui),
+            "True|True|Card_1|(x:-60, y:-40, width:120, height:80)|True|0.4|quiet");
+  EXPECT_TRUE(Logged(engine::LogType::Error, "Error when loading 'Texture/Missing'"));
+  engine::SceneObject* button = canvasObject.placement().Find("button") ? &canvasObject.placement().Find("button")->sceneObject() : nullptr;
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->GetComponent<engine::Image>()->color, (engine::Color{1, 0.5f, 0.5f, 1}));
+  EXPECT_FLOAT_EQ(canvasObject.placement().Find("group")->sceneObject().GetComponent<engine::CanvasGroup>()->alpha, 0.25f);
+  EXPECT_EQ(canvasObject.placement().Find("label")->sceneObject().GetComponent<engine::TextLabel>()->text, "出牌");
+  Frames(2);
+  EXPECT_EQ(Call("Hit", {Proxy(*button), 400.0f, 300.0f}, ui), "True");
+  EXPECT_EQ(Call("Hit", {Proxy(*button), 470.0f, 300.0f}, ui), "False");
+  Click({400, 300});
+  EXPECT_EQ(Call("Journal", {}, ui), "slider 4|typed abc|clicked|second");
+  EXPECT_EQ(Call("RemoveClick", {Proxy(*button)}, ui), "slider 4|typed abc|clicked|second|second")
+      << "the removed listener is gone, the other one stays";
+  Click({400, 300});
+  EXPECT_EQ(Call("Journal", {}, ui), "slider 4|typed abc|clicked|second|second") << "not interactable: no click";
+}
+
+}  // namespace
