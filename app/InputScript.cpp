@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <utility>
 
 #include "engine/core/Engine.h"
 #include "engine/gui/GuiInput.h"
@@ -101,7 +102,7 @@ class LineParser {
     std::string why = ParseVerb(std::string(verb));
     if (!why.empty()) return why;
     std::string_view extra;
-    if (verb != "text" && words_.Next(extra)) return "unexpected \"" + std::string(extra) + "\" after " + std::string(verb);
+    if (verb != "text" && verb != "screenshot" && words_.Next(extra)) return "unexpected \"" + std::string(extra) + "\" after " + std::string(verb);
     return {};
   }
 
@@ -158,10 +159,16 @@ class LineParser {
       Add(frame_, Kind::Text).text = std::string(rest);
     } else if (verb == "pause" || verb == "resume") {
       Add(frame_, verb == "pause" ? Kind::Pause : Kind::Resume);
+    } else if (verb == "screenshot") {
+      std::string_view rest = words_.Rest();
+      if (rest.empty()) return "screenshot needs the PNG file to write";
+      Add(frame_, Kind::Screenshot).text = std::string(rest);
+    } else if (verb == "quit") {
+      Add(frame_, Kind::Quit);
     } else {
       return "unknown event \"" + verb +
              "\" (move, leave, press, release, click, drag, scroll, touch, touch-move, touch-end, touch-cancel, "
-             "swipe, key, key-down, key-up, text, pause, resume)";
+             "swipe, key, key-down, key-up, text, pause, resume, screenshot, quit)";
     }
     return {};
   }
@@ -259,19 +266,31 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
     Words words(line);
     std::string_view when;
     if (!words.Next(when) || when.front() == '#') continue;  // blank or a comment
+    if (when == "wait-log" || when == "wait-state") {
+      Part& part = script.parts_.emplace_back();
+      part.wait = when == "wait-log" ? Part::Wait::Log : Part::Wait::State;
+      part.waitFor = std::string(words.Rest());
+      part.line = lineNumber;
+      if (part.waitFor.empty()) return fail(std::string(when) + " needs what to wait for");
+      previous = 0;
+      continue;
+    }
     const bool relative = when.front() == '+';
     long long frame = 0;
     if (!ParseNumber(relative ? when.substr(1) : when, frame) || frame < (relative ? 0 : 1))
       return fail("\"" + std::string(when) + "\" is not a frame (N from 1, or +N after the previous line's frame)");
+    if (!relative && script.parts_.size() > 1)
+      return fail("after a wait, frames count from its end: write +N, not " + std::string(when));
     if (relative) frame += previous;
     if (frame < previous) return fail("frame " + std::to_string(frame) + " comes before the previous line's frame " +
                                       std::to_string(previous));
     previous = frame;
-    std::string why = LineParser(words.Rest(), lineNumber, frame, script.events_).Parse();
+    std::string why = LineParser(words.Rest(), lineNumber, frame, script.parts_.back().events).Parse();
     if (!why.empty()) return fail(why);
   }
-  std::stable_sort(script.events_.begin(), script.events_.end(),
-                   [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
+  for (Part& part : script.parts_)
+    std::stable_sort(part.events.begin(), part.events.end(),
+                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
   return script;
 }
 
@@ -299,56 +318,112 @@ std::optional<InputScript> InputScript::Load(const std::filesystem::path& file, 
 }
 
 void InputScript::Feed(long long frame, engine::Engine& engine, engine::GuiInput* gui) {
+  std::lock_guard lock(*mutex_);
+  lastFed_ = frame;
+  while (!waiting_) {
+    const Part& part = parts_[part_];
+    for (; next_ < part.events.size() && start_ + part.events[next_].frame <= frame; ++next_)
+      Apply(part.events[next_], engine, gui);
+    if (next_ < part.events.size() || part_ + 1 >= parts_.size()) return;
+    ++part_;  // the next part's wait begins once this part is fed
+    next_ = 0;
+    waiting_ = true;
+  }
+}
+
+void InputScript::Apply(const ScriptEvent& e, engine::Engine& engine, engine::GuiInput* gui) {
   engine::Input& input = engine.input();
   const engine::Screen& screen = engine.screen();
   auto guiKey = [gui](int code, bool down) {
     if (!gui) return;
     if (auto key = ToGuiKey(static_cast<engine::KeyCode>(code))) down ? gui->PressKey(*key) : gui->ReleaseKey(*key);
   };
-  for (; next_ < events_.size() && events_[next_].frame <= frame; ++next_) {
-    const ScriptEvent& e = events_[next_];
-    const engine::Vector2 at = e.at.OnScreen(screen);
-    switch (e.kind) {
-      case Kind::Move:
-        input.MoveMouse(at);
-        if (gui) gui->MoveMouse(at.x, static_cast<float>(screen.height) - at.y);
-        break;
-      case Kind::Leave:
-        input.MouseLeft();
-        if (gui) gui->MouseLeft();
-        break;
-      case Kind::Press:
-        input.PressMouse(e.index);
-        if (gui) gui->PressMouse(e.index);
-        break;
-      case Kind::Release:
-        input.ReleaseMouse(e.index);
-        if (gui) gui->ReleaseMouse(e.index);
-        break;
-      case Kind::Scroll:
-        input.Scroll({e.at.x, e.at.y});
-        if (gui) gui->ScrollWheel(e.at.x, e.at.y);
-        break;
-      case Kind::KeyDown:
-        input.PressKey(static_cast<engine::KeyCode>(e.index));
-        guiKey(e.index, true);
-        break;
-      case Kind::KeyUp:
-        input.ReleaseKey(static_cast<engine::KeyCode>(e.index));
-        guiKey(e.index, false);
-        break;
-      case Kind::Text:
-        input.TypeText(e.text);
-        if (gui) gui->TypeText(e.text);
-        break;
-      case Kind::TouchBegin: input.BeginTouch(e.index, at); break;
-      case Kind::TouchMove: input.MoveTouch(e.index, at); break;
-      case Kind::TouchEnd: input.EndTouch(e.index); break;
-      case Kind::TouchCancel: input.CancelTouch(e.index); break;
-      case Kind::Pause: engine.SetAppPaused(true); break;
-      case Kind::Resume: engine.SetAppPaused(false); break;
-    }
+  const engine::Vector2 at = e.at.OnScreen(screen);
+  switch (e.kind) {
+    case Kind::Move:
+      input.MoveMouse(at);
+      if (gui) gui->MoveMouse(at.x, static_cast<float>(screen.height) - at.y);
+      break;
+    case Kind::Leave:
+      input.MouseLeft();
+      if (gui) gui->MouseLeft();
+      break;
+    case Kind::Press:
+      input.PressMouse(e.index);
+      if (gui) gui->PressMouse(e.index);
+      break;
+    case Kind::Release:
+      input.ReleaseMouse(e.index);
+      if (gui) gui->ReleaseMouse(e.index);
+      break;
+    case Kind::Scroll:
+      input.Scroll({e.at.x, e.at.y});
+      if (gui) gui->ScrollWheel(e.at.x, e.at.y);
+      break;
+    case Kind::KeyDown:
+      input.PressKey(static_cast<engine::KeyCode>(e.index));
+      guiKey(e.index, true);
+      break;
+    case Kind::KeyUp:
+      input.ReleaseKey(static_cast<engine::KeyCode>(e.index));
+      guiKey(e.index, false);
+      break;
+    case Kind::Text:
+      input.TypeText(e.text);
+      if (gui) gui->TypeText(e.text);
+      break;
+    case Kind::TouchBegin: input.BeginTouch(e.index, at); break;
+    case Kind::TouchMove: input.MoveTouch(e.index, at); break;
+    case Kind::TouchEnd: input.EndTouch(e.index); break;
+    case Kind::TouchCancel: input.CancelTouch(e.index); break;
+    case Kind::Pause: engine.SetAppPaused(true); break;
+    case Kind::Resume: engine.SetAppPaused(false); break;
+    case Kind::Screenshot: shots_.push_back(e.text); break;
+    case Kind::Quit: engine.Quit(0); break;
   }
+}
+
+std::vector<std::string> InputScript::TakeScreenshots() {
+  std::lock_guard lock(*mutex_);
+  return std::exchange(shots_, {});
+}
+
+bool InputScript::wantsScreenshots() const {
+  for (const Part& part : parts_)
+    for (const ScriptEvent& e : part.events)
+      if (e.kind == Kind::Screenshot) return true;
+  return false;
+}
+
+bool InputScript::finished() const {
+  std::lock_guard lock(*mutex_);
+  return !waiting_ && part_ + 1 >= parts_.size() && next_ >= parts_[part_].events.size();
+}
+
+void InputScript::NoteLog(std::string_view message) {
+  std::lock_guard lock(*mutex_);
+  const Part& part = parts_[part_];
+  if (waiting_ && part.wait == Part::Wait::Log && message.find(part.waitFor) != std::string_view::npos) {
+    waiting_ = false;
+    start_ = lastFed_;
+  }
+}
+
+void InputScript::NoteState(std::string_view state) {
+  std::lock_guard lock(*mutex_);
+  const Part& part = parts_[part_];
+  if (waiting_ && part.wait == Part::Wait::State && state == part.waitFor) {
+    waiting_ = false;
+    start_ = lastFed_;
+  }
+}
+
+std::string InputScript::waitingFor() const {
+  std::lock_guard lock(*mutex_);
+  if (!waiting_) return {};
+  const Part& part = parts_[part_];
+  return (part.wait == Part::Wait::Log ? "the log line \"" : "the launch state \"") + part.waitFor +
+         "\" (line " + std::to_string(part.line) + ")";
 }
 
 }  // namespace vesper_app

@@ -124,6 +124,15 @@ int RunVesper(const AppOptions& options) {
   }
   if (options.offline) settings["offline"] = true;
   if (!options.serverUrl.empty()) settings["serverUrl"] = options.serverUrl;
+  std::optional<InputScript> inputScript;
+  if (!options.inputScript.empty()) {
+    const auto maxBytes = settings.value("inputScript", nlohmann::json::object()).value("maxBytes", 4 << 20);
+    inputScript = InputScript::Load(options.inputScript, static_cast<std::size_t>(maxBytes), &error);
+    if (!inputScript) {
+      std::fprintf(stderr, "vesper: %s\n", error.c_str());
+      return 2;
+    }
+  }
 
   engine::AppInfo app = engine::AppInfo::UnderDataRoot(dataDir, packageDir, VESPER_APP_VERSION);
   // The app owns the version manager (the scene's Updater drives it); it outlives the engine's scenes.
@@ -142,7 +151,8 @@ int RunVesper(const AppOptions& options) {
   QuietConsole(engine.log());
   // The window (unless --headless or no display) sizes the screen before the launch scene lays out.
   AppScreen screen(engine, !options.headless, stderr,
-                   !options.screenshot.empty() || !options.screenshotsAt.empty());
+                   !options.screenshot.empty() || !options.screenshotsAt.empty() ||
+                       (inputScript && inputScript->wantsScreenshots()));
   if (!engine.localisation().LoadFile(packageDir / settings.value("localisation", "Localisation/zh-CN.json"), &error))
     engine::log::Error("Localisation: " + error);
   ApplyLogCultureSetting(settings, Vesper::Logger::clock());
@@ -176,25 +186,22 @@ int RunVesper(const AppOptions& options) {
   }
 
   if (auto* updater = engine.scenes().FindComponent<Updater>(true)) ApplyUpdaterSettings(settings, *updater);
-  // A state entered and left within one frame still ends an --until-state run.
-  bool untilReached = false;
-  if (auto* main = engine.scenes().FindComponent<Vesper::Main>(true); main && !options.untilState.empty())
-    main->stateEntered().Subscribe([&untilReached, &options](Vesper::Main::State state) {
-      if (Vesper::Main::StateName(state) == options.untilState) untilReached = true;
-    });
-
-  std::optional<InputScript> inputScript;
-  if (!options.inputScript.empty()) {
-    const auto maxBytes = settings.value("inputScript", nlohmann::json::object()).value("maxBytes", 4 << 20);
-    inputScript = InputScript::Load(options.inputScript, static_cast<std::size_t>(maxBytes), &error);
-    if (!inputScript) {
-      std::fprintf(stderr, "vesper: %s\n", error.c_str());
-      return 2;
-    }
+  if (inputScript) {
     engine.input().set_userDriven(true);
     engine.preFrameHooks().Subscribe(
         [&] { inputScript->Feed(engine.time().frameCount(), engine, &screen.gui().input()); });
+    engine.log().Subscribe([&](const std::string& message, const std::string&, engine::LogType) {
+      inputScript->NoteLog(message);
+    });
   }
+  bool untilReached = false;
+  if (auto* main = engine.scenes().FindComponent<Vesper::Main>(true))
+    main->stateEntered().Subscribe([&](Vesper::Main::State state) {
+      const auto name = Vesper::Main::StateName(state);
+      // A state entered and left within one frame still ends an --until-state run.
+      if (name == options.untilState) untilReached = true;
+      if (inputScript) inputScript->NoteState(name);
+    });
 
   ProgressLine progress(stdout);
   if (Vesper::LoadingView::Instance)
@@ -235,6 +242,13 @@ int RunVesper(const AppOptions& options) {
       else
         std::fprintf(stderr, "vesper: no screenshot %s: %s\n", shot.file.c_str(), error.c_str());
     }
+    if (inputScript)
+      for (const std::string& file : inputScript->TakeScreenshots()) {
+        if (screen.SaveScreenshot(file, &error))
+          std::printf("vesper: screenshot of frame %lld written to %s\n", engine.time().frameCount(), file.c_str());
+        else
+          std::fprintf(stderr, "vesper: no screenshot %s: %s\n", file.c_str(), error.c_str());
+      }
     if (untilReached || (!options.untilState.empty() && LaunchStateIs(engine, options.untilState))) break;
     if (!announced && Vesper::Logger::FilePath()) {
       announced = true;
@@ -249,6 +263,10 @@ int RunVesper(const AppOptions& options) {
     }
   }
   progress.Finish();
+  if (inputScript && !inputScript->finished()) {
+    const std::string waiting = inputScript->waitingFor();
+    std::printf("vesper: the input script did not end%s\n", waiting.empty() ? "" : (": it waits for " + waiting).c_str());
+  }
   if (!options.screenshot.empty()) {
     if (!screen.SaveScreenshot(options.screenshot, &error)) {
       std::fprintf(stderr, "vesper: no screenshot: %s\n", error.c_str());

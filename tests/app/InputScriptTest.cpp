@@ -21,7 +21,7 @@ struct InputScriptTest : testing::Test, testing_support::EngineFixture {
     std::string error;
     auto script = InputScript::Parse(text, "script", &error);
     EXPECT_TRUE(script) << error;
-    return script ? *script : *InputScript::Parse("", "empty", nullptr);
+    return script ? std::move(*script) : std::move(*InputScript::Parse("", "empty", nullptr));
   }
   // Runs one frame, feeding `script` first as the app's pre-frame hook does.
   void FrameWith(InputScript& script) {
@@ -89,6 +89,36 @@ TEST_F(InputScriptTest, TouchesAndSwipesBecomeEngineTouches) {
   EXPECT_EQ(input().GetTouch(0).phase, engine::TouchPhase::Canceled);
 }
 
+TEST_F(InputScriptTest, AWaitHoldsTheRestUntilItsLogLineOrStateAndItsFramesCountFromThere) {
+  InputScript script = Parse(
+      "1 move 1 1\n"
+      "wait-log HotFix: lobby shown\n"
+      "+2 click 10 10\n"
+      "+1 screenshot shots/lobby.png\n"
+      "wait-state None\n"
+      "+0 quit\n");
+  for (int frame = 1; frame <= 5; ++frame) FrameWith(script);
+  script.NoteLog("HotFix: lobby shown, 5 cards");  // the wait began once frame 1 was fed
+  EXPECT_EQ(script.waitingFor(), "") << "the first matching record ends the wait";
+  FrameWith(script);  // 6
+  EXPECT_FALSE(input().GetMouseButtonDown(0));
+  FrameWith(script);  // 7 = 5 + 2: the wait ended during frame 5, the last one fed
+  EXPECT_TRUE(input().GetMouseButtonDown(0));
+  EXPECT_EQ(script.TakeScreenshots(), std::vector<std::string>{});
+  FrameWith(script);  // 8
+  EXPECT_EQ(script.TakeScreenshots(), std::vector<std::string>{"shots/lobby.png"});
+  EXPECT_EQ(script.TakeScreenshots(), std::vector<std::string>{}) << "each picture is asked for once";
+  EXPECT_EQ(script.waitingFor(), "the launch state \"None\" (line 5)");
+  script.NoteState("StartGame");
+  FrameWith(script);
+  EXPECT_FALSE(engine->quitRequested());
+  script.NoteState("None");
+  EXPECT_FALSE(script.finished());
+  FrameWith(script);
+  EXPECT_TRUE(engine->quitRequested());
+  EXPECT_TRUE(script.finished());
+}
+
 TEST(InputScriptParse, ABadLineIsRefusedWithItsLineAndTheReason) {
   struct Case {
     const char* text;
@@ -108,6 +138,9 @@ TEST(InputScriptParse, ABadLineIsRefusedWithItsLineAndTheReason) {
       {"1 move 1 1 1", "script:1: unexpected \"1\" after move"},
       {"1 scroll 1% 2", "script:1: \"1%\" is not a coordinate"},
       {"1 text", "script:1: text needs the text to type"},
+      {"wait-log", "script:1: wait-log needs what to wait for"},
+      {"wait-state None\n5 click 1 1", "script:2: after a wait, frames count from its end: write +N, not 5"},
+      {"1 screenshot", "script:1: screenshot needs the PNG file to write"},
   };
   for (const auto& c : cases) {
     std::string error;
