@@ -38,6 +38,7 @@ std::optional<ComponentDispatch::Registration> ComponentDispatch::Register(MonoO
   } else {
     slot = nextSlot_++;
     for (auto& due : due_) due.resize(nextSlot_, -1);
+    for (std::size_t kind = 0; kind < due_.size(); ++kind) dueData_[kind] = due_[kind].data();
   }
   void* args[] = {component, &slot};
   MonoObject* mask = domain_.Call(register_, nullptr, args, error);
@@ -86,7 +87,7 @@ void ComponentDispatch::MarkDue(Moment kind, int slot, std::int32_t frame, engin
 
 void ComponentDispatch::RunBatch(int kind, std::int32_t frame) {
   if (!Resolve(nullptr)) return;
-  void* dueFrames = due_[kind].data();
+  void* dueFrames = &dueData_[kind];
   void* args[] = {&kind, &dueFrames, &frame};
   ManagedError thrown;
   domain_.Call(run_, nullptr, args, &thrown);

@@ -49,6 +49,9 @@ class ComponentDispatch {
   std::vector<int> freeSlots_;
   int nextSlot_ = 0;
   std::array<std::vector<std::int32_t>, 3> due_;
+  // Where each due table's entries are now; a batch reads through these, since module code it runs
+  // may add components and so move the tables.
+  std::array<std::int32_t*, 3> dueData_{};
   std::array<std::int32_t, 3> scheduledFrame_{-1, -1, -1};
   std::shared_ptr<const int> life_ = std::make_shared<const int>(0);
 };

@@ -53,15 +53,21 @@ void Adaptor::MarkDue(Moment kind) {
 // object the step waits for the activation, and a component destroyed meanwhile never wakes. When the
 // module's awake throws, the step ends without enable and start: a missing engine object (a destroyed
 // one) ends it silently; a null reference starts it over, which finds the step still in progress and
-// ends it as well; both that and any other error are logged.
+// ends it as well; both that and any other error are logged. The module may destroy this component's
+// object from its awake (freeing this adaptor): nothing here is touched once that happened.
 void Adaptor::OnCreate() {
   if (awaked || slot_ < 0 || destroyed || isAwaking) return;
   isAwaking = true;
+  const std::weak_ptr<const void> life = LifeToken();
   dotnet::ManagedError error;
-  if (Defines(Dispatch::Awake) && !domain_->components().Fire(slot_, Dispatch::Awake, false, &error)) {
+  const bool failed = Defines(Dispatch::Awake) && !domain_->components().Fire(slot_, Dispatch::Awake, false, &error);
+  if (failed) {
     const bool missingObject =
         error.type == "Vesper.HostException" && error.message.find("has been destroyed") != std::string::npos;
     if (!missingObject) dotnet::ScriptLogHandler::LogException(error);
+  }
+  if (life.expired()) return;
+  if (failed) {
     if (error.type == "System.NullReferenceException") OnCreate();
     return;
   }

@@ -74,15 +74,17 @@ MonoObject* AddModuleComponent(ScriptDomain& domain, engine::SceneObject& object
     engine::Destroy(adaptor);
     throw HostError(error.Text());
   }
-  // The constructor runs before the awake step, with the component already linked.
+  // The constructor runs before the awake step, with the component already linked. It may destroy
+  // the object (and so free the adaptor): then there is nothing left to wake.
+  const engine::ObjectRef<Adaptor> alive(&adaptor);
   if (MonoMethod* constructor = ScriptDomain::FindMethod(type, ".ctor", 0)) {
     domain.Call(constructor, instance, nullptr, &error);
     if (!error.type.empty()) {
-      engine::Destroy(adaptor);
+      if (alive) engine::Destroy(adaptor);
       throw HostError(error.type + ": " + error.message);
     }
   }
-  adaptor.RunCreateAndEnable();
+  if (alive) adaptor.RunCreateAndEnable();
   return instance;
 }
 

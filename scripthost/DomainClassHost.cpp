@@ -238,9 +238,12 @@ std::optional<ClassMember> DomainClassHost::FindMember(const ModuleClass& cls, s
     MonoType* type = nullptr;
     if ((found.field = mono_class_get_field_from_name(k, text.c_str())))
       type = mono_field_get_type(found.field);
-    else if ((found.property = mono_class_get_property_from_name(k, text.c_str())) &&
-             mono_property_get_set_method(found.property))
-      type = mono_signature_get_return_type(mono_method_signature(mono_property_get_get_method(found.property)));
+    else if ((found.property = mono_class_get_property_from_name(k, text.c_str())))
+      if (MonoMethod* setter = mono_property_get_set_method(found.property)) {
+        // The setter's one parameter: a property may have no getter.
+        void* at = nullptr;
+        type = mono_signature_get_params(mono_method_signature(setter), &at);
+      }
     if (!type) continue;
     members.push_back(std::make_unique<Member>(found));
     return ClassMember{text, TypeOf(type), reinterpret_cast<std::uintptr_t>(members.back().get())};

@@ -33,7 +33,9 @@ void Component::RunEnableChange(bool nowActive) {
   if (nowActive) {
     if (!created_) {
       created_ = true;
+      const std::weak_ptr<const void> life = LifeToken();
       OnCreate();
+      if (life.expired()) return;  // destroyed (perhaps freed) by its own creation code
     }
     if (enabled_ && !live_ && !IsDestroyed() && owner_->activeInHierarchy()) {
       live_ = true;
@@ -54,6 +56,7 @@ void Component::RunTearDown() {
   }
   if (created_) OnDestroyed();
   MarkDestroyed();
+  if (owner_) owner_->ComponentsChanged();
 }
 
 RoutineId Component::StartRoutine(Routine routine) {

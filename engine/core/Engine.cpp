@@ -120,13 +120,26 @@ void Engine::Destroy(Component& component) {
 }
 
 void Engine::DestroyImmediate(SceneObject& object) {
+  // An object whose tear-down is under way (its own or an ancestor's) goes with that tear-down.
+  for (const SceneObject* o = &object; o; o = o->parent())
+    if (o->tearingDown()) return;
+  if (object.IsDestroyed()) return;
   NoteHierarchyChange();
+  ++tearDownDepth_;
   object.TearDown();
-  auto owned = object.DetachFromOwner();
+  freedAfterTearDown_.push_back(object.DetachFromOwner());
+  EndTearDown();
+}
+
+void Engine::EndTearDown() {
+  if (--tearDownDepth_ > 0) return;
+  auto freed = std::move(freedAfterTearDown_);
+  freedAfterTearDown_.clear();
 }
 
 void Engine::ProcessDestroyed() {
   if (!destroyComponents_.empty() || !destroyObjects_.empty()) NoteHierarchyChange();
+  ++tearDownDepth_;
   // Tear-down code may destroy more objects; keep going until none is left.
   while (!destroyComponents_.empty() || !destroyObjects_.empty()) {
     auto components = std::move(destroyComponents_);
@@ -142,9 +155,10 @@ void Engine::ProcessDestroyed() {
     for (auto& ref : objects)
       if (SceneObject* o = ref.get()) {
         Guarded([&] { o->TearDown(); });
-        auto owned = o->DetachFromOwner();
+        freedAfterTearDown_.push_back(o->DetachFromOwner());
       }
   }
+  EndTearDown();
   std::erase_if(components_, [](const ObjectRef<Component>& c) { return !c; });
 }
 

@@ -122,6 +122,11 @@ class Engine {
   std::vector<ObjectRef<Component>> components_;
   std::vector<ObjectRef<SceneObject>> destroyObjects_;
   std::vector<ObjectRef<Component>> destroyComponents_;
+  // Tear-down code may destroy objects immediately, even the one being torn down or its ancestors:
+  // those are torn down at once but freed only when the outermost tear-down is over.
+  int tearDownDepth_ = 0;
+  std::vector<std::unique_ptr<SceneObject>> freedAfterTearDown_;
+  void EndTearDown();
   Event<> startup_, preFrame_, postFrame_, guiBegin_, guiEnd_, inputHooks_, framePassDone_, latePassDone_,
       guiCallsDone_;
   Input input_;

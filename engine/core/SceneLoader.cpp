@@ -198,7 +198,10 @@ void SceneLoader::Finish(std::vector<SceneObject*>& tops, std::vector<Pending>& 
       }
     }
   }
-  for (SceneObject* top : tops) top->ActivateComponents();
+  // Creation code may destroy other new objects.
+  const std::vector<ObjectRef<SceneObject>> made(tops.begin(), tops.end());
+  for (const auto& top : made)
+    if (SceneObject* object = top.get()) object->ActivateComponents();
 }
 
 bool SceneLoader::CanLoadScene(const Json& doc, std::vector<std::string>& problems) const {
@@ -240,8 +243,9 @@ SceneObject* SceneLoader::Instantiate(const Json& templateDoc, Scene& scene, Sce
   std::vector<Pending> pending;
   SceneObject* object = Build(*root, "root", scene, parent, pending, problems);
   std::vector<SceneObject*> tops{object};
+  const ObjectRef<SceneObject> made(object);
   Finish(tops, pending, problems);
-  return object;
+  return made.get();  // null when its own creation code destroyed it
 }
 
 }  // namespace engine

@@ -39,11 +39,16 @@ void SceneObject::SetActive(bool active) {
 void SceneObject::PropagateActivation(bool wasActive) {
   bool nowActive = activeInHierarchy();
   if (nowActive == wasActive) return;
-  // Index loops: lifecycle code may add components or children while we walk.
-  for (size_t i = 0; i < components_.size(); ++i) components_[i]->RunEnableChange(nowActive);
+  // Index loops: lifecycle code may add components or children while we walk, or destroy this object.
+  const std::weak_ptr<const void> life = LifeToken();
+  for (size_t i = 0; i < components_.size(); ++i) {
+    components_[i]->RunEnableChange(nowActive);
+    if (life.expired()) return;
+  }
   for (size_t i = 0; i < children_.size(); ++i) {
     SceneObject& child = *children_[i];
     if (child.activeSelf_) child.PropagateActivation(wasActive);
+    if (life.expired()) return;
   }
 }
 
@@ -141,27 +146,38 @@ Component& SceneObject::AttachComponent(std::unique_ptr<Component> component, bo
   Component& ref = *component;
   ref.Bind(*this);
   components_.push_back(std::move(component));
+  ComponentsChanged();
   Engine::Current().RegisterComponent(ref);
   if (activate) ref.RunCreateAndEnable();
   return ref;
 }
 
 void SceneObject::ActivateComponents() {
-  for (size_t i = 0; i < components_.size(); ++i) components_[i]->RunCreateAndEnable();
-  for (size_t i = 0; i < children_.size(); ++i) children_[i]->ActivateComponents();
+  const std::weak_ptr<const void> life = LifeToken();
+  for (size_t i = 0; i < components_.size(); ++i) {
+    components_[i]->RunCreateAndEnable();
+    if (life.expired()) return;
+  }
+  for (size_t i = 0; i < children_.size(); ++i) {
+    children_[i]->ActivateComponents();
+    if (life.expired()) return;
+  }
 }
 
 void SceneObject::TearDown() {
-  if (IsDestroyed()) return;
+  if (IsDestroyed() || tearingDown_) return;
   destroyPending_ = true;
+  tearingDown_ = true;
   for (size_t i = 0; i < components_.size(); ++i) components_[i]->RunEnableChange(false);
-  for (auto& child : children_) child->TearDown();
+  // Index loop: tear-down code may still add children.
+  for (size_t i = 0; i < children_.size(); ++i) children_[i]->TearDown();
   for (size_t i = 0; i < components_.size(); ++i) components_[i]->RunTearDown();
   MarkDestroyed();
 }
 
 void SceneObject::RemoveDestroyedComponents() {
   std::erase_if(components_, [](const auto& c) { return c->IsDestroyed(); });
+  ComponentsChanged();
 }
 
 }  // namespace engine

@@ -47,7 +47,9 @@ void ClassBind::AddClass(ClassData& data) {
     return;
   }
   std::string error;
+  const std::weak_ptr<const void> life = LifeToken();
   engine::Component* adaptor = host->AddInstance(cls, sceneObject(), error);
+  if (life.expired()) return;  // the module's constructor destroyed this object
   if (!adaptor) {
     engine::log::Error(error);
     return;
@@ -61,6 +63,8 @@ void ClassBind::SetVal(ClassData& data) {
   engine::Component* adaptor = data.ClrInstance();
   ModuleClassHost* host = ModuleClassHost::Current();
   if (!data.Added() || !adaptor || !host) return;  // nothing to apply values to
+  // Module setters may destroy this object; then the remaining values have nowhere to go.
+  const std::weak_ptr<const void> life = LifeToken();
   for (const ClassField& field : data.fields) {
     if (field.fieldType == FieldType::NotSupported) continue;
     auto member = host->FindMember(data.ClassType(), field.fieldName);
@@ -70,8 +74,10 @@ void ClassBind::SetVal(ClassData& data) {
     }
     BoundValue value;
     std::string error;
-    if (!Convert(field, *member, value, error) || !host->Assign(*adaptor, *member, value, error))
-      FieldError(data, field, error);
+    const bool assigned = Convert(field, *member, value, error) && host->Assign(*adaptor, *member, value, error);
+    if (life.expired()) return;
+    if (!assigned) FieldError(data, field, error);
+    if (!data.ClrInstance()) return;  // the adaptor went while the object stays
   }
   data.boundData_ = true;
 }
@@ -87,8 +93,14 @@ void ClassBind::Active(ClassData& data) {
   if (!data.BoundData() && !data.fields.empty())
     engine::log::Error("ClassBind: " + data.FullName() +
                        " is activated although its field values were not applied; it may meet null values");
+  // The module's enable and awake may destroy this object, freeing this binder and `data`.
+  const std::weak_ptr<const void> life = LifeToken();
+  const std::string name = data.FullName();
   if (host->IsComponent(*adaptor)) adaptor->set_enabled(true);
-  if (!host->CallAwake(*adaptor)) engine::log::Error(data.FullName() + "不包含Awake方法，无法激活，已跳过");
+  if (life.expired()) return;
+  const bool awoken = host->CallAwake(*adaptor);
+  if (life.expired()) return;
+  if (!awoken) engine::log::Error(name + "不包含Awake方法，无法激活，已跳过");
   data.activated_ = true;
   Remove();
 }

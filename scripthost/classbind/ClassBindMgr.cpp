@@ -93,10 +93,15 @@ void ClassBindMgr::DoBind(ClassBind& cb) {
 
 void ClassBindMgr::DoBind(const std::vector<ClassBind*>& cbs) {
   // Each pass visits every binder before the next pass starts; module code that throws ends the binding.
+  // Module code run by a step may destroy any binder's object (this one's included), so each binder is
+  // held by reference and looked at again after every step.
+  const std::vector<engine::ObjectRef<ClassBind>> binders(cbs.begin(), cbs.end());
   auto pass = [&](bool (ClassData::*done)() const, void (ClassBind::*step)(ClassData&)) {
-    for (ClassBind* cb : cbs)
-      for (ClassData& data : cb->scriptsToBind)
-        if (!(data.*done)()) (cb->*step)(data);
+    for (const auto& binder : binders)
+      for (std::size_t i = 0; binder && i < binder->scriptsToBind.size(); ++i) {
+        ClassData& data = binder->scriptsToBind[i];
+        if (!(data.*done)()) (binder.get()->*step)(data);
+      }
   };
   try {
     pass(&ClassData::Added, &ClassBind::AddClass);

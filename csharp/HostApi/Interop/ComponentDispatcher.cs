@@ -103,7 +103,9 @@ namespace Vesper.Interop
 
         // Runs one per-frame moment kind (0 per frame, 1 late, 2 GUI) for every component whose slot the
         // host marked with this frame's number. One component's exception does not stop the others.
-        internal static unsafe void Run(int kind, IntPtr dueFrames, int frame)
+        // `dueTable` holds the address of the host's table of due frames, read again for each component:
+        // a call may add components (the host's table moves) or destroy them (their entry goes).
+        internal static unsafe void Run(int kind, IntPtr dueTable, int frame)
         {
             List<Due> batch = batches[kind];
             if (batchDirty[kind])
@@ -111,11 +113,11 @@ namespace Vesper.Interop
                 batch.RemoveAll(d => d.slot >= entries.Count || entries[d.slot] != d.entry);
                 batchDirty[kind] = false;
             }
-            int* due = (int*)dueFrames;
+            int** due = (int**)dueTable;
             for (int i = 0; i < batch.Count; ++i)
             {
                 Due d = batch[i];
-                if (due[d.slot] != frame) continue;
+                if (d.slot >= entries.Count || entries[d.slot] != d.entry || (*due)[d.slot] != frame) continue;
                 try
                 {
                     d.call();
