@@ -108,7 +108,7 @@ class LineParser {
 
  private:
   std::string ParseVerb(const std::string& verb) {
-    ScriptPoint a, b;
+    ScriptPoint a;
     int n = 0;
     std::string why;
     if (verb == "move") {
@@ -126,11 +126,12 @@ class LineParser {
       Add(frame_, Kind::Press, {}, n);
       Add(frame_, Kind::Release, {}, n);
     } else if (verb == "drag") {
+      std::vector<ScriptPoint> points;
       long long frames = 0;
-      if (!(why = Point(a)).empty() || !(why = Point(b)).empty() || !(why = Frames(frames)).empty()) return why;
-      Add(frame_, Kind::Move, a);
+      if (!(why = Polyline(points, frames)).empty()) return why;
+      Add(frame_, Kind::Move, points.front());
       Add(frame_, Kind::Press, {}, 0);
-      Path(a, b, frames, Kind::Move, 0);
+      Path(points, frames, Kind::Move, 0);
       Add(frame_ + frames, Kind::Release, {}, 0);
     } else if (verb == "scroll") {
       if (!(why = Point(a, false)).empty()) return why;
@@ -142,12 +143,11 @@ class LineParser {
       if (!(why = Finger(n)).empty()) return why;
       Add(frame_, verb == "touch-end" ? Kind::TouchEnd : Kind::TouchCancel, {}, n);
     } else if (verb == "swipe") {
+      std::vector<ScriptPoint> points;
       long long frames = 0;
-      if (!(why = Finger(n)).empty() || !(why = Point(a)).empty() || !(why = Point(b)).empty() ||
-          !(why = Frames(frames)).empty())
-        return why;
-      Add(frame_, Kind::TouchBegin, a, n);
-      Path(a, b, frames, Kind::TouchMove, n);
+      if (!(why = Finger(n)).empty() || !(why = Polyline(points, frames)).empty()) return why;
+      Add(frame_, Kind::TouchBegin, points.front(), n);
+      Path(points, frames, Kind::TouchMove, n);
       Add(frame_ + frames, Kind::TouchEnd, {}, n);
     } else if (verb == "key" || verb == "key-down" || verb == "key-up") {
       if (!(why = Key(n)).empty()) return why;
@@ -183,24 +183,54 @@ class LineParser {
     return e;
   }
 
-  // The moves of a drag or a swipe: one per frame after the first, ending on `b`.
-  void Path(ScriptPoint a, ScriptPoint b, long long frames, Kind kind, int index) {
-    for (long long i = 1; i <= frames; ++i) {
-      float t = static_cast<float>(i) / static_cast<float>(frames);
-      ScriptPoint p = a;
-      p.x = i == frames ? b.x : a.x + (b.x - a.x) * t;
-      p.y = i == frames ? b.y : a.y + (b.y - a.y) * t;
-      Add(frame_ + i, kind, p, index);
+  // The moves of a drag or a swipe: one per frame after the first, along each segment in turn (each gets
+  // an equal share of the frames), ending on the last point.
+  void Path(const std::vector<ScriptPoint>& points, long long frames, Kind kind, int index) {
+    const long long segments = static_cast<long long>(points.size()) - 1;
+    long long at = 0;
+    for (long long k = 0; k < segments; ++k) {
+      const ScriptPoint& a = points[k];
+      const ScriptPoint& b = points[k + 1];
+      const long long steps = k + 1 == segments ? frames - at : frames / segments;
+      for (long long i = 1; i <= steps; ++i) {
+        float t = static_cast<float>(i) / static_cast<float>(steps);
+        ScriptPoint p = a;
+        p.x = i == steps ? b.x : a.x + (b.x - a.x) * t;
+        p.y = i == steps ? b.y : a.y + (b.y - a.y) * t;
+        Add(frame_ + at + i, kind, p, index);
+      }
+      at += steps;
     }
   }
 
-  std::string Coordinate(float& value, bool& percent, bool allowPercent) {
-    std::string_view word;
-    if (!words_.Next(word)) return "missing a coordinate";
+  // Two or more points, then the length in frames (at least one a segment).
+  std::string Polyline(std::vector<ScriptPoint>& points, long long& frames) {
+    std::vector<std::string_view> words;
+    for (std::string_view word; words_.Next(word);) words.push_back(word);
+    if (words.size() < 5 || words.size() % 2 == 0)
+      return "a drag or a swipe takes two or more points (X Y X Y ...) and then its length in frames";
+    for (size_t i = 0; i + 1 < words.size(); i += 2) {
+      ScriptPoint& p = points.emplace_back();
+      std::string why = Coordinate(words[i], p.x, p.xPercent, true);
+      if (why.empty()) why = Coordinate(words[i + 1], p.y, p.yPercent, true);
+      if (!why.empty()) return why;
+    }
+    const long long segments = static_cast<long long>(points.size()) - 1;
+    if (!ParseNumber(words.back(), frames) || frames < segments || frames > 100000)
+      return "a drag or a swipe ends with its length in frames (1 to 100000, at least one a segment)";
+    return {};
+  }
+
+  std::string Coordinate(std::string_view word, float& value, bool& percent, bool allowPercent) {
     percent = allowPercent && word.size() > 1 && word.back() == '%';
     std::string_view number = percent ? word.substr(0, word.size() - 1) : word;
     if (!ParseNumber(number, value)) return "\"" + std::string(word) + "\" is not a coordinate (pixels, or N%)";
     return {};
+  }
+  std::string Coordinate(float& value, bool& percent, bool allowPercent) {
+    std::string_view word;
+    if (!words_.Next(word)) return "missing a coordinate";
+    return Coordinate(word, value, percent, allowPercent);
   }
   std::string Point(ScriptPoint& p, bool allowPercent = true) {
     std::string why = Coordinate(p.x, p.xPercent, allowPercent);
@@ -218,12 +248,6 @@ class LineParser {
   std::string Finger(int& id) {
     std::string_view word;
     if (!words_.Next(word) || !ParseNumber(word, id) || id < 0) return "a touch needs a finger id (0, 1, ...)";
-    return {};
-  }
-  std::string Frames(long long& frames) {
-    std::string_view word;
-    if (!words_.Next(word) || !ParseNumber(word, frames) || frames < 1 || frames > 100000)
-      return "a drag or a swipe ends with its length in frames (1 to 100000)";
     return {};
   }
   std::string Key(int& code) {
@@ -325,9 +349,16 @@ void InputScript::Feed(long long frame, engine::Engine& engine, engine::GuiInput
     for (; next_ < part.events.size() && start_ + part.events[next_].frame <= frame; ++next_)
       Apply(part.events[next_], engine, gui);
     if (next_ < part.events.size() || part_ + 1 >= parts_.size()) return;
-    ++part_;  // the next part's wait begins once this part is fed
+    ++part_;  // the next part's wait begins once this part is fed; what came since the last wait counts
     next_ = 0;
     waiting_ = true;
+    for (auto it = seen_.begin(); it != seen_.end(); ++it)
+      if (Meets(it->record)) {
+        waiting_ = false;
+        start_ = it->frame;
+        seen_.clear();
+        break;
+      }
   }
 }
 
@@ -400,22 +431,26 @@ bool InputScript::finished() const {
   return !waiting_ && part_ + 1 >= parts_.size() && next_ >= parts_[part_].events.size();
 }
 
-void InputScript::NoteLog(std::string_view message) {
+void InputScript::NoteLog(std::string_view message) { Note(std::string(message)); }
+
+void InputScript::NoteState(std::string_view state) { Note("\n" + std::string(state)); }
+
+void InputScript::Note(std::string record) {
   std::lock_guard lock(*mutex_);
-  const Part& part = parts_[part_];
-  if (waiting_ && part.wait == Part::Wait::Log && message.find(part.waitFor) != std::string_view::npos) {
+  if (waiting_ && Meets(record)) {
     waiting_ = false;
     start_ = lastFed_;
+    seen_.clear();
+    return;
   }
+  seen_.push_back({lastFed_, std::move(record)});
+  if (seen_.size() > kMaxSeen) seen_.pop_front();
 }
 
-void InputScript::NoteState(std::string_view state) {
-  std::lock_guard lock(*mutex_);
+bool InputScript::Meets(const std::string& record) const {
   const Part& part = parts_[part_];
-  if (waiting_ && part.wait == Part::Wait::State && state == part.waitFor) {
-    waiting_ = false;
-    start_ = lastFed_;
-  }
+  if (part.wait == Part::Wait::State) return record.size() > 1 && record[0] == '\n' && record.substr(1) == part.waitFor;
+  return part.wait == Part::Wait::Log && record[0] != '\n' && record.find(part.waitFor) != std::string::npos;
 }
 
 std::string InputScript::waitingFor() const {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -80,6 +81,16 @@ class InputScript {
   long long lastFed_ = 0;    // the frame of the last Feed (a wait met during it starts its part there)
   bool waiting_ = false;
   std::vector<std::string> shots_;
+  // Records since the last wait ended (the next wait may be met by one of them): log lines, and launch
+  // states as "\nSTATE" (no log line starts with a line break); the oldest go beyond kMaxSeen.
+  struct Seen {
+    long long frame;
+    std::string record;
+  };
+  static constexpr std::size_t kMaxSeen = 20000;
+  std::deque<Seen> seen_;
+  void Note(std::string record);
+  bool Meets(const std::string& record) const;
   // Log records may come from any thread, and from within a fed event (recursively).
   std::unique_ptr<std::recursive_mutex> mutex_ = std::make_unique<std::recursive_mutex>();
 };

@@ -68,6 +68,18 @@ TEST_F(InputScriptTest, ADragPressesMovesEveryFrameAndReleasesAtItsEnd) {
   }
 }
 
+TEST_F(InputScriptTest, ADragThroughSeveralPointsSharesItsFramesAmongTheSegments) {
+  InputScript script = Parse("1 drag 100 600 100 400 300 400 4\n");
+  FrameWith(script);
+  EXPECT_EQ(input().mousePosition(), (engine::Vector2{100, 0}));
+  const engine::Vector2 path[] = {{100, 100}, {100, 200}, {200, 200}, {300, 200}};
+  for (const auto& at : path) {
+    FrameWith(script);
+    EXPECT_EQ(input().mousePosition(), at);
+  }
+  EXPECT_TRUE(input().GetMouseButtonUp(0));
+}
+
 TEST_F(InputScriptTest, TouchesAndSwipesBecomeEngineTouches) {
   InputScript script = Parse("1 swipe 3 10% 50% 30% 50% 2\n4 touch 1 0 0\n5 touch-cancel 1\n");
   FrameWith(script);
@@ -98,8 +110,9 @@ TEST_F(InputScriptTest, AWaitHoldsTheRestUntilItsLogLineOrStateAndItsFramesCount
       "wait-state None\n"
       "+0 quit\n");
   for (int frame = 1; frame <= 5; ++frame) FrameWith(script);
-  script.NoteLog("HotFix: lobby shown, 5 cards");  // the wait began once frame 1 was fed
-  EXPECT_EQ(script.waitingFor(), "") << "the first matching record ends the wait";
+  EXPECT_EQ(script.waitingFor(), "the log line \"HotFix: lobby shown\" (line 2)");
+  script.NoteLog("HotFix: lobby shown, 5 cards");
+  EXPECT_EQ(script.waitingFor(), "") << "a matching record ends the wait";
   FrameWith(script);  // 6
   EXPECT_FALSE(input().GetMouseButtonDown(0));
   FrameWith(script);  // 7 = 5 + 2: the wait ended during frame 5, the last one fed
@@ -110,6 +123,7 @@ TEST_F(InputScriptTest, AWaitHoldsTheRestUntilItsLogLineOrStateAndItsFramesCount
   EXPECT_EQ(script.TakeScreenshots(), std::vector<std::string>{}) << "each picture is asked for once";
   EXPECT_EQ(script.waitingFor(), "the launch state \"None\" (line 5)");
   script.NoteState("StartGame");
+  script.NoteLog("None");  // a log line is not a state
   FrameWith(script);
   EXPECT_FALSE(engine->quitRequested());
   script.NoteState("None");
@@ -117,6 +131,18 @@ TEST_F(InputScriptTest, AWaitHoldsTheRestUntilItsLogLineOrStateAndItsFramesCount
   FrameWith(script);
   EXPECT_TRUE(engine->quitRequested());
   EXPECT_TRUE(script.finished());
+}
+
+TEST_F(InputScriptTest, ARecordWrittenBeforeTheWaitBeganStillMeetsIt) {
+  InputScript script = Parse("1 move 1 1\n+3 move 2 2\nwait-log reward offered\n+1 click 5 5\n");
+  FrameWith(script);  // 1
+  FrameWith(script);  // 2
+  script.NoteLog("HotFix: reward offered");  // while frame 4's move is still to come
+  FrameWith(script);  // 3
+  FrameWith(script);  // 4: the part is fed, the wait begins and finds the record of frame 2
+  EXPECT_EQ(script.waitingFor(), "");
+  FrameWith(script);  // 5
+  EXPECT_FALSE(input().GetMouseButtonDown(0)) << "2 + 1 = 3 is past: the click comes with the next frame fed";
 }
 
 TEST(InputScriptParse, ABadLineIsRefusedWithItsLineAndTheReason) {
@@ -133,6 +159,10 @@ TEST(InputScriptParse, ABadLineIsRefusedWithItsLineAndTheReason) {
       {"1 move 1 a%", "script:1: \"a%\" is not a coordinate"},
       {"1 click 1 1 up", "script:1: \"up\" is not a mouse button"},
       {"1 drag 1 1 2 2 0", "script:1: a drag or a swipe ends with its length in frames"},
+      {"1 drag 1 1 2 2 3 3 1", "script:1: a drag or a swipe ends with its length in frames"},
+      {"1 drag 1 1 5", "script:1: a drag or a swipe takes two or more points"},
+      {"1 swipe 0 1 1 2 x 5", "script:1: \"x\" is not a coordinate"},
+      {"1 swipe 0 1 1 2 2 3 5", "script:1: a drag or a swipe takes two or more points"},
       {"1 key Foo", "script:1: unknown key \"Foo\" ("},
       {"1 touch-end", "script:1: a touch needs a finger id"},
       {"1 move 1 1 1", "script:1: unexpected \"1\" after move"},
