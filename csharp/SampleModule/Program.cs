@@ -46,8 +46,8 @@ namespace HotFix
         void Play()
         {
             if (table != null) return;
-            lobby.Hide();
-            table = new TableView(content, profile, canvas, BackToLobby);
+            table = TableView.Open(content, profile, canvas, BackToLobby);
+            if (table != null) lobby.Hide();
         }
 
         void BackToLobby()

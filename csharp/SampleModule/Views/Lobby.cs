@@ -15,6 +15,7 @@ namespace HotFix.Views
         {
             this.profile = profile;
             root = content.Instantiate("Lobby", canvas);
+            if (root == null) return;  // the content lacks its template: logged by the load
             Ui.SetText(root, "Title", content.texts.title);
             Ui.SetText(root, "News", content.texts.news);
             Ui.SetText(root, "Play/Label", content.texts.play);
@@ -43,14 +44,21 @@ namespace HotFix.Views
 
         public void Show()
         {
+            if (root == null) return;
             Ui.SetText(root, "Record", profile.name + " 的战绩：胜 " + profile.wins + " · 负 " + profile.losses +
                                            (profile.rewardCards.Count > 0 ? " · 奖励卡 " + profile.rewardCards.Count + " 张" : ""));
             root.SetActive(true);
             Debug.Log("HotFix: lobby shown for " + profile.name);
         }
 
-        public void Hide() { root.SetActive(false); }
+        public void Hide()
+        {
+            if (root != null) root.SetActive(false);
+        }
 
-        public void SendToBack() { root.placement.SetAsFirstSibling(); }
+        public void SendToBack()
+        {
+            if (root != null) root.placement.SetAsFirstSibling();
+        }
     }
 }

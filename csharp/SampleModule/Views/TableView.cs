@@ -35,7 +35,14 @@ namespace HotFix.Views
         bool isPaused;
         bool finished;
 
-        public TableView(GameContent content, Profile profile, SceneObject canvas, Action backToLobby)
+        // A new game on `canvas`, or null (logged) when the content has no table template.
+        public static TableView Open(GameContent content, Profile profile, SceneObject canvas, Action backToLobby)
+        {
+            SceneObject root = content.Instantiate("Table", canvas);
+            return root == null ? null : new TableView(content, profile, root, backToLobby);
+        }
+
+        TableView(GameContent content, Profile profile, SceneObject root, Action backToLobby)
         {
             this.content = content;
             this.profile = profile;
@@ -47,7 +54,7 @@ namespace HotFix.Views
                 Debug.LogWarning("HotFix: card " + unknown.id + " (" + unknown.name + ") has the kind \"" + unknown.kind +
                                  "\", which module version " + ModuleVersion.Number + " does not know; it is left out");
 
-            root = content.Instantiate("Table", canvas);
+            this.root = root;
             enemyCard = Ui.Child(root, "Enemy");
             heroCard = Ui.Child(root, "Hero");
             dropZone = Ui.Child(root, "DropZone");

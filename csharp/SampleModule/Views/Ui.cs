@@ -7,6 +7,7 @@ namespace HotFix.Views
     {
         public static SceneObject Child(SceneObject root, string path)
         {
+            if (root == null) return null;
             PlacementNode node = root.placement.Find(path);
             if (node == null) Debug.LogError("HotFix: no " + path + " under " + root.name);
             return node == null ? null : node.sceneObject;
