@@ -25,6 +25,8 @@ namespace HotFix
             Debug.Log("HotFix: StartHotFix on " + main.name + " for " + platform);
             if (LoadingView.Instance != null) LoadingView.Instance.SetData(0.65f, "正在读取游戏配置…");
             shell = ComponentSingleton<Main>.Instance;
+            // A development build: the GM console (F12) takes "addcard N", "win", "lose" in a game.
+            ComponentSingleton<GM>.Instance.enable = true;
             shell.StartRoutine(Launch());
         }
 

@@ -97,6 +97,9 @@ std::string VersionManager::GetBundleLocation(const ManifestBundle& bundle) cons
   const std::string file = bundle.NameWithHash();
   if (DownloadPresence(file, bundle.size, bundle.hash) != Presence::Absent) return GetDownloadDataPath(file).string();
   if (FileMatches(GetPackagePath(file), bundle.size, {})) return GetPackagePath(file).string();
+  // Without a content address the download address would be a relative path ("Android/...")
+  // that the load would open in the working folder: the bundle is nowhere.
+  if (downloadURL_.empty()) return customDownloadURL ? customDownloadURL(file) : std::string();
   return GetDownloadURL(file);
 }
 
@@ -142,12 +145,20 @@ std::shared_ptr<LoadManifests> VersionManager::ApplyVersionListAsync(VersionList
 }
 
 Status VersionManager::CommitVersionList(const VersionList& list, const std::string& listText) {
+  // The version being replaced stays the fallback when its content is complete (a device
+  // updated before complete versions were recorded has no record yet).
+  if (IsContentComplete()) {
+    if (Status recorded = RecordCompleteVersion(); !recorded) LogWarning(recorded.error());
+  }
   const fs::path listPath = GetDownloadDataPath(std::string(kVersionListFileName));
-  // Written under a temporary name first (itself written whole or not at all), then renamed.
+  // Written under a temporary name first, flushed, then renamed and the folder flushed: after a
+  // power loss the name holds the old list or the whole new one.
+  const bool durable = settings_.download.syncBeforeMove;
+  FileLayer& files = downloads_->files();
   const fs::path temporary = engine::TemporaryPathFor(listPath);
-  if (Status written = engine::WriteFileAtomically(temporary, listText); !written) return written;
+  if (Status written = files.WriteWhole(temporary, listText, durable); !written) return written;
   KillPoint("versions-before-move");
-  if (Status moved = engine::MoveIntoPlace(temporary, listPath); !moved) return moved;
+  if (Status moved = files.MoveIntoPlace(temporary, listPath, durable); !moved) return moved;
   KillPoint("versions-moved");
   versionList_ = list;
   appliedTimestamp_ = std::max(appliedTimestamp_, list.timestamp);
@@ -268,8 +279,26 @@ VersionManager::LocalVersionPlan VersionManager::PlanLocalVersionData() const {
         plan.warnings.push_back("The applied version list misses manifests; using the app package's version data.");
     }
   }
+  const fs::path completePath = GetDownloadDataPath(std::string(kCompleteListFileName));
+  if (fs::exists(completePath, statError)) {
+    if (auto complete = ReadVersionListFile(completePath))
+      plan.completeList = std::move(complete.value());
+    else
+      plan.warnings.push_back("Ignoring " + completePath.string() + ": " + complete.error());
+  }
+  // An applied list that lost manifests falls back to the last complete version while that one's
+  // manifests are all there (and it is newer than the package's).
+  if (plan.list == packageList && plan.appliedTimestamp > packageList.timestamp && plan.completeList &&
+      plan.completeList->timestamp > packageList.timestamp &&
+      std::all_of(plan.completeList->data.begin(), plan.completeList->data.end(),
+                  [this](const BuildVersion& build) { return HasManifest(build); })) {
+    plan.list = *plan.completeList;
+    plan.warnings.push_back("Using the last complete version data instead (list " +
+                            std::to_string(plan.list.timestamp) + ").");
+  }
   for (const auto& build : plan.list.data) plan.manifests.push_back(RequestFor(build, packageList));
   plan.packageOffline = packageList.offlineMode;
+  plan.packageList = std::move(packageList);
   return plan;
 }
 
@@ -277,6 +306,9 @@ Status VersionManager::CompleteLocalVersionData(LocalVersionPlan plan, const std
   for (const auto& warning : plan.warnings) LogWarning(warning);
   versionList_ = std::move(plan.list);
   appliedTimestamp_ = plan.appliedTimestamp;
+  packageList_ = std::move(plan.packageList);
+  completeList_ = std::move(plan.completeList);
+  runningFallback_ = false;
   offlineMode_ = settings_.offline || plan.packageOffline;
   std::string errors = std::move(plan.errors);
   if (!manifestErrors.empty()) errors += (errors.empty() ? "" : "; ") + manifestErrors;
@@ -302,8 +334,14 @@ Status VersionManager::LoadLocalVersionData() {
 
 std::shared_ptr<InitializeVersions> VersionManager::InitializeAsync() {
   auto operation = std::make_shared<InitializeVersions>(*this);
+  lastInitialization_ = operation;
   StartOperation(operation);
   return operation;
+}
+
+std::shared_ptr<InitializeVersions> VersionManager::runningInitialization() const {
+  auto operation = lastInitialization_.lock();
+  return operation && !operation->isDone() ? operation : nullptr;
 }
 
 std::shared_ptr<GetDownloadSize> VersionManager::GetDownloadSizeAsync(std::vector<std::string> assetNames) {
@@ -333,6 +371,11 @@ std::shared_ptr<ClearFiles> VersionManager::ClearAsync(const std::vector<std::st
 }
 
 std::shared_ptr<ClearFiles> VersionManager::ClearHistoryAsync() {
+  // A fallback run's version data is not the applied list's: what it does not name is in use.
+  if (runningFallback_) {
+    LogWarning("Clearing skipped: this run uses the last complete version.");
+    return ClearAsync({});
+  }
   // Files being downloaded belong to a version that is not the device's yet.
   if (downloads_->isDownloading()) {
     LogWarning("Clearing skipped: downloads are running.");
@@ -345,6 +388,8 @@ std::shared_ptr<ClearFiles> VersionManager::ClearHistoryAsync() {
   };
   keep(std::string(kVersionListFileName));
   keep(std::string(kVersionListFileName) + ".sig");
+  keep(std::string(kCompleteListFileName));
+  for (const auto& file : CompleteVersionFiles()) keep(file);
   for (const auto& build : versionList_.data) keep(build.file);
   for (const auto& [name, loaded] : manifests_)
     for (const auto& bundle : loaded.manifest.bundles()) keep(bundle.NameWithHash());
