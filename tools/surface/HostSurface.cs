@@ -76,7 +76,10 @@ static class HostSurface
             string head = type + " = " + Kind(t);
             if (t.BaseType != null && t.BaseType != typeof(object) && !t.IsEnum && !t.IsValueType && Kind(t) != "delegate")
                 head += " : " + Name(t.BaseType);
-            var faces = t.GetInterfaces().Select(Name).OrderBy(n => n, StringComparer.Ordinal).ToArray();
+            // Interfaces the type adds itself (none listed for enums and delegates, whose are the runtime's).
+            var inherited = t.BaseType == null || t.IsEnum || Kind(t) == "delegate" ? t.GetInterfaces() : t.BaseType.GetInterfaces();
+            var faces = t.GetInterfaces().Except(t.IsEnum || Kind(t) == "delegate" ? t.GetInterfaces() : inherited)
+                .Select(Name).OrderBy(n => n, StringComparer.Ordinal).ToArray();
             if (faces.Length > 0) head += (head.Contains(" : ") ? ", " : " : ") + string.Join(", ", faces);
             lines.Add(head);
             if (t.IsEnum)
