@@ -15,16 +15,11 @@ void CardTableDemo::OnBeforeFirstFrame() {
 }
 
 void CardTableDemo::OnFrame() {
-  if (!target || !steering_) return;
-  engine::Input& input = engine::Engine::Current().input();
-  if (steeredTo_ && input.mousePosition() != *steeredTo_) {
-    steering_ = false;
-    return;
-  }
-  // The pointer rests on the target's centre (world units are screen pixels on this overlay canvas).
+  // A person (or their input script) moves the pointer themselves: the arrow follows them.
+  if (!target || engine::Engine::Current().input().userDriven()) return;
+  // The pointer rests on the target's centre (canvas pixels are screen pixels on this overlay canvas).
   const engine::Rect r = target->WorldRect();
-  steeredTo_ = engine::Vector2{r.x + r.width / 2, r.y + r.height / 2};
-  input.MoveMouse(*steeredTo_);
+  engine::Engine::Current().input().MoveMouse({r.x + r.width / 2, r.y + r.height / 2});
 }
 
 engine::Routine CardTableDemo::ShowMessages() {

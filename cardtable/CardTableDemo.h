@@ -1,5 +1,4 @@
 #pragma once
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,9 +12,9 @@
 namespace cardtable {
 
 // Drives the card-table scene the way a player and the game would: aims the targeting arrow from
-// `source` at `target` with the pointer (injected input), and shows `messages` one after another,
-// `messageInterval` seconds apart. Runs the scene at 60 frames per second. Once a real pointer moves
-// (a player at a window) the demo leaves the pointer to it.
+// `source` at `target` with the pointer (injected input) unless a person drives the input (a window, an
+// input script), and shows `messages` one after another, `messageInterval` seconds apart. Runs the scene at
+// 60 frames per second.
 class CardTableDemo : public engine::Component {
  public:
   engine::ObjectRef<Vesper::BezierArrows> arrow;
@@ -40,8 +39,6 @@ class CardTableDemo : public engine::Component {
   void OnFrame() override;
 
  private:
-  bool steering_ = true;           // until a real pointer moves
-  std::optional<engine::Vector2> steeredTo_;  // where the demo put the pointer last
   engine::Routine ShowMessages();
 };
 

@@ -80,31 +80,13 @@ void Main::Describe(engine::ComponentTypeBuilder<Main>& type) {
 }
 
 std::string Main::ChannelName(ChannelType channel) {
-  for (const auto& [name, value] : engine::EnumNames<ChannelType>::values)
-    if (value == channel) return name;
-  return std::to_string(static_cast<std::int32_t>(channel));
+  const std::string_view name = engine::EnumName(channel);
+  return name.empty() ? std::to_string(static_cast<std::int32_t>(channel)) : std::string(name);
 }
 
 std::string_view Main::StateName(State state) {
-  switch (state) {
-    case State::GetResAddr:
-      return "GetResAddr";
-    case State::UpdateResourceFromNet:
-      return "UpdateResourceFromNet";
-    case State::CheckExtractResource:
-      return "CheckExtractResource";
-    case State::InitHotFix:
-      return "InitHotFix";
-    case State::InitConfig:
-      return "InitConfig";
-    case State::InitHall:
-      return "InitHall";
-    case State::StartGame:
-      return "StartGame";
-    case State::None:
-      return "None";
-  }
-  return "?";
+  const std::string_view name = engine::EnumName(state);
+  return name.empty() ? "?" : name;
 }
 
 Updater* Main::updater() const { return _updater.get(); }
@@ -127,22 +109,10 @@ void Main::ApplyBuildSettings(const nlohmann::json& settings) {
 
 std::string Main::BaseURL() const {
   if (!baseUrlOverride_.empty()) return baseUrlOverride_;
-  // Unsigned comparison: negative values count as "any other value" too.
-  const char* name = "Other";
-  switch (static_cast<std::uint32_t>(baseUrlType)) {
-    case 0:
-      name = "Develop";
-      break;
-    case 1:
-      name = "Product";
-      break;
-    case 2:
-      name = "Kov";
-      break;
-    default:
-      break;
-  }
-  auto it = baseUrls_.find(name);
+  // A value the enumeration does not name (the module may set any number) reads as "Other".
+  std::string_view name = engine::EnumName(baseUrlType);
+  if (name.empty()) name = "Other";
+  auto it = baseUrls_.find(std::string(name));
   return it == baseUrls_.end() ? std::string() : it->second;
 }
 
@@ -182,6 +152,7 @@ void Main::OnBeforeFirstFrame() {
 void Main::JumpToState(State state) {
   cur_state = state;
   cur_sub_state = SubState::Enter;
+  stateEntered_.Invoke(state);
 }
 
 void Main::SetBarAndTip(float bar, std::string_view tipKey) {
@@ -288,8 +259,47 @@ void Main::LoadHotFixAssembly() {
   std::vector<std::uint8_t> bytes;
   if (!ReadHotFixModule(bytes, error)) {
     engine::log::Error(error);
+    FallBackToCompleteVersion();
     return;
   }
+  LoadHotFixBytes(bytes);
+}
+
+bool Main::FallBackToCompleteVersion() {
+  if (fellBack_ || !versioning::VersionManager::HasCurrent()) return false;
+  versioning::VersionManager& versions = versioning::VersionManager::Current();
+  if (versions.IsContentComplete()) return false;
+  const int64_t stranded = versions.timestamp();
+  if (engine::Status used = versions.UseCompleteVersion(); !used) {
+    engine::log::Error("No content version to fall back to: " + used.error());
+    return false;
+  }
+  fellBack_ = true;
+  engine::log::Warning("The module of content list " + std::to_string(stranded) +
+                       " could not be fetched: the launch goes on with the last complete content, list " +
+                       std::to_string(versions.timestamp()) + ".");
+  StartRoutine(ReadHotFixModuleAgain());
+  return true;
+}
+
+engine::Routine Main::ReadHotFixModuleAgain() {
+  // The failed load is unloaded by a later pump pass; asking before would revive it.
+  constexpr int kMaxFrames = 600;
+  for (int frame = 0; frame < kMaxFrames && versioning::VersionManager::HasCurrent() &&
+                      versioning::AssetLoading::Of(versioning::VersionManager::Current()).FindLoaded(HotFixAssetPath);
+       ++frame)
+    co_await engine::NextFrame();
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  if (!ReadHotFixModule(bytes, error)) {
+    engine::log::Error(error);
+    co_return;
+  }
+  LoadHotFixBytes(bytes);
+}
+
+void Main::LoadHotFixBytes(const std::vector<std::uint8_t>& bytes) {
+  std::string error;
   engine::log::Info("load dll Length=" + std::to_string(bytes.size()) +
                     ", MD5=" + UtilsClass::GetHash(HashAlgorithm::MD5(), bytes));
   // `bytes` is the copy: the asset's own bytes went with its released loadable.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dotnet/ScriptDomain.h"
+#include "engine/core/Event.h"
 #include "engine/core/FieldValue.h"
 #include "engine/core/Routine.h"
 #include "common/ComponentSingleton.h"
@@ -81,6 +82,8 @@ class Main : public ComponentSingleton<Main> {
 
   State state() const { return cur_state; }
   SubState subState() const { return cur_sub_state; }
+  // Every transition, as it is made (a state can be entered and left within one frame).
+  engine::Event<State>& stateEntered() { return stateEntered_; }
   Updater* updater() const;
   // The crash reporter's extra data for a report (also written to its own log).
   std::map<std::string, std::string> CrashReportExtras() const;
@@ -107,12 +110,21 @@ class Main : public ComponentSingleton<Main> {
   void EnterState();
   void OnUpdateComplete();
   void LoadHotFixAssembly();
+  // Loads the module's bytes into the domain and hands over to it.
+  void LoadHotFixBytes(const std::vector<std::uint8_t>& bytes);
+  // After the module could not be read: when the device's content version is incomplete (a
+  // bundle of it could not be fetched), runs the last complete version as a whole and reads the
+  // module again once the failed load has left; false when there is nothing to fall back to.
+  bool FallBackToCompleteVersion();
+  engine::Routine ReadHotFixModuleAgain();
+  bool fellBack_ = false;
   engine::Routine GetGameResourceAddr();
   // Usable answer -> content address handed on; otherwise the problem to log.
   bool UseResourceAddr(const std::string& body, std::string& problem);
 
   State cur_state = State::None;
   SubState cur_sub_state = SubState::Enter;
+  engine::Event<State> stateEntered_;
   engine::ObjectRef<Updater> _updater;
   bool offline = false;
   std::map<std::string, std::string> baseUrls_;
@@ -125,3 +137,12 @@ class Main : public ComponentSingleton<Main> {
 };
 
 }  // namespace Vesper
+
+template <>
+struct engine::EnumNames<Vesper::Main::State> {
+  using E = Vesper::Main::State;
+  static constexpr std::pair<const char*, E> values[] = {
+      {"GetResAddr", E::GetResAddr}, {"UpdateResourceFromNet", E::UpdateResourceFromNet},
+      {"CheckExtractResource", E::CheckExtractResource}, {"InitHotFix", E::InitHotFix},
+      {"InitConfig", E::InitConfig}, {"InitHall", E::InitHall}, {"StartGame", E::StartGame}, {"None", E::None}};
+};

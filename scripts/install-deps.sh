@@ -11,6 +11,7 @@ PACKAGES=(
   libmono-2.0-dev mono-mcs mono-runtime
   libsdl2-dev libimgui-dev libstb-dev fonts-wqy-microhei
   xvfb xdotool
+  nginx
   openjdk-17-jdk-headless
 )
 if [ "${1:-}" = "--sanitize" ]; then

@@ -2,20 +2,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/FieldValue.h"
 #include "engine/core/Vector.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RichText.h"
+#include "engine/ui/TextLayout.h"
 
 namespace engine {
 
 class Camera;
 
-// Where a label's lines lie across its rectangle (they are always vertically centred).
-enum class TextAlignment { Left = 0, Center = 1, Right = 2 };
-
-// Plain text on a canvas, vertically centred in its rectangle, wrapped to its width, each line
-// aligned by `alignment`.
+// Plain text on a canvas, wrapped to its rectangle's width, each line aligned across it (left unless
+// set), the lines vertically centred.
 class TextLabel : public Graphic {
  public:
   std::string text;
@@ -42,6 +39,7 @@ class RichTextLabel : public Graphic {
  public:
   std::string text;
   int fontSize = 24;
+  TextAlignment alignment = TextAlignment::Left;
 
   // The links of the current text.
   std::vector<RichTextLink> links() const;
@@ -52,15 +50,10 @@ class RichTextLabel : public Graphic {
   static void Describe(B& b) {
     b.Field("text", &RichTextLabel::text)
         .Field("fontSize", &RichTextLabel::fontSize)
+        .Field("alignment", &RichTextLabel::alignment)
         .Field("color", &RichTextLabel::color)
         .Field("raycastTarget", &RichTextLabel::raycastTarget);
   }
 };
 
 }  // namespace engine
-
-template <>
-struct engine::EnumNames<engine::TextAlignment> {
-  using E = engine::TextAlignment;
-  static constexpr std::pair<const char*, E> values[] = {{"Left", E::Left}, {"Center", E::Center}, {"Right", E::Right}};
-};

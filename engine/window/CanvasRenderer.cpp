@@ -33,10 +33,10 @@ void PaintText(const CanvasPrimitive& p, ImDrawList& list, const ImFont& font) {
     runs.push_back({p.text, p.color, p.fontSize});
   if (runs.empty()) return;
   const ImVec2 min(p.rect.x, p.rect.y);
+  const float share = AlignmentShare(p.alignment);
   if (runs.size() == 1) {
     const RichTextRun& run = runs.front();
     const char* text = run.text.c_str();
-    const char* end = text + run.text.size();
     const float wrap = std::max(p.rect.width, 1.0f);
     ImVec2 size = font.CalcTextSizeA(run.size, FLT_MAX, wrap, text);
     float y = min.y + (p.rect.height - size.y) * 0.5f;
@@ -52,32 +52,39 @@ void PaintText(const CanvasPrimitive& p, ImDrawList& list, const ImFont& font) {
     if (p.caret >= 0)
       list.AddLine(ImVec2(xAt(p.caret), lineTop), ImVec2(xAt(p.caret), lineTop + run.size), ToU32(run.color),
                    std::max(1.0f, run.size / 16));
-    // Line by line, each placed across the rectangle by the label's alignment.
-    const float scale = run.size / font.FontSize;
-    while (text < end) {
-      const char* lineEnd = font.CalcWordWrapPositionA(scale, text, end, wrap);
-      if (lineEnd == text) lineEnd = text + 1;  // a glyph wider than the rectangle still moves on
-      const char* shownEnd = lineEnd;
-      if (shownEnd > text && shownEnd[-1] == '\n') --shownEnd;
-      const float width = font.CalcTextSizeA(run.size, FLT_MAX, 0, text, shownEnd).x;
-      const float x = min.x + std::max(0.0f, p.rect.width - width) * p.align;
-      list.AddText(&font, run.size, ImVec2(x, y), ToU32(run.color), text, shownEnd);
+    if (share == 0) {
+      list.AddText(&font, run.size, ImVec2(min.x, y), ToU32(run.color), text, nullptr, wrap);
+      return;
+    }
+    // Aligned: line by line, each placed across the rectangle by its own width.
+    const char* end = text + run.text.size();
+    for (const char* line = text; line < end;) {
+      const char* next = font.CalcWordWrapPositionA(run.size / font.FontSize, line, end, wrap);
+      if (next == line) next = line + 1;
+      const char* stop = next;
+      while (stop > line && (stop[-1] == ' ' || stop[-1] == '\n')) --stop;
+      float width = font.CalcTextSizeA(run.size, FLT_MAX, 0, line, stop).x;
+      list.AddText(&font, run.size, ImVec2(min.x + std::max(0.0f, p.rect.width - width) * share, y), ToU32(run.color),
+                   line, stop);
       y += run.size;
-      text = lineEnd;
-      while (text < end && (*text == ' ' || *text == '\n')) {
-        if (*text == '\n') {
-          ++text;
+      line = next;
+      while (line < end && (*line == ' ' || *line == '\n')) {
+        if (*line == '\n') {
+          ++line;
           break;
         }
-        ++text;
+        ++line;
       }
     }
     return;
   }
   // Several runs: one line, each run after the other, centred on the line's tallest run.
-  float lineHeight = 0;
-  for (const auto& run : runs) lineHeight = std::max(lineHeight, run.size);
-  float x = min.x;
+  float lineHeight = 0, lineWidth = 0;
+  for (const auto& run : runs) {
+    lineHeight = std::max(lineHeight, run.size);
+    lineWidth += font.CalcTextSizeA(run.size, FLT_MAX, 0, run.text.c_str()).x;
+  }
+  float x = min.x + std::max(0.0f, p.rect.width - lineWidth) * share;
   for (const auto& run : runs) {
     const char* text = run.text.c_str();
     float y = min.y + (p.rect.height - lineHeight) * 0.5f + (lineHeight - run.size);
@@ -187,13 +194,13 @@ struct CanvasRenderer::Walk {
     // Text grows and shrinks with its placement (a scaled canvas), as the shapes do.
     const float scale = local.height > 0 ? p.rect.height / local.height : 1.0f;
     p.fontSize = static_cast<float>(label.fontSize) * scale;
-    if constexpr (requires { label.alignment; }) {
-      p.align = static_cast<float>(label.alignment) * 0.5f;
+    if constexpr (requires { label.caretIndex; }) {
       p.caret = label.caretIndex;
       p.selectionFrom = label.selectionFrom;
       p.selectionTo = label.selectionTo;
     }
     p.rich = rich;
+    p.alignment = label.alignment;
     out.push_back(std::move(p));
   }
 

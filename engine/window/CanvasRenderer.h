@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Color.h"
+#include "engine/ui/TextLayout.h"
 #include "engine/core/Rect.h"
 #include "engine/core/Vector.h"
 #include "engine/ui/CanvasBatches.h"
@@ -32,10 +33,10 @@ struct CanvasPrimitive {
   std::shared_ptr<Texture> texture;
   Rect uv;
   std::string text;  // Text: plain, or rich-text markup when `rich`
-  float fontSize = 0;  // in GUI pixels: the label's size times its canvas's scale
-  float align = 0;     // Text: where each line lies across the rectangle, 0 left, 0.5 centred, 1 right
+  float fontSize = 0;
   bool rich = false;
-  int caret = -1;                    // Text: the caret's byte offset, -1 none
+  TextAlignment alignment = TextAlignment::Left;
+  int caret = -1;                          // Text: the caret's byte offset, -1 none
   int selectionFrom = 0, selectionTo = 0;  // Text: the selected bytes
   // Set when a mask above the element clips it to `clip` (GUI pixels, top-left corner).
   bool clipped = false;

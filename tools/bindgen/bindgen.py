@@ -48,6 +48,9 @@ CROSSINGS = {
                          "{item}", "object {n}", "{n}"),
     "listener": Crossing("MonoObject* {n}_in", "auto {n} = dotnet::HoldDelegate<{callable}>({n}_in);",
                          "{item}", "object {n}", "{n}"),
+    # A managed array of a value type, copied once into a vector of the native struct (null: empty).
+    "valuearray": Crossing("MonoArray* {n}_in", "std::vector<{native}> {n} = dotnet::ValueArrayToHost<{native}>({n}_in);",
+                           "reinterpret_cast<MonoArray*>({item})", "{cs} {n}", "{n}"),
     "proxy": Crossing("std::int64_t {n}_in", "{native}* {n} = dotnet::HostArgument<{native}>({n}_in, \"{full}\");",
                       "dotnet::CurrentDomain().proxies().ReadId({item})", "long {n}",
                       "global::Engine.EngineObject.IdOf({n})"),
@@ -100,6 +103,7 @@ class Member:
     expr: str = ""
     setter: str = ""
     line: int = 0
+    doc: list = field(default_factory=list)  # the list's comment lines just above the row
 
 
 @dataclass
@@ -114,6 +118,7 @@ class HostClass:
     singleton: str = ""  # C++ expression giving the instance
     plain: str = ""  # a process-wide plain object (no proxy): C++ expression giving a pointer to it
     events: list = field(default_factory=list)  # event members, expanded (expand_events)
+    doc: list = field(default_factory=list)
 
 
 @dataclass
@@ -121,6 +126,7 @@ class HostEnum:
     full: str
     native: str
     values: list
+    doc: list = field(default_factory=list)
 
 
 @dataclass
@@ -131,6 +137,7 @@ class HostDelegate:
     params: list  # C# parameter types (primitives and string)
     extern: bool = False  # a delegate type that exists already (System.Action...): not declared here
     line: int = 0
+    doc: list = field(default_factory=list)
 
 
 @dataclass
@@ -158,13 +165,29 @@ def parse_params(text, line):
     return out
 
 
+def comment_text(raw):
+    """The text of a full-line comment, or None for a row, a blank line or a section rule ("# ---- x ---")."""
+    stripped = raw.strip()
+    if not stripped.startswith("#"):
+        return None
+    text = stripped[1:].strip()
+    return None if text.startswith("--") else text
+
+
 def parse(path):
     classes, enums, values, delegates = [], [], [], []
     current = None
+    doc = []  # comment lines above the next row; a blank line or a rule ends them
     for number, raw in enumerate(open(path, encoding="utf-8"), 1):
+        text = comment_text(raw)
+        if text is not None:
+            doc.append(text)
+            continue
         line = raw.split("#", 1)[0].rstrip() if not raw.lstrip().startswith("#") else ""
         if not line.strip():
+            doc = []
             continue
+        row_doc, doc = doc, []
         indented = line[0].isspace()
         words = line.split()
         if not indented:
@@ -179,18 +202,19 @@ def parse(path):
                 types = [t.strip() for t in m.group(4).split(",") if t.strip()]
                 if m.group(3) == "string":
                     raise ListError(f"line {number}: delegates take and return primitives (and take strings) only")
-                delegates.append(HostDelegate(m.group(1), m.group(2), m.group(3), types, bool(m.group(5)), number))
+                delegates.append(HostDelegate(m.group(1), m.group(2), m.group(3), types, bool(m.group(5)), number,
+                                              row_doc))
             elif words[0] == "enum":
                 m = re.match(r"enum\s+(\S+)\s+native\s+(\S+)\s+values\s+(.*)$", line)
                 if not m:
                     raise ListError(f"line {number}: enum rows are 'enum <Name> native <C++> values A=0 B=1'")
                 vals = [tuple(v.split("=")) for v in m.group(3).split()]
-                enums.append(HostEnum(m.group(1), m.group(2), vals))
+                enums.append(HostEnum(m.group(1), m.group(2), vals, row_doc))
             elif words[0] in ("class", "static"):
                 m = re.match(r"(static\s+)?class\s+(\S+)(\s*:\s*(\S+))?(.*)$", line)
                 if not m:
                     raise ListError(f"line {number}: bad class row")
-                current = HostClass(m.group(2), m.group(4) or "", static=bool(m.group(1)))
+                current = HostClass(m.group(2), m.group(4) or "", static=bool(m.group(1)), doc=row_doc)
                 rest = m.group(5).split()
                 i = 0
                 while i < len(rest):
@@ -218,7 +242,9 @@ def parse(path):
             continue
         if current is None:
             raise ListError(f"line {number}: member row outside a class")
-        current.members.append(parse_member(line.strip(), number))
+        member = parse_member(line.strip(), number)
+        member.doc = row_doc
+        current.members.append(member)
     return classes, enums, values, delegates
 
 
@@ -310,6 +336,11 @@ class Generator:
     def resolve(self, name, line):
         if name in ("void", "string", "object") or name in PRIMITIVES or name.startswith(LISTENER):
             return name
+        if name.endswith("[]"):
+            element = self.resolve(name[:-2], line)
+            if element not in self.values:
+                raise ListError(f"line {line}: only arrays of value types cross ('{name}')")
+            return element + "[]"
         for table in (self.classes, self.enums, self.values, self.delegates):
             if name in table:
                 return name
@@ -328,6 +359,8 @@ class Generator:
             return "string"
         if t == "void":
             return "void"
+        if t.endswith("[]"):
+            return "valuearray"
         if t in self.enums:
             return "enum"
         if t in self.values:
@@ -343,6 +376,8 @@ class Generator:
         return "global::" + full.replace("+", ".")
 
     def native_of(self, t):
+        if t.endswith("[]"):
+            return self.native_of(t[:-2])
         if t in self.delegates:
             return self.delegates[t].native
         if t in self.enums:
@@ -385,15 +420,16 @@ class Generator:
         d = self.delegates.get(t)
         if not d:
             return ""
-        cpp = {"void": "void", "string": "std::string", **{k: v[2] for k, v in PRIMITIVES.items()}}
+        # An object parameter is any reference the glue hands over (an engine object's proxy...).
+        cpp = {"void": "void", "string": "std::string", "object": "MonoObject*", **{k: v[2] for k, v in PRIMITIVES.items()}}
         return f"{cpp[d.result]}({', '.join(cpp[self.resolve(p, d.line)] for p in d.params)})"
 
     def check_delegates(self):
         for d in self.delegate_order:
             for t in d.params + [d.result]:
                 r = self.resolve(t, d.line)
-                if r not in PRIMITIVES and r not in ("string", "void"):
-                    raise ListError(f"line {d.line}: delegates take and return primitives (and take strings) only")
+                if r not in PRIMITIVES and r not in ("string", "void") and not (r == "object" and t in d.params):
+                    raise ListError(f"line {d.line}: delegates take and return primitives (and take strings and objects) only")
 
     def binder_var(self, t):
         return "Binder_" + re.sub(r"[^A-Za-z0-9]", "_", t) + "()"
@@ -500,9 +536,9 @@ class Generator:
         out = [f"// Generated by tools/bindgen/bindgen.py from {header_name}; do not edit.",
                "#include <mono/metadata/appdomain.h>", "#include <mono/metadata/class.h>",
                "#include <mono/metadata/object.h>", "", "#include <cstdint>", "#include <string>",
-               "#include <typeindex>", "", '#include "dotnet/HostCall.h"', '#include "dotnet/HostServices.h"',
+               "#include <span>", "#include <typeindex>", "", '#include "dotnet/HostCall.h"', '#include "dotnet/HostServices.h"',
                '#include "dotnet/HostDelegates.h"', '#include "dotnet/InternalCalls.h"',
-               '#include "dotnet/ValueTypeBinder.h"',
+               '#include "dotnet/ValueTypeBinder.h"', "#include <vector>",
                '#include "scripthost/HostBindingsGlue.h"']
         includes = sorted({i for c in self.order for i in c.includes})
         out += [f'#include "{i}"' for i in includes]
@@ -587,8 +623,36 @@ class Generator:
         out.append("")
         out.append(f"std::size_t HostMemberCount() {{ return {len(calls)}; }}")
         out.append("")
+        out += self.cpp_asset_types()
+        out += self.cpp_enum_checks()
         out.append("}  // namespace scripthost::glue")
         return "\n".join(out) + "\n"
+
+    def cpp_asset_types(self):
+        """The asset type a load asked for by managed type name looks for, from each class's native type
+        (AssetLoadTypeOf decides; types that are no asset are left out at run time)."""
+        out = ["// The asset type of each class whose native type names one (see AssetLoadTypeOf).",
+               "std::span<const ManagedAssetType> ManagedAssetTypes() {",
+               "  static const ManagedAssetType kTypes[] = {"]
+        for c in self.order:
+            if c.native and not c.static and not c.plain:
+                out.append(f"      {{\"{c.full}\", AssetLoadTypeOf<{c.native}>()}},")
+        out += ["  };", "  return kTypes;", "}", ""]
+        return out
+
+    def cpp_enum_checks(self):
+        """The build fails when an enum row and its native enumeration disagree on a value, or on a name
+        the enumeration's EnumNames gives."""
+        out = ["// Each enum row agrees with its native enumeration (values, and names where EnumNames has them)."]
+        for e in self.enum_order:
+            for name, value in e.values:
+                where = f"{e.full}.{name}"
+                out.append(f"static_assert(static_cast<std::int64_t>({e.native}::{name}) == {value}, "
+                           f"\"the member list's {where} is not {e.native}::{name}'s value\");")
+                out.append(f"static_assert(NamedAs({e.native}::{name}, \"{name}\"), "
+                           f"\"EnumNames of {e.native} name {name} otherwise\");")
+        out.append("")
+        return out
 
     # ---- C# declarations ------------------------------------------------------------------------
     def cs_type(self, t):
@@ -598,6 +662,14 @@ class Generator:
         if t in PRIMITIVES or t in ("void", "string", "object"):
             return t
         return self.cs_name(t)
+
+    @staticmethod
+    def cs_doc(doc, indent):
+        """The list's comment above a row as the C# declaration's doc comment."""
+        if not doc:
+            return []
+        escape = lambda t: t.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
+        return [f"{indent}/// <summary>"] + [f"{indent}/// {escape(t)}".rstrip() for t in doc] + [f"{indent}/// </summary>"]
 
     def cs(self):
         glue, types = [], {}
@@ -660,14 +732,17 @@ class Generator:
             start = len(out)
             mods = "public static partial class" if cls.static else ("public abstract partial class" if cls.abstract else "public partial class")
             base = f" : {self.cs_name(cls.base)}" if cls.base else ""
+            out += self.cs_doc(cls.doc, "    ")
             out.append(f"    {mods} {short}{base}")
             out.append("    {")
             for ename, e in nested_enums.get(cls.full, []):
+                out += self.cs_doc(e.doc, "        ")
                 out.append(f"        public enum {ename} : int {{ {', '.join(f'{k} = {v}' for k, v in e.values)} }}")
             for d in self.delegate_order:
                 owner, _, dname = d.full.rpartition("+")
                 if owner == cls.full and not d.extern:
                     params = ", ".join(f"{self.cs_type(self.resolve(t, d.line))} arg{i}" for i, t in enumerate(d.params))
+                    out += self.cs_doc(d.doc, "        ")
                     out.append(f"        public delegate {d.result} {dname}({params});")
             props = {}
             for m, setter, plist, ret, body in types.get(cls.full, []):
@@ -675,12 +750,14 @@ class Generator:
                 st = "static " if m.static else ""
                 if m.kind == "method":
                     sig = ", ".join(f"{self.cs_type(p.type)} {p.name}" for p in plist)
+                    out += self.cs_doc(m.doc, "        ")
                     out.append(f"        {vis} {st}{self.cs_type(ret)} {m.name}({sig})")
                     out.append("        {")
                     out += ["            " + b for b in body]
                     out.append("        }")
                 elif m.kind == "new":
                     sig = ", ".join(f"{self.cs_type(p.type)} {p.name}" for p in m.params)
+                    out += self.cs_doc(m.doc, "        ")
                     out.append(f"        {vis} {short}({sig})")
                     out.append("        {")
                     out += ["            " + b for b in body]
@@ -689,6 +766,7 @@ class Generator:
                     props.setdefault(m.name, [m, None, None])[2 if setter else 1] = body
             for e in cls.events:
                 targs = f"<{', '.join(p.type for p in e.params)}>" if e.params else ""
+                out += self.cs_doc(e.doc, "        ")
                 out.append(f"        public global::Engine.UIAction{targs} {e.name}")
                 out.append("        {")
                 out.append(f"            get {{ return new global::Engine.UIAction{targs}(this, \"{e.name}\", {e.name}__Add, "
@@ -697,6 +775,7 @@ class Generator:
             for name, (m, getter, setter_body) in props.items():
                 vis = "internal" if m.internal else "public"
                 st = "static " if m.static else ""
+                out += self.cs_doc(m.doc, "        ")
                 out.append(f"        {vis} {st}{self.cs_type(m.type)} {name}")
                 out.append("        {")
                 if getter:
@@ -720,15 +799,41 @@ class Generator:
                 continue
             ns, _, short = e.full.rpartition(".")
             decl = f"public enum {short} : int {{ {', '.join(f'{k} = {v}' for k, v in e.values)} }}"
-            out += [f"namespace {ns}", "{", f"    {decl}", "}", ""] if ns else [decl, ""]
+            out += [f"namespace {ns}", "{"] + self.cs_doc(e.doc, "    ") + [f"    {decl}", "}", ""] if ns else \
+                self.cs_doc(e.doc, "") + [decl, ""]
         for d in self.delegate_order:
             if "+" in d.full or d.extern:
                 continue
             ns, _, short = d.full.rpartition(".")
             params = ", ".join(f"{self.cs_type(self.resolve(t, d.line))} arg{i}" for i, t in enumerate(d.params))
             decl = f"public delegate {self.cs_type(self.resolve(d.result, d.line))} {short}({params});"
-            out += [f"namespace {ns}", "{", f"    {decl}", "}", ""] if ns else [decl, ""]
+            out += [f"namespace {ns}", "{"] + self.cs_doc(d.doc, "    ") + [f"    {decl}", "}", ""] if ns else \
+                self.cs_doc(d.doc, "") + [decl, ""]
         return "\n".join(out) + "\n"
+
+    # ---- the public rows, for the check that modules use every one ------------------------------
+    def short_type(self, t):
+        names = {"int": "Int32", "long": "Int64", "float": "Single", "double": "Double", "bool": "Boolean",
+                 "string": "String", "object": "Object", "void": "Void"}
+        if t.startswith(LISTENER):
+            return "Action"
+        return names.get(t) or re.split(r"[.+]", t)[-1]
+
+    def rows(self):
+        """One line per public member of the list: Type::name for properties, fields and events,
+        Type::Name(ShortParamTypes) for methods and constructors (.ctor)."""
+        out = []
+        for cls in self.order:
+            for m in cls.members:
+                if m.internal:
+                    continue
+                if m.kind in ("property", "field"):
+                    out.append(f"{cls.full}::{m.name}")
+                else:
+                    params = ",".join(self.short_type(self.resolve(p.type, m.line)) for p in m.params)
+                    out.append(f"{cls.full}::{m.name}({params})")
+            out += [f"{cls.full}::{e.name}" for e in cls.events]
+        return "\n".join(dict.fromkeys(out)) + "\n"
 
     def cs_bindings(self):
         return "\n".join([
@@ -754,6 +859,7 @@ def main():
     parser.add_argument("--cpp", required=True)
     parser.add_argument("--cs", required=True)
     parser.add_argument("--cs-bindings", required=True)
+    parser.add_argument("--rows", help="writes the public rows (Type::member), for the check that modules use them")
     args = parser.parse_args()
     try:
         gen = Generator(*parse(args.members))
@@ -762,7 +868,10 @@ def main():
     except ListError as e:
         print(f"{args.members}: {e}", file=sys.stderr)
         return 1
-    for path, text in ((args.cpp, cpp), (args.cs, cs), (args.cs_bindings, gen.cs_bindings())):
+    outputs = [(args.cpp, cpp), (args.cs, cs), (args.cs_bindings, gen.cs_bindings())]
+    if args.rows:
+        outputs.append((args.rows, gen.rows()))
+    for path, text in outputs:
         try:
             if open(path, encoding="utf-8").read() == text:
                 continue

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "versioning/download/BackgroundHasher.h"
 #include "versioning/format/ContentHash.h"
 
 typedef void CURL;
@@ -64,7 +65,7 @@ class DownloadTransfer {
   DownloadManager& manager_;
   CURL* curl_ = nullptr;
   CURLM* multi_ = nullptr;
-  ContentHasher hash_;
+  BackgroundHasher hash_;  // hashes beside the receipt of the bytes
 };
 
 }  // namespace versioning
