@@ -9,17 +9,11 @@
 
 namespace vesper_app {
 
-AppScreen::AppScreen(engine::Engine& engine, bool wantWindow, std::FILE* notices, bool picture, int width,
-                     int height) {
+AppScreen::AppScreen(engine::Engine& engine, bool wantWindow, std::FILE* notices, bool picture,
+                     const engine::WindowOptions& window) {
   std::string whyNot;
-  if (width > 0 && height > 0) engine.screen().Resize(width, height);
   if (wantWindow) {
     gui_ = std::make_unique<engine::ImmediateGui>(engine);
-    engine::WindowOptions window;
-    if (width > 0 && height > 0) {
-      window.width = width;
-      window.height = height;
-    }
     window_ = engine::DisplayWindow::Open(engine, *gui_, window, &whyNot);
     if (!window_) std::fprintf(notices, "vesper: no window (%s); running headless\n", whyNot.c_str());
   }
