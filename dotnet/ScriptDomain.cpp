@@ -246,6 +246,12 @@ MonoClass* ScriptDomain::FindType(std::string_view fullName) const {
   return nullptr;
 }
 
+MonoClass* ScriptDomain::FindHostTypeFirst(std::string_view fullName) const {
+  for (MonoImage* image : hostImages_)
+    if (MonoClass* type = TypeInImage(image, fullName)) return type;
+  return FindType(fullName);
+}
+
 bool ScriptDomain::IsModuleClass(MonoClass* type) const {
   return type && moduleImage_ && mono_class_get_image(type) == moduleImage_;
 }
