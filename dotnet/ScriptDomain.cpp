@@ -154,6 +154,7 @@ ScriptDomain* ScriptDomain::Current() { return current; }
 // lazily (a module's references to the host assembly) resolves in it.
 void ScriptDomain::Publish() {
   current = this;
+  onHostThread = true;
   mono_domain_set(domain_, false);
 }
 
