@@ -134,7 +134,7 @@ void Benchmark::LoadAsset(LoadItem& item) {
   engine::TextLabel* name = item.name.get();
   if (!name) return;
   const std::string path = name->text;
-  versioning::AssetLoading& loading = Bundle::Install(versioning::VersionManager::Current());
+  versioning::AssetLoading& loading = versioning::AssetLoading::Of(versioning::VersionManager::Current());
   // The version data has no raw-file marks: a path is a scene or an asset.
   if (engine::EntryTypeForPath(path) == engine::EntryType::Scene)
     item.loadable = loading.LoadSceneAsync(path, true);
