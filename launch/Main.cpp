@@ -322,7 +322,8 @@ void Main::OnHotFixLoaded() {
       return;
     }
   }
-  JumpToState(State::InitConfig);
+  // A module that moves the launch on from its entry (JumpToHall, JumpToStartGame) keeps its choice.
+  if (cur_state == State::InitHotFix) JumpToState(State::InitConfig);
 }
 
 void Main::InvokeMethod(const std::string& method) { InvokeMethod(method, {}); }

@@ -144,4 +144,14 @@ TEST(HotFixLoadingTest, AModuleSetsTheLaunchChoicesDrivesTheLoadingViewAndReport
   EXPECT_EQ(f.main().AppChannel, Main::ChannelType::TapTap);
 }
 
+// The guide's first example: the entry itself jumps on; the launch must not fall back to InitConfig.
+TEST(HotFixLoadingTest, AnEntryThatJumpsToTheGameKeepsItsStateAndTheViewHides) {
+  LaunchWithModule f(LaunchWithModule::Module("EagerEntry"));
+  f.Frames(5);
+  ASSERT_TRUE(f.Logged(engine::LogType::Log, "EagerEntry: jumped"));
+  EXPECT_EQ(f.main().state(), State::None);
+  f.Frames(8, 0.1);
+  EXPECT_FALSE(f.view().screenShown());
+}
+
 }  // namespace
