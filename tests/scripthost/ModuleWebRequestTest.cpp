@@ -68,7 +68,7 @@ TEST_F(ModuleWebRequestTest, AGetWithAHeaderAndAFormPostCompleteOnTheMainThread)
   Call("Submit", {Url("/score")});
   FramesUntil(2);
   const std::string seen = Seen();
-  EXPECT_NE(seen.find("get 200 hello table 7 yes|"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("get 200 hello table 7 yes True 13|"), std::string::npos) << seen;
   EXPECT_NE(seen.find("post 200 青龙 1=42|"), std::string::npos) << seen;
 }
 
@@ -90,7 +90,7 @@ TEST_F(ModuleWebRequestTest, MisuseIsRefusedWithTheReason) {
   AllowHttp();
   EXPECT_EQ(std::get<std::string>(Call("Refusals", {Url("/hello")})),
             "Not a web address: ftp://example.invalid/x|Form fields belong to a POST request|"
-            "Not a valid header: Bad\nName|The request has been sent already|True|");
+            "Not a valid header: Bad\nName|The request has been sent already|aborted True|True|");
 }
 
 }  // namespace

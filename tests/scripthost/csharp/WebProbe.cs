@@ -14,9 +14,10 @@ namespace WebProbe
 
         public static void Fetch(string url)
         {
-            WebRequest request = WebRequest.Get(url).SetHeader("X-Table", "7");
+            WebRequest request = WebRequest.Get(url).SetHeader("X-Table", "7").SetTimeout(3);
             request.Send(() => seen += "get " + request.responseCode + " " + request.text + " " +
-                                       request.GetResponseHeader("X-Served") + "|");
+                                       request.GetResponseHeader("X-Served") + " " + request.isDone + " " +
+                                       request.downloadedBytes + "|");
         }
 
         public static void Submit(string url)
@@ -51,6 +52,8 @@ namespace WebProbe
             expect(() => WebRequest.Post(httpUrl).SetHeader("Bad\nName", "x"));
             WebRequest sent = WebRequest.Get(httpUrl).Send(null);
             expect(() => sent.Send(null));
+            sent.Abort();
+            refused += sent.error + " " + sent.isDone + "|";
             sent.Dispose();
             refused += (sent == null) + "|";
             return refused;
