@@ -56,6 +56,7 @@ void Component::RunTearDown() {
   }
   if (created_) OnDestroyed();
   MarkDestroyed();
+  if (owner_) owner_->ComponentsChanged();
 }
 
 RoutineId Component::StartRoutine(Routine routine) {

@@ -146,6 +146,7 @@ Component& SceneObject::AttachComponent(std::unique_ptr<Component> component, bo
   Component& ref = *component;
   ref.Bind(*this);
   components_.push_back(std::move(component));
+  ComponentsChanged();
   Engine::Current().RegisterComponent(ref);
   if (activate) ref.RunCreateAndEnable();
   return ref;
@@ -176,6 +177,7 @@ void SceneObject::TearDown() {
 
 void SceneObject::RemoveDestroyedComponents() {
   std::erase_if(components_, [](const auto& c) { return c->IsDestroyed(); });
+  ComponentsChanged();
 }
 
 }  // namespace engine

@@ -60,16 +60,34 @@ class SceneObject : public EngineObject {
   }
   template <class T>
   T* GetComponent() const {
-    for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !IsDestroyedComponent(*c)) return t;
-    return nullptr;
+    const auto& matches = MatchesOf<T>();
+    return matches.empty() ? nullptr : static_cast<T*>(matches.front().typed);
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> found;
-    for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !IsDestroyedComponent(*c)) found.push_back(t);
+    for (const ComponentMatch& match : MatchesOf<T>()) found.push_back(static_cast<T*>(match.typed));
     return found;
+  }
+  // A component that is a T, seen as both.
+  struct ComponentMatch {
+    Component* component;
+    void* typed;  // the same object as a T*
+  };
+  // The components that are a T and not destroyed, in component order. Answers come from a per-type
+  // table that any change of the components empties; the reference holds until the next lookup or
+  // change, so copy what is kept across calls that may add or remove components.
+  template <class T>
+  const std::vector<ComponentMatch>& MatchesOf() const {
+    const void* key = TypeKey<T>();
+    for (const Lookup& lookup : lookups_)
+      if (lookup.type == key) return lookup.matches;
+    Lookup lookup{key, {}};
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !IsDestroyedComponent(*c))
+        lookup.matches.push_back({c.get(), const_cast<void*>(static_cast<const void*>(t))});
+    lookups_.push_back(std::move(lookup));
+    return lookups_.back().matches;
   }
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const {
@@ -94,8 +112,21 @@ class SceneObject : public EngineObject {
   void TearDown();
   std::unique_ptr<SceneObject> DetachFromOwner();
   void RemoveDestroyedComponents();
+  // A component was added, removed or destroyed: the per-type lookups start over.
+  void ComponentsChanged() { lookups_.clear(); }
 
  private:
+  // One key per type T: the address of a variable of its own.
+  template <class T>
+  static const void* TypeKey() {
+    static const char key = 0;
+    return &key;
+  }
+  struct Lookup {
+    const void* type;
+    std::vector<ComponentMatch> matches;
+  };
+
   friend class Scene;
   static bool IsDestroyedComponent(const Component& c);
   void PropagateActivation(bool wasActive);
@@ -113,6 +144,7 @@ class SceneObject : public EngineObject {
   std::vector<std::unique_ptr<SceneObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
   std::shared_ptr<const nlohmann::json> authored_;
+  mutable std::vector<Lookup> lookups_;
 };
 
 }  // namespace engine

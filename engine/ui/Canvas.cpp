@@ -13,8 +13,8 @@ void LayOut(SceneObject& object) {
   if (auto* rect = object.GetComponent<UIRect>()) {
     rect->SyncPlacement();
     if (rect->TakeSizeChange())
-      for (auto* listener : object.GetComponents<RectSizeListener>())
-        if (auto* c = dynamic_cast<Component*>(listener); c && c->isActiveAndEnabled()) listener->OnRectSizeChanged();
+      for (const auto& match : std::vector(object.MatchesOf<RectSizeListener>()))
+        if (match.component->isActiveAndEnabled()) static_cast<RectSizeListener*>(match.typed)->OnRectSizeChanged();
   }
   for (size_t i = 0; i < object.children().size(); ++i) LayOut(*object.children()[i]);
 }

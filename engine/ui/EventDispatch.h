@@ -20,8 +20,8 @@ inline bool Receives(const Component& c) { return !c.destroyPending() && c.isAct
 template <class Handler>
 bool HasEventHandler(const SceneObject& object) {
   if (object.destroyPending() || object.IsDestroyed()) return false;
-  for (const auto& c : object.components())
-    if (dynamic_cast<Handler*>(c.get()) && detail::Receives(*c)) return true;
+  for (const auto& match : object.MatchesOf<Handler>())
+    if (detail::Receives(*match.component)) return true;
   return false;
 }
 
@@ -40,15 +40,20 @@ template <class Handler, class Record>
 bool ExecuteEvent(SceneObject* target, Record& record, void (Handler::*method)(Record&), const char* eventName) {
   if (!target || target->IsDestroyed() || target->destroyPending()) return false;
   ObjectRef<SceneObject> alive(target);
-  std::vector<ObjectRef<Component>> receivers;
-  for (const auto& c : target->components())
-    if (dynamic_cast<Handler*>(c.get()) && detail::Receives(*c)) receivers.emplace_back(c.get());
-  for (auto& ref : receivers) {
+  struct Receiver {
+    ObjectRef<Component> component;
+    Handler* handler;
+  };
+  std::vector<Receiver> receivers;
+  for (const auto& match : target->MatchesOf<Handler>())
+    if (detail::Receives(*match.component))
+      receivers.push_back({match.component, static_cast<Handler*>(match.typed)});
+  for (auto& receiver : receivers) {
     if (!alive || alive->destroyPending()) break;
-    Component* c = ref.get();
+    Component* c = receiver.component.get();
     if (!c || !detail::Receives(*c)) continue;
     try {
-      (dynamic_cast<Handler*>(c)->*method)(record);
+      (receiver.handler->*method)(record);
     } catch (const std::exception& e) {
       ReportHandlerFailure(eventName, *c, e.what());
     } catch (...) {

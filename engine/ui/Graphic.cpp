@@ -20,10 +20,9 @@ bool Graphic::Raycast(Vector2 screen, const Camera* eventCamera) const {
   if (!raycastTarget || !isActiveAndEnabled() || !ContainsScreenPoint(screen, eventCamera)) return false;
   if (!CanvasGroup::AllowsRaycasts(sceneObject())) return false;
   for (SceneObject* o = &sceneObject(); o; o = o->parent())
-    for (auto* filter : o->GetComponents<RaycastFilter>()) {
-      auto* component = dynamic_cast<Component*>(filter);
-      if (component && !component->isActiveAndEnabled()) continue;
-      if (!filter->IsRaycastLocationValid(screen, eventCamera)) return false;
+    for (const auto& match : std::vector(o->MatchesOf<RaycastFilter>())) {
+      if (!match.component->isActiveAndEnabled()) continue;
+      if (!static_cast<RaycastFilter*>(match.typed)->IsRaycastLocationValid(screen, eventCamera)) return false;
     }
   return true;
 }

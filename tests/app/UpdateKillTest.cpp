@@ -13,6 +13,7 @@
 #include <iostream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -140,23 +141,56 @@ class UpdateKillTest : public ::testing::Test {
   }
 
   // The device has v2 from an earlier update; the server offers v3, which replaces three of v2's
-  // bundles (so that the run also clears v2's files). Leaves the device's data in `device`.
-  void PrepareDeviceAndServer() {
+  // bundles (so that the run also clears v2's files). Packs both and installs v2 in folder/device-v2.
+  void PrepareContent() {
     const std::string felt2 = testing_support::RandomBytes(1'200'000, 2);
     const fs::path v2 = PackContent("server-v2", "2.0.0", 2000,
                                     {{"Assets/Res/UI/Welcome.txt", "欢迎回来！"},
                                      {"Assets/Res/Table/Felt.bytes", felt2},
                                      {"Assets/Res/Cards/Deck.bytes", testing_support::RandomBytes(400'000, 3)}});
-    const fs::path v3 = PackContent("server-v3", "3.0.0", 3000,
-                                    {{"Assets/Res/UI/Welcome.txt", "今晚的牌桌已经准备好了。"},
-                                     {"Assets/Res/Table/Felt.bytes", testing_support::RandomBytes(1'300'000, 4)},
-                                     {"Assets/Res/Cards/Deck.bytes", testing_support::RandomBytes(500'000, 5)},
-                                     {"Assets/Res/Config/Game.json", R"({"tableSize": 6})"}});
+    PackContent("server-v3", "3.0.0", 3000,
+                {{"Assets/Res/UI/Welcome.txt", "今晚的牌桌已经准备好了。"},
+                 {"Assets/Res/Table/Felt.bytes", testing_support::RandomBytes(1'300'000, 4)},
+                 {"Assets/Res/Cards/Deck.bytes", testing_support::RandomBytes(500'000, 5)},
+                 {"Assets/Res/Config/Game.json", R"({"tableSize": 6})"}});
     device = folder / "device-v2";
     Serve(v2);
     RunToTheEnd(device);
     ExpectInstalled(device);
-    Serve(v3);
+    if (HasFailure()) return;
+
+    // One clean run of the update to v3 for its duration: the random kills fall within it.
+    Serve(folder / "server-v3");
+    const fs::path clean = folder / "clean";
+    fs::copy(device, clean, fs::copy_options::recursive);
+    const auto started = std::chrono::steady_clock::now();
+    RunToTheEnd(clean);
+    updateDuration = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+    ExpectInstalled(clean);
+    WriteFile(folder / "duration", std::to_string(updateDuration.count()));
+  }
+
+  // The content prepared once for the ctest run (VESPER_KILL_CONTENT, complete once it holds
+  // "ready"), or none.
+  static std::optional<fs::path> SharedContent() {
+    const char* shared = std::getenv("VESPER_KILL_CONTENT");
+    if (shared == nullptr || !fs::exists(fs::path(shared) / "ready")) return std::nullopt;
+    return fs::path(shared);
+  }
+
+  // The device with v2 installed and the server offering v3: the shared content when there is
+  // some, else prepared here.
+  void PrepareDeviceAndServer() {
+    fs::path content = folder;
+    if (auto shared = SharedContent()) {
+      content = *shared;
+      device = content / "device-v2";
+      updateDuration = std::chrono::microseconds(std::stoll(ReadFile(content / "duration")));
+    } else {
+      PrepareContent();
+      if (HasFailure()) return;
+    }
+    Serve(content / "server-v3");
   }
 
   // Runs the app on a copy of the device's data, kills it at `point` (or, when empty, after
@@ -179,11 +213,28 @@ class UpdateKillTest : public ::testing::Test {
 
   fs::path folder;
   fs::path device;
+  std::chrono::microseconds updateDuration{};
   int closedPort = app_test::ClosedLoopbackPort();
   std::unique_ptr<ChildProcess> devserver;
   std::string serverUrl;
   fs::path served;
 };
+
+// Prepares the content the other cases share (run by the ctest fixture's setup with
+// VESPER_KILL_PREPARE set, which publishes it; run on its own it only checks the preparation).
+class UpdateKillContent : public UpdateKillTest {};
+
+TEST_F(UpdateKillContent, PreparesAnInstalledDeviceAndTheNextVersion) {
+  PrepareContent();
+  const char* shared = std::getenv("VESPER_KILL_CONTENT");
+  if (HasFailure() || shared == nullptr || std::getenv("VESPER_KILL_PREPARE") == nullptr) return;
+  const fs::path target(shared);
+  fs::remove_all(target);
+  fs::create_directories(target);
+  for (const char* name : {"server-v3", "device-v2", "duration"})
+    fs::copy(folder / name, target / name, fs::copy_options::recursive);
+  WriteFile(target / "ready", "");
+}
 
 // The steps between which state lies on disk, in the order the update takes them: the list and
 // its signature arrive in the cache (downloads 1 and 2), the manifest (download 3) is complete
@@ -211,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, UpdateKilledAtAStep,
                            return name;
                          });
 
-// Random moments within one clean run's duration, a batch of kills per case (each batch with its
+// Random moments within the duration of one clean run of the update, a batch of kills per case (each batch with its
 // own seed, so that the batches run in parallel and a failure names its batch). A run that ends
 // before its moment (runs vary in length) is recovered like the others and tried again with a
 // moment drawn from half the window, so that every trial kills one run.
@@ -222,13 +273,7 @@ TEST_P(UpdateKilledAtRandom, IsCompletedByTheNextRunWithNothingLeftOver) {
   constexpr int kAttemptsPerKill = 4;
   PrepareDeviceAndServer();
   if (HasFailure()) return;
-  const fs::path clean = folder / "clean";
-  fs::copy(device, clean, fs::copy_options::recursive);
-  const auto started = std::chrono::steady_clock::now();
-  RunToTheEnd(clean);
-  const auto duration = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
-  ExpectInstalled(clean);
-
+  const auto duration = updateDuration;
   std::mt19937 random(20261224 + GetParam());
   int kills = 0;
   for (int trial = 0; trial < kKillsPerBatch && !HasFailure(); ++trial) {

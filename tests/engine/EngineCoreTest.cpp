@@ -302,3 +302,33 @@ TEST_F(EngineCoreTest, LogListenersSeeEveryRecordAndCanUnsubscribe) {
 }
 
 }  // namespace
+
+namespace {
+struct Marker {
+  virtual ~Marker() = default;
+};
+struct MarkedRecorder : Recorder, Marker {};
+}  // namespace
+
+TEST_F(EngineCoreTest, ComponentLookupsFollowAddsAndDestroysOfTheObjectsComponents) {
+  // Lookups are answered from a per-type table: every change of the components must show at once.
+  SceneObject& o = scene().CreateObject("A");
+  EXPECT_EQ(o.GetComponent<Recorder>(), nullptr);
+  EXPECT_EQ(o.GetComponent<Marker>(), nullptr);
+  auto& first = o.AddComponent<Recorder>();
+  EXPECT_EQ(o.GetComponent<Recorder>(), &first);
+  EXPECT_EQ(o.GetComponent<Marker>(), nullptr);
+  auto& marked = o.AddComponent<MarkedRecorder>();
+  EXPECT_EQ(o.GetComponent<Recorder>(), &first);
+  EXPECT_EQ(o.GetComponent<Marker>(), static_cast<Marker*>(&marked));  // a second base: the adjusted pointer
+  EXPECT_EQ(o.GetComponents<Recorder>(), (std::vector<Recorder*>{&first, &marked}));
+  Destroy(first);
+  EXPECT_EQ(o.GetComponent<Recorder>(), &first);  // still there until the frame ends
+  Frame();
+  EXPECT_EQ(o.GetComponent<Recorder>(), &marked);
+  EXPECT_EQ(o.GetComponents<Recorder>(), (std::vector<Recorder*>{&marked}));
+  Destroy(marked);
+  Frame();
+  EXPECT_EQ(o.GetComponent<Recorder>(), nullptr);
+  EXPECT_EQ(o.GetComponent<Marker>(), nullptr);
+}

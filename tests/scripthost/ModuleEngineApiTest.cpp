@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,6 +109,67 @@ TEST_F(ModuleEngineApiTest, TheModuleBuildsUIControlsWhoseValuesAndEventsReachIt
       << "the removed listener is gone, the other one stays";
   Click({400, 300});
   EXPECT_EQ(Call("Journal", {}, ui), "slider 4|typed abc|clicked|second|second") << "not interactable: no click";
+}
+
+TEST_F(ModuleEngineApiTest, TheModuleReadsTheFramesPointerTouchesAndKeys) {
+  const char* app = "EngineApiProbe.AppState";
+  input().MoveMouse({120, 80});
+  input().PressMouse(0);
+  Frame();
+  EXPECT_EQ(Call("Pointer", {}, app), "120,80 held True down True up False");
+  input().ReleaseMouse(0);
+  Frame();
+  EXPECT_EQ(Call("Pointer", {}, app), "120,80 held False down False up True");
+
+  input().BeginTouch(3, {10, 20});
+  input().BeginTouch(5, {300, 400});
+  Frame();
+  input().MoveTouch(3, {15, 22});
+  Frame();
+  EXPECT_EQ(Call("Touches", {}, app),
+            "3 Moved 15,22 by 5,2|5 Stationary 300,400 by 0,0|Touch index 2 is out of range (2 touches)");
+
+  input().PressKey(engine::KeyCode::Space);
+  input().TypeText("好a");
+  Frame();
+  EXPECT_EQ(Call("Keys", {}, app), "True True False '好a'");
+}
+
+TEST_F(ModuleEngineApiTest, TheModuleReadsTheScreenTheAppAndScaledAndUnscaledTime) {
+  const char* app = "EngineApiProbe.AppState";
+  engine->app().version = "1.2.3";
+  EXPECT_EQ(Call("ScreenAndApp", {}, app), "800x600 safe 800x600 | 1.2.3 Android 30");
+  EXPECT_EQ(engine->screen().targetFrameRate, 30);
+  Frame(0.5);
+  Frame(0.5);
+  Call("SlowDown", {}, app);
+  Frame(0.5);
+  EXPECT_EQ(Call("Times", {}, app), "3 0.75 0.25 1 0.5");
+}
+
+TEST_F(ModuleEngineApiTest, TheSameSeedGivesTheModuleTheSameRandomNumbers) {
+  const char* app = "EngineApiProbe.AppState";
+  const std::string first = Call("Dice", {std::int32_t{42}}, app);
+  EXPECT_EQ(Call("Dice", {std::int32_t{42}}, app), first);
+  EXPECT_NE(Call("Dice", {std::int32_t{7}}, app), first);
+}
+
+TEST_F(ModuleEngineApiTest, ThePlayersSettingsOutliveTheEngineInTheDataFolderAndQuitEndsTheRun) {
+  const char* app = "EngineApiProbe.AppState";
+  const auto folder = std::filesystem::temp_directory_path() / ("vesper-settings-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  engine->app().persistentDataPath = folder;
+  EXPECT_EQ(Call("KeepSettings", {}, app), "True False");
+  EXPECT_TRUE(std::filesystem::exists(folder / "PlayerSettings.json"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "PlayerSettings.json.tmp"));
+  // A later run: a fresh engine reads them back.
+  engine.reset();
+  testing_support::EngineFixture later;
+  later.engine->app().persistentDataPath = folder;
+  EXPECT_EQ(Call("ReadSettings", {}, app), "7 1.5 华东一区 -1 default");
+  Call("Quit", {}, app);
+  EXPECT_TRUE(later.engine->quitRequested());
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ namespace {
 constexpr int kBundleCount = 100;
 constexpr int kAssetsPerBundle = 10;
 constexpr size_t kAssetBytes = 16 * 1024;
-constexpr int kRounds = 15;  // each side runs this often; the best round counts (rounds are short: noise)
+constexpr int kRounds = 15;  // each side runs this often, side by side; figures are medians over the rounds
 
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
@@ -177,8 +177,6 @@ double LoadAsync(const fs::path& root, const Content& content) {
   return AllLoaded(loaded) ? seconds : -1;
 }
 
-double Best(double current, double next) { return next < 0 ? next : (current <= 0 ? next : std::min(current, next)); }
-
 int RunAssetGroup() {
   const fs::path root = fs::temp_directory_path() / ("vesper-bench-assets-" + std::to_string(::getpid()));
   fs::remove_all(root);
@@ -193,23 +191,24 @@ int RunAssetGroup() {
   fs::remove(trust);
   const double firstAsync = status == 0 ? LoadAsync(root, content) : -1;
   if (firstSync < 0 || firstAsync < 0) status = 1;
-  double raw = 0, sync = 0, async = 0;
+  bench::Rounds raw, sync, async;
   for (int round = 0; status == 0 && round < kRounds; ++round) {
-    raw = Best(raw, ReadRaw(content));
-    sync = Best(sync, LoadSync(root, content));
-    async = Best(async, LoadAsync(root, content));
-    if (raw < 0 || sync < 0 || async < 0) status = 1;
+    raw.push_back(ReadRaw(content));
+    sync.push_back(LoadSync(root, content));
+    async.push_back(LoadAsync(root, content));
+    if (raw.back() < 0 || sync.back() < 0 || async.back() < 0) status = 1;
   }
   if (status == 0) {
-    bench::Print("asset_raw_read_ms", raw * 1000, "ms");
-    bench::Print("asset_sync_ms", sync * 1000, "ms");
-    bench::Print("asset_async_ms", async * 1000, "ms");
-    bench::Print("asset_sync_vs_raw", sync / raw, "x");
-    bench::Print("asset_async_vs_raw", async / raw, "x");
+    const double rawMedian = bench::Median(raw);
+    bench::Print("asset_raw_read_ms", bench::Scaled(raw, 1000), "ms");
+    bench::Print("asset_sync_ms", bench::Scaled(sync, 1000), "ms");
+    bench::Print("asset_async_ms", bench::Scaled(async, 1000), "ms");
+    bench::Print("asset_sync_vs_raw", bench::Ratio(sync, raw), "x");
+    bench::Print("asset_async_vs_raw", bench::Ratio(async, raw), "x");
     bench::Print("asset_sync_first_ms", firstSync * 1000, "ms");
     bench::Print("asset_async_first_ms", firstAsync * 1000, "ms");
-    bench::Print("asset_sync_first_vs_raw", firstSync / raw, "x");
-    bench::Print("asset_async_first_vs_raw", firstAsync / raw, "x");
+    bench::Print("asset_sync_first_vs_raw", firstSync / rawMedian, "x");
+    bench::Print("asset_async_first_vs_raw", firstAsync / rawMedian, "x");
   } else {
     std::fprintf(stderr, "assets: a load or read failed\n");
   }

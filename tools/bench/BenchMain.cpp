@@ -1,5 +1,5 @@
 // vesper-bench [GROUP...]: runs the named benchmark groups, or all of them, and prints one line
-// per figure ("NAME VALUE UNIT").
+// per figure ("NAME MEDIAN UNIT min MIN max MAX").
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -9,9 +9,32 @@
 
 namespace bench {
 
-void Print(const std::string& name, double value, const std::string& unit) {
-  std::printf("%s %.6g %s\n", name.c_str(), value, unit.c_str());
+double Median(Rounds rounds) {
+  if (rounds.empty()) return 0;
+  std::sort(rounds.begin(), rounds.end());
+  const std::size_t mid = rounds.size() / 2;
+  return rounds.size() % 2 ? rounds[mid] : (rounds[mid - 1] + rounds[mid]) / 2;
+}
+
+void Print(const std::string& name, const Rounds& rounds, const std::string& unit) {
+  if (rounds.empty()) return;
+  const auto [low, high] = std::minmax_element(rounds.begin(), rounds.end());
+  std::printf("%s %.6g %s min %.6g max %.6g\n", name.c_str(), Median(rounds), unit.c_str(), *low, *high);
   std::fflush(stdout);
+}
+
+void Print(const std::string& name, double value, const std::string& unit) { Print(name, Rounds{value}, unit); }
+
+Rounds Ratio(const Rounds& a, const Rounds& b) {
+  Rounds ratio;
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) ratio.push_back(a[i] / b[i]);
+  return ratio;
+}
+
+Rounds Scaled(const Rounds& rounds, double factor) {
+  Rounds scaled;
+  for (double value : rounds) scaled.push_back(value * factor);
+  return scaled;
 }
 
 std::vector<Group>& Groups() {

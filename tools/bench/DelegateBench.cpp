@@ -28,18 +28,16 @@ constexpr int kRounds = 7;
 
 std::filesystem::path BuildDir() { return std::filesystem::read_symlink("/proc/self/exe").parent_path() / ".."; }
 
-// Best per-call time in nanoseconds over the rounds.
+// Per-call time in nanoseconds of one round.
 template <class F>
-double BestNanosPerCall(F&& callMany) {
-  double best = 1e300;
-  for (int round = 0; round < kRounds; ++round) {
+double NanosPerCall(F&& callMany) {
+  {
     auto start = std::chrono::steady_clock::now();
     int hits = callMany();
     auto elapsed = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
     if (hits < 0) std::printf("%d", hits);  // keeps the calls from being optimised away
-    best = std::min(best, elapsed / kCalls);
+    return elapsed / kCalls;
   }
-  return best;
 }
 
 int RunDelegateBench() {
@@ -80,22 +78,26 @@ int RunDelegateBench() {
   auto accept = reinterpret_cast<Thunk>(
       mono_method_get_unmanaged_thunk(mono_class_get_method_from_name(filterClass, "Accept", 1)));
 
-  const double viaDelegate = BestNanosPerCall([&] {
-    int hits = 0;
-    for (int i = 0; i < kCalls; ++i) hits += predicate(i & 1023);
-    return hits;
-  });
-  const double bare = BestNanosPerCall([&] {
-    int hits = 0;
-    MonoObject* receiver = mono_gchandle_get_target(filterHandle);
-    MonoObject* error = nullptr;
-    for (int i = 0; i < kCalls; ++i) hits += accept(receiver, i & 1023, &error);
-    return hits;
-  });
+  // Rounds alternate between both sides.
+  bench::Rounds viaDelegate, bare;
+  for (int round = 0; round < kRounds; ++round) {
+    viaDelegate.push_back(NanosPerCall([&] {
+      int hits = 0;
+      for (int i = 0; i < kCalls; ++i) hits += predicate(i & 1023);
+      return hits;
+    }));
+    bare.push_back(NanosPerCall([&] {
+      int hits = 0;
+      MonoObject* receiver = mono_gchandle_get_target(filterHandle);
+      MonoObject* error = nullptr;
+      for (int i = 0; i < kCalls; ++i) hits += accept(receiver, i & 1023, &error);
+      return hits;
+    }));
+  }
   mono_gchandle_free(filterHandle);
   bench::Print("delegate_call_ns", viaDelegate, "ns");
   bench::Print("bare_crossing_ns", bare, "ns");
-  bench::Print("delegate_vs_crossing", viaDelegate / bare, "x");
+  bench::Print("delegate_vs_crossing", bench::Ratio(viaDelegate, bare), "x");
   return 0;
 }
 

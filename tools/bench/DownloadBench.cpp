@@ -1,5 +1,7 @@
-// Group "download": throughput of the download manager next to `curl --parallel` fetching the
-// same files from the same development server on 127.0.0.1, in the same run.
+// Group "download": throughput of the download manager next to curl fetching the same files from the
+// same development server on 127.0.0.1, in the same run, round by round: one 64 MiB file against a
+// single curl, and sets of files against `curl --parallel` with as many transfers in flight; how long a
+// cancel (or the manager's end) of a stalled download takes.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,7 +23,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kParallel = 8;  // the download manager's default, given to curl as well
-constexpr int kRounds = 3;    // each side runs this often; the best round counts
+constexpr int kRounds = 5;    // each side runs this often, alternating; figures are medians
 
 struct FileSet {
   std::string label;
@@ -99,13 +101,18 @@ double RunCurl(const FileSet& set, const std::string& baseUrl, const fs::path& o
       list << "url = \"" << baseUrl << name << "\"\noutput = \"" << (out / name).string() << "\"\n";
   }
   const std::string parallel = std::to_string(kParallel);
+  const bool single = set.count == 1;
   const auto start = std::chrono::steady_clock::now();
   const pid_t child = fork();
   if (child == 0) {
     // curl draws its parallel progress meter whatever --silent says: send it away.
     if (FILE* devnull = std::fopen("/dev/null", "w")) dup2(fileno(devnull), STDERR_FILENO);
-    execlp("curl", "curl", "--parallel", "--parallel-max", parallel.c_str(), "--silent", "--show-error", "--fail",
-           "--config", config.c_str(), static_cast<char*>(nullptr));
+    if (single)
+      execlp("curl", "curl", "--silent", "--show-error", "--fail", "--config", config.c_str(),
+             static_cast<char*>(nullptr));
+    else
+      execlp("curl", "curl", "--parallel", "--parallel-max", parallel.c_str(), "--silent", "--show-error", "--fail",
+             "--config", config.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   int status = 0;
@@ -119,28 +126,27 @@ double RunCurl(const FileSet& set, const std::string& baseUrl, const fs::path& o
 }
 
 bool Compare(const FileSet& set, const std::string& figure, const std::string& baseUrl, const fs::path& work) {
-  double ours = 1e30, theirs = 1e30;
+  const double total = static_cast<double>(set.bytes) * set.count;
+  bench::Rounds ours, theirs;
   for (int round = 0; round < kRounds; ++round) {
     const double c = RunCurl(set, baseUrl, work / "curl-out", work);
     const double m = RunManager(set, baseUrl, work / "manager-out");
     if (c < 0 || m < 0) return false;
-    if (std::getenv("VESPER_BENCH_VERBOSE"))
-      std::fprintf(stderr, "%s round %d: curl %.3f s, manager %.3f s\n", figure.c_str(), round, c, m);
-    theirs = std::min(theirs, c);
-    ours = std::min(ours, m);
+    theirs.push_back(total / c);
+    ours.push_back(total / m);
   }
-  const double total = static_cast<double>(set.bytes) * set.count;
-  bench::Print(figure + "_rate", total / ours, "B/s");
-  bench::Print(figure + "_curl_rate", total / theirs, "B/s");
-  bench::Print(figure, theirs / ours, "x");
+  bench::Print(figure + "_rate", ours, "B/s");
+  bench::Print(figure + "_curl_rate", theirs, "B/s");
+  bench::Print(figure, bench::Ratio(ours, theirs), "x");
   return true;
 }
 
 // Milliseconds from a cancel (or the manager's destruction) of a download whose server sends
 // nothing until the worker has let go of it; negative when the download never started.
-double StopLatency(devserver::DevServer& server, const FileSet& set, const fs::path& out, bool shutdown) {
-  const std::string name = set.names.front();
-  server.AddFault("/" + name, devserver::Fault{.delay = std::chrono::seconds(30)});
+// Each round stalls another file, for long enough to outlast the measurement but short enough not to
+// hold the server's threads.
+double StopLatency(devserver::DevServer& server, const std::string& name, const fs::path& out, bool shutdown) {
+  server.AddFault("/" + name, devserver::Fault{.delay = std::chrono::milliseconds(1500)});
   auto manager = std::make_unique<versioning::DownloadManager>();
   versioning::DownloadInfo info;
   info.url = server.ContentUrl() + name;
@@ -170,26 +176,33 @@ int RunDownloadGroup() {
   const fs::path content = work / "content";
   const FileSet small = MakeFiles(content, "small", 200, 256 * 1024);
   const FileSet large = MakeFiles(content, "large", 4, 64 * 1024 * 1024);
+  const FileSet one = MakeFiles(content, "one", 1, 64 * 1024 * 1024);
 
   devserver::DevServer server(devserver::DevServerSettings{.contentDir = content});
   if (!server.Start()) {
     std::fprintf(stderr, "development server: %s\n", server.LastError().c_str());
     return 1;
   }
-  const bool ok = Compare(small, "download_small_vs_curl", server.ContentUrl(), work) &&
+  const bool ok = Compare(one, "download_single_vs_curl", server.ContentUrl(), work) &&
+                  Compare(small, "download_small_vs_curl", server.ContentUrl(), work) &&
                   Compare(large, "download_large_vs_curl", server.ContentUrl(), work);
-  const double cancel = StopLatency(server, small, work / "stop-out", false);
-  const double shutdown = StopLatency(server, small, work / "stop-out", true);
-  bench::Print("download_cancel_stalled_ms", cancel, "ms");
-  bench::Print("download_shutdown_stalled_ms", shutdown, "ms");
+  bench::Rounds cancel, shutdown;
+  bool stopped = true;
+  for (int round = 0; round < kRounds; ++round) {
+    cancel.push_back(StopLatency(server, small.names[2 * round], work / "stop-out", false));
+    shutdown.push_back(StopLatency(server, small.names[2 * round + 1], work / "stop-out", true));
+    stopped = stopped && cancel.back() >= 0 && shutdown.back() >= 0;
+  }
+  bench::Print("cancel_stalled_ms", cancel, "ms");
+  bench::Print("shutdown_stalled_ms", shutdown, "ms");
   server.Stop();
   fs::remove_all(work);
-  return ok && cancel >= 0 && shutdown >= 0 ? 0 : 1;
+  return ok && stopped ? 0 : 1;
 }
 
 const bench::GroupRegistration registration{"download",
-                                            "download manager vs curl --parallel over 127.0.0.1 (200 x 256 KiB, 4 x 64 "
-                                            "MiB); stop latency of a stalled download",
+                                            "download manager vs curl over 127.0.0.1 (1 x 64 MiB, 200 x 256 KiB, "
+                                            "4 x 64 MiB); stop latency of a stalled download",
                                             &RunDownloadGroup};
 
 }  // namespace

@@ -1,12 +1,16 @@
-// vesper-bench script: the script host's crossings.
-//   forward_vs_virtual     per component, a per-frame moment forwarded to 10,000 module components
-//                          (engine pass, batched managed dispatch) over 10,000 C++ components' virtual call
-//   reflective_vs_forward  per component, the same moment forwarded by one reflective invoke each (the
-//                          runtime's invoke of the cached module method) over the batched forwarding
-//   host_call_vs_managed   a module loop calling a host member (3-vector in and out) per call, over the
-//                          same loop calling a module method doing the same arithmetic
-//   script_start_ms        module bytes to the entry's return, runtime start included (fresh process)
-//   script_rss_mb          what the runtime, domain, module and entry add to the resident memory
+// vesper-bench script: the script host's crossings, each against its floor in the same run.
+//   engine_pass_vs_bare_virtual  per component, an engine frame over 10,000 C++ components with a
+//                                per-frame step, over a bare virtual call on 10,000 objects
+//   forward_vs_bare_virtual      per component, a per-frame moment forwarded to 10,000 module components
+//                                (engine pass, batched managed dispatch), over the same bare virtual call
+//   module_mover_vs_native       per component, 1,000 module components that read the frame time and move
+//                                their node each frame, over the same C++ component
+//   host_property_vs_managed     `component.placement.position` read from a module loop, over a managed
+//                                property of the same type read from the same kind of loop
+//   host_call_vs_managed         a module loop calling a host member (3-vector in and out) per call, over the
+//                                same loop calling a module method doing the same arithmetic
+//   script_start_ms              module bytes to the entry's return, runtime start included (fresh process)
+//   script_rss_mb                what the runtime, domain, module and entry add to the resident memory
 #include <mono/metadata/object.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -32,8 +36,10 @@ extern char** environ;
 namespace {
 
 constexpr int kComponents = 10'000;
+constexpr int kMovers = 1'000;
 constexpr int kFrames = 60;
 constexpr int kCalls = 2'000'000;
+constexpr int kRounds = 7;
 
 using Clock = std::chrono::steady_clock;
 
@@ -53,20 +59,49 @@ double ResidentMegabytes() {
   return resident * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-// Best time of `frames` engine steps, per component, in nanoseconds.
-double BestFrameNanosPerComponent(engine::Engine& engine, engine::ManualClock& clock) {
-  double best = 1e300;
-  for (int round = 0; round < 5; ++round) {
-    auto start = Clock::now();
-    for (int f = 0; f < kFrames; ++f) {
-      clock.Advance(1.0 / 60);
-      engine.Step();
-    }
-    best =
-        std::min(best, std::chrono::duration<double, std::nano>(Clock::now() - start).count() / kFrames / kComponents);
-  }
-  return best;
+double NanosSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
 }
+
+// One round of `kFrames` engine steps, per component, in nanoseconds.
+double FrameNanosPerComponent(engine::Engine& engine, engine::ManualClock& clock, int components) {
+  auto start = Clock::now();
+  for (int f = 0; f < kFrames; ++f) {
+    clock.Advance(1.0 / 60);
+    engine.Step();
+  }
+  return NanosSince(start) / kFrames / components;
+}
+
+// The floor of a per-frame moment: a virtual call on each of 10,000 objects, no engine. Each object
+// takes as much memory as a component, so both sides walk the same amount of it.
+struct BareObject {
+  virtual ~BareObject() = default;
+  virtual void Tick() = 0;
+};
+struct BareTicker final : BareObject {
+  static inline int ticks = 0;
+  int own = 0;
+  char footprint[sizeof(engine::Component)];
+  void Tick() override {
+    ++own;
+    ++ticks;
+  }
+};
+
+struct BareObjects {
+  std::vector<std::unique_ptr<BareObject>> objects;
+  BareObjects() {
+    for (int i = 0; i < kComponents; ++i) objects.push_back(std::make_unique<BareTicker>());
+  }
+  // One round of `kFrames` passes, per object, in nanoseconds.
+  double Round() {
+    auto start = Clock::now();
+    for (int f = 0; f < kFrames; ++f)
+      for (auto& object : objects) object->Tick();
+    return NanosSince(start) / kFrames / kComponents;
+  }
+};
 
 // The plain C++ counterpart of a module component's per-frame step.
 struct NativeTicker final : engine::Component {
@@ -78,14 +113,12 @@ struct NativeTicker final : engine::Component {
   }
 };
 
-// A component that forwards its per-frame moment with one reflective invoke of the module method.
-struct ReflectiveForwarder final : engine::Component {
-  MonoMethod* method;
-  dotnet::GcHandle instance;
-  ReflectiveForwarder(MonoMethod* m, MonoObject* target) : method(m), instance(dotnet::GcHandle::Strong(target)) {}
+// The C++ counterpart of the module's mover: reads the frame time and moves its node.
+struct NativeMover final : engine::Component {
   void OnFrame() override {
-    MonoObject* thrown = nullptr;
-    mono_runtime_invoke(method, instance.get(), nullptr, &thrown);
+    engine::Vector3 p = placement().localPosition();
+    p.x += engine::Engine::Current().time().deltaTime();
+    placement().set_localPosition(p);
   }
 };
 
@@ -100,16 +133,33 @@ struct BenchEngine {
   }
 };
 
-double NativeVirtualPerComponent() {
-  BenchEngine b;
-  for (int i = 0; i < kComponents; ++i)
-    b.engine->scenes().activeScene().CreateObject("ticker").AddComponent<NativeTicker>();
-  b.engine->Step();
-  return BestFrameNanosPerComponent(*b.engine, *b.clock);
+struct Figures {
+  BareObjects bare;
+  bench::Rounds bareForPass, pass, bareForForward, forward, nativeMover, moduleMover;
+};
+
+// The engine's own pass over C++ components, and the C++ mover (one engine at a time).
+void MeasureNativeSide(Figures& figures) {
+  {
+    BenchEngine b;
+    for (int i = 0; i < kComponents; ++i)
+      b.engine->scenes().activeScene().CreateObject("ticker").AddComponent<NativeTicker>();
+    b.engine->Step();
+    for (int round = 0; round < kRounds; ++round) {
+      figures.bareForPass.push_back(figures.bare.Round());
+      figures.pass.push_back(FrameNanosPerComponent(*b.engine, *b.clock, kComponents));
+    }
+  }
+  BenchEngine m;
+  for (int i = 0; i < kMovers; ++i) m.engine->scenes().activeScene().CreateObject("mover").AddComponent<NativeMover>();
+  m.engine->Step();
+  for (int round = 0; round < kRounds; ++round)
+    figures.nativeMover.push_back(FrameNanosPerComponent(*m.engine, *m.clock, kMovers));
 }
 
 int RunScriptBench() {
-  const double virtualCall = NativeVirtualPerComponent();
+  Figures figures;
+  MeasureNativeSide(figures);
   BenchEngine b;
   std::string error;
   auto domain = scripthost::ScriptHost::CreateDomain(&error);
@@ -126,45 +176,56 @@ int RunScriptBench() {
     return 1;
   }
   b.engine->Step();
-  const double forward = BestFrameNanosPerComponent(*b.engine, *b.clock);
+  for (int round = 0; round < kRounds; ++round) {
+    figures.bareForForward.push_back(figures.bare.Round());
+    figures.forward.push_back(FrameNanosPerComponent(*b.engine, *b.clock, kComponents));
+  }
 
-  // The same moment forwarded the reflective way: each component crosses on its own, through the
-  // runtime's invoke of its (cached) per-frame method.
-  MonoMethod* update = dotnet::ScriptDomain::FindMethod(domain->FindType("Bench.Ticker"), "Update", 0);
-  BenchEngine r;
-  for (const auto& object : b.engine->scenes().activeScene().roots())
-    for (const auto& component : object->components())
-      if (MonoObject* managed = domain->proxies().ProxyFor(component.get(), nullptr))
-        r.engine->scenes().activeScene().CreateObject("reflective").AddComponent<ReflectiveForwarder>(update, managed);
-  r.engine->Step();
-  const double reflective = BestFrameNanosPerComponent(*r.engine, *r.clock);
-  r.engine.reset();
-
-  // A host member per call against a module method per call, both from a module loop.
+  // Module loops: a host member or property per call against the managed counterpart.
   auto loop = [&](const char* method, std::vector<dotnet::ScriptValue> args) {
-    double best = 1e300;
-    for (int round = 0; round < 5; ++round) {
-      auto start = Clock::now();
-      if (!domain->Invoke("Bench.Scenarios", method, nullptr, args, nullptr, &failure)) {
-        std::fprintf(stderr, "script bench: %s\n", failure.Text().c_str());
-        return -1.0;
-      }
-      best = std::min(best, std::chrono::duration<double, std::nano>(Clock::now() - start).count() / kCalls);
+    auto start = Clock::now();
+    if (!domain->Invoke("Bench.Scenarios", method, nullptr, args, nullptr, &failure)) {
+      std::fprintf(stderr, "script bench: %s\n", failure.Text().c_str());
+      return -1.0;
     }
-    return best;
+    return NanosSince(start) / kCalls;
   };
-  const double hostCall = loop("HostLoop", {last, std::int32_t{kCalls}});
-  const double managedCall = loop("ModuleLoop", {std::int32_t{kCalls}});
-  if (hostCall < 0 || managedCall < 0) return 1;
+  bench::Rounds hostCall, managedCall, hostProperty, managedProperty;
+  for (int round = 0; round < kRounds; ++round) {
+    hostCall.push_back(loop("HostLoop", {last, std::int32_t{kCalls}}));
+    managedCall.push_back(loop("ModuleLoop", {std::int32_t{kCalls}}));
+    hostProperty.push_back(loop("HostPropertyLoop", {last, std::int32_t{kCalls}}));
+    managedProperty.push_back(loop("ManagedPropertyLoop", {std::int32_t{kCalls}}));
+    if (hostCall.back() < 0 || managedCall.back() < 0 || hostProperty.back() < 0 || managedProperty.back() < 0)
+      return 1;
+  }
 
-  bench::Print("virtual_call_ns", virtualCall, "ns");
-  bench::Print("forward_ns", forward, "ns");
-  bench::Print("forward_vs_virtual", forward / virtualCall, "x");
-  bench::Print("reflective_forward_ns", reflective, "ns");
-  bench::Print("reflective_vs_forward", reflective / forward, "x");
+  // The tickers go; 1,000 module movers come.
+  for (const auto& object : b.engine->scenes().activeScene().roots()) engine::Destroy(*object);
+  b.engine->Step();
+  const dotnet::ScriptValue movers = std::int32_t{kMovers};
+  if (!domain->Invoke("Bench.Scenarios", "AddMovers", nullptr, {&movers, 1}, nullptr, &failure)) {
+    std::fprintf(stderr, "script bench: %s\n", failure.Text().c_str());
+    return 1;
+  }
+  b.engine->Step();
+  for (int round = 0; round < kRounds; ++round)
+    figures.moduleMover.push_back(FrameNanosPerComponent(*b.engine, *b.clock, kMovers));
+
+  bench::Print("bare_virtual_ns", figures.bareForPass, "ns");
+  bench::Print("engine_pass_ns", figures.pass, "ns");
+  bench::Print("engine_pass_vs_bare_virtual", bench::Ratio(figures.pass, figures.bareForPass), "x");
+  bench::Print("forward_ns", figures.forward, "ns");
+  bench::Print("forward_vs_bare_virtual", bench::Ratio(figures.forward, figures.bareForForward), "x");
+  bench::Print("native_mover_ns", figures.nativeMover, "ns");
+  bench::Print("module_mover_ns", figures.moduleMover, "ns");
+  bench::Print("module_mover_vs_native", bench::Ratio(figures.moduleMover, figures.nativeMover), "x");
+  bench::Print("host_property_ns", hostProperty, "ns");
+  bench::Print("managed_property_ns", managedProperty, "ns");
+  bench::Print("host_property_vs_managed", bench::Ratio(hostProperty, managedProperty), "x");
   bench::Print("host_call_ns", hostCall, "ns");
   bench::Print("managed_call_ns", managedCall, "ns");
-  bench::Print("host_call_vs_managed", hostCall / managedCall, "x");
+  bench::Print("host_call_vs_managed", bench::Ratio(hostCall, managedCall), "x");
   domain.reset();
 
   // Start-up needs a process whose runtime has not started yet.

@@ -78,15 +78,15 @@ int RunTweenFigure() {
   engine.log().SetDefaultHandler(nullptr);
   Targets targets = MakeTargets(engine.scenes().activeScene());
   tween::TweenManager& manager = tween::TweenManager::Current();
-  // Rounds alternate, so that a busy moment of the machine weighs on both sides alike; best of each.
-  double loop = 1e30, tweens = 1e30;
+  // Rounds alternate, so that a busy moment of the machine weighs on both sides alike.
+  bench::Rounds loop, tweens;
   for (int round = 0; round < kRounds; ++round) {
-    loop = std::min(loop, PlainLoop(targets));
-    tweens = std::min(tweens, TweenUpdates(targets, manager));
+    loop.push_back(PlainLoop(targets));
+    tweens.push_back(TweenUpdates(targets, manager));
   }
   bench::Print("tween_update_ns", tweens, "ns");
   bench::Print("tween_plain_loop_ns", loop, "ns");
-  bench::Print("tween_update_vs_loop", tweens / loop, "x");
+  bench::Print("tween_update_vs_loop", bench::Ratio(tweens, loop), "x");
   return 0;
 }
 

@@ -40,15 +40,16 @@ double Milliseconds(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
 
+// Milliseconds of each of `rounds` runs of `work`.
 template <class Work>
-double BestOf(int rounds, Work work) {
-  double best = 1e300;
+bench::Rounds Timed(int rounds, Work work) {
+  bench::Rounds times;
   for (int i = 0; i < rounds; ++i) {
     const auto start = std::chrono::steady_clock::now();
     work();
-    best = std::min(best, Milliseconds(std::chrono::steady_clock::now() - start));
+    times.push_back(Milliseconds(std::chrono::steady_clock::now() - start));
   }
-  return best;
+  return times;
 }
 
 // Folders and names shaped like a real game's: a few hundred folders under a handful of kinds,
@@ -88,10 +89,10 @@ constexpr double kFrameBudgetMs = 1000.0 / 60;
 
 // Milliseconds the sizing takes over a manifest of `assets` assets in `assets / 100` bundles, for
 // every bundle and for every asset named one by one (none is on the device).
-double SizingMs(const fs::path& root, int assets) {
+bench::Rounds SizingMs(const fs::path& root, int assets) {
   const std::string text = versioning::SerializeManifest(GenerateManifest(assets, assets / 100));
   auto table = versioning::ParseManifestTable(text);
-  if (!table) return -1;
+  if (!table) return {};
   std::vector<std::string> names;
   for (std::size_t i = 0; i < table->assetCount(); ++i) names.push_back(table->asset(i).path());
   versioning::VersionSettings settings;
@@ -100,12 +101,12 @@ double SizingMs(const fs::path& root, int assets) {
   versioning::VersionManager versions(settings);
   versions.InstallManifest({versioning::BuildVersion{"base", "base.json", 0, ""}, std::move(table.value()), {}});
   bool sized = true;
-  const double ms = BestOf(3, [&] {
+  const bench::Rounds ms = Timed(3, [&] {
     auto all = versions.GetDownloadSizeAsync();
     auto named = versions.GetDownloadSizeAsync(names);
     sized = sized && all->isDone() && named->isDone() && all->downloadSize() == named->downloadSize();
   });
-  return sized ? ms : -1;
+  return sized ? ms : bench::Rounds{};
 }
 
 // Writes `manifest` and a version list naming it into `folder` (the platform folder).
@@ -124,7 +125,8 @@ bool WriteContent(const fs::path& folder, const std::string& manifestText, std::
 // the package's 100,000-asset manifest; the server offers a newer one. Frames run from the start
 // of the run until it asks before downloading the bundles (the check, the manifest's download
 // and apply, and the sizing are over). Returns the longest frame in ms, or a negative value.
-double WorstFrameOfTheCheck(const fs::path& root, const std::string& older, const std::string& newer, int& frames) {
+double WorstFrameOfTheCheck(const fs::path& root, const std::string& older, const std::string& newer, int& frames,
+                            std::size_t aliasesPerStep = versioning::VersionSettings{}.aliasesPerStep) {
   if (!WriteContent(root / "package" / "Android", older, 1000) ||
       !WriteContent(root / "server" / "Android", newer, 2000))
     return -1;
@@ -141,6 +143,7 @@ double WorstFrameOfTheCheck(const fs::path& root, const std::string& older, cons
   settings.temporaryDir = root / "cache";
   // The bench measures frames, not the trust chain: its generated list is served unsigned.
   settings.allowUnsignedContent = true;
+  settings.aliasesPerStep = aliasesPerStep;
   versioning::VersionManager versions(settings);
   versions.SetLogSink([](auto, const std::string&) {});
   versions.set_downloadURL(server.ContentUrl());
@@ -199,19 +202,23 @@ int RunVersionsGroup() {
   request.fileChecks = std::make_shared<versioning::BundleFileCheck>();
   request.cache = root / "cache" / "base.table";
   bool loadedAll = true;
-  const double readMs = BestOf(kRounds, [&] { (void)engine::ReadFileBytes(file); });
-  const double hashMs = BestOf(kRounds, [&] { (void)versioning::HashText(text); });
-  const double jsonLoadMs =
-      BestOf(kRounds, [&] { loadedAll = loadedAll && versioning::ReadManifestTableFile(file, size, hash); });
-  const double firstMs = BestOf(1, [&] { loadedAll = loadedAll && request.Read(); });
-  const double loadMs = BestOf(kRounds, [&] { loadedAll = loadedAll && request.Read(); });
+  const bench::Rounds firstMs = Timed(1, [&] { loadedAll = loadedAll && request.Read(); });
+  // The others alternate round by round.
+  bench::Rounds readMs, hashMs, jsonLoadMs, loadMs;
+  for (int round = 0; round < kRounds; ++round) {
+    readMs.push_back(Timed(1, [&] { (void)engine::ReadFileBytes(file); })[0]);
+    hashMs.push_back(Timed(1, [&] { (void)versioning::HashText(text); })[0]);
+    jsonLoadMs.push_back(
+        Timed(1, [&] { loadedAll = loadedAll && versioning::ReadManifestTableFile(file, size, hash); })[0]);
+    loadMs.push_back(Timed(1, [&] { loadedAll = loadedAll && request.Read(); })[0]);
+  }
   bench::Print("manifest_read_100k_ms", readMs, "ms");
   bench::Print("manifest_hash_100k_ms", hashMs, "ms");
   bench::Print("manifest_json_load_100k_ms", jsonLoadMs, "ms");
   bench::Print("manifest_first_load_100k_ms", firstMs, "ms");
   bench::Print("manifest_load_100k_ms", loadMs, "ms");
-  bench::Print("manifest_load_vs_read", loadMs / readMs, "x");
-  bench::Print("manifest_json_load_vs_read", jsonLoadMs / readMs, "x");
+  bench::Print("manifest_load_vs_read", bench::Ratio(loadMs, readMs), "x");
+  bench::Print("manifest_json_load_vs_read", bench::Ratio(jsonLoadMs, readMs), "x");
 
   malloc_trim(0);
   const std::size_t before = HeapInUse();
@@ -224,24 +231,37 @@ int RunVersionsGroup() {
   }
   bench::Print("manifest_bytes_per_entry", static_cast<double>(after - before) / table->assetCount(), "bytes");
 
-  const double sizing10k = SizingMs(root / "sizing", kAssets / 10);
-  const double sizing100k = SizingMs(root / "sizing", kAssets);
-  if (sizing10k < 0 || sizing100k < 0) return 1;
+  const bench::Rounds sizing10k = SizingMs(root / "sizing", kAssets / 10);
+  const bench::Rounds sizing100k = SizingMs(root / "sizing", kAssets);
+  if (sizing10k.empty() || sizing100k.empty()) return 1;
   bench::Print("download_size_100k_ms", sizing100k, "ms");
-  bench::Print("download_size_100k_vs_10k", sizing100k / sizing10k, "x");  // 10 when linear
+  bench::Print("download_size_100k_vs_10k", bench::Ratio(sizing100k, sizing10k), "x");  // 10 when linear
 
   versioning::Manifest second = GenerateManifest(kAssets, kBundles);
   second.version += "-b";
+  // Rounds alternate with the floor: the same check with no step spent on slices (every short name
+  // registered in one step). The frames it needs beyond the floor are frames without progress.
+  const std::string secondText = versioning::SerializeManifest(second);
+  bench::Rounds frameCounts, idleFrames, worstFrames;
+  for (int round = 0; round < 3; ++round) {
+    int frames = 0, floorFrames = 0;
+    const double worstMs = WorstFrameOfTheCheck(root / ("app" + std::to_string(round)), text, secondText, frames);
+    const double floorMs =
+        WorstFrameOfTheCheck(root / ("floor" + std::to_string(round)), text, secondText, floorFrames, 0);
+    if (worstMs < 0 || floorMs < 0) return 1;
+    frameCounts.push_back(frames);
+    idleFrames.push_back(frames - floorFrames);
+    worstFrames.push_back(worstMs);
+  }
+  bench::Print("version_check_frames", frameCounts, "frames");
+  bench::Print("version_check_100k_idle_frames", idleFrames, "frames");
+  bench::Print("version_check_worst_frame_ms", worstFrames, "ms");
+  bench::Print("version_check_worst_frame_vs_budget", bench::Scaled(worstFrames, 1 / kFrameBudgetMs), "x");
   int frames = 0;
-  const double worstMs = WorstFrameOfTheCheck(root / "app", text, versioning::SerializeManifest(second), frames);
-  if (worstMs < 0) return 1;
-  bench::Print("version_check_frames", frames, "frames");
-  bench::Print("version_check_worst_frame_ms", worstMs, "ms");
-  bench::Print("version_check_worst_frame_vs_budget", worstMs / kFrameBudgetMs, "x");
 
   // The same with short names for every asset (the custom loader's name modes).
   versioning::AssetAliases::AddHook([](const std::string& path) { return fs::path(path).filename().string(); });
-  const double aliasedMs = WorstFrameOfTheCheck(root / "aliased", text, versioning::SerializeManifest(second), frames);
+  const double aliasedMs = WorstFrameOfTheCheck(root / "aliased", text, secondText, frames);
   versioning::AssetAliases::ClearHooks();
   if (aliasedMs < 0) return 1;
   bench::Print("version_check_aliased_worst_frame_vs_budget", aliasedMs / kFrameBudgetMs, "x");

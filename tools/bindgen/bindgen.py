@@ -129,6 +129,8 @@ class HostDelegate:
     native: str  # the std::function type of the native slot
     result: str
     params: list  # C# parameter types (primitives and string)
+    extern: bool = False  # a delegate type that exists already (System.Action...): not declared here
+    line: int = 0
 
 
 @dataclass
@@ -147,7 +149,8 @@ def parse_params(text, line):
     if not text:
         return []
     out = []
-    for part in text.split(","):
+    # Commas inside a generic's angle brackets belong to the type.
+    for part in re.split(r",(?![^<]*>)", text):
         bits = part.split()
         if len(bits) != 2:
             raise ListError(f"line {line}: parameter '{part.strip()}' must be '<type> <name>'")
@@ -170,14 +173,13 @@ def parse(path):
                 # value Engine.Vector3 native engine::Vector3 [local]
                 values.append(ValueType(words[1], words[3], "local" in words[4:]))
             elif words[0] == "delegate":
-                m = re.match(r"delegate\s+(\S+)\s+native\s+(.+?)\s+signature\s+(\S+)\s*\((.*)\)$", line)
+                m = re.match(r"delegate\s+(\S+)\s+native\s+(.+?)\s+signature\s+(\S+)\s*\((.*?)\)(\s+extern)?$", line)
                 if not m:
-                    raise ListError(f"line {number}: delegate rows are 'delegate <Name> native <C++> signature <type>(<types>)'")
+                    raise ListError(f"line {number}: delegate rows are 'delegate <Name> native <C++> signature <type>(<types>) [extern]'")
                 types = [t.strip() for t in m.group(4).split(",") if t.strip()]
-                bad = [t for t in types + [m.group(3)] if t not in PRIMITIVES and t not in ("string", "void")]
-                if bad or m.group(3) == "string":
+                if m.group(3) == "string":
                     raise ListError(f"line {number}: delegates take and return primitives (and take strings) only")
-                delegates.append(HostDelegate(m.group(1), m.group(2), m.group(3), types))
+                delegates.append(HostDelegate(m.group(1), m.group(2), m.group(3), types, bool(m.group(5)), number))
             elif words[0] == "enum":
                 m = re.match(r"enum\s+(\S+)\s+native\s+(\S+)\s+values\s+(.*)$", line)
                 if not m:
@@ -384,7 +386,14 @@ class Generator:
         if not d:
             return ""
         cpp = {"void": "void", "string": "std::string", **{k: v[2] for k, v in PRIMITIVES.items()}}
-        return f"{cpp[d.result]}({', '.join(cpp[p] for p in d.params)})"
+        return f"{cpp[d.result]}({', '.join(cpp[self.resolve(p, d.line)] for p in d.params)})"
+
+    def check_delegates(self):
+        for d in self.delegate_order:
+            for t in d.params + [d.result]:
+                r = self.resolve(t, d.line)
+                if r not in PRIMITIVES and r not in ("string", "void"):
+                    raise ListError(f"line {d.line}: delegates take and return primitives (and take strings) only")
 
     def binder_var(self, t):
         return "Binder_" + re.sub(r"[^A-Za-z0-9]", "_", t) + "()"
@@ -497,6 +506,7 @@ class Generator:
                '#include "scripthost/HostBindingsGlue.h"']
         includes = sorted({i for c in self.order for i in c.includes})
         out += [f'#include "{i}"' for i in includes]
+        self.check_delegates()
         out += ["", "namespace scripthost::glue {", "namespace {", ""]
         for v in self.value_order:
             n = re.sub(r"[^A-Za-z0-9]", "_", v.full)
@@ -656,8 +666,8 @@ class Generator:
                 out.append(f"        public enum {ename} : int {{ {', '.join(f'{k} = {v}' for k, v in e.values)} }}")
             for d in self.delegate_order:
                 owner, _, dname = d.full.rpartition("+")
-                if owner == cls.full:
-                    params = ", ".join(f"{t} arg{i}" for i, t in enumerate(d.params))
+                if owner == cls.full and not d.extern:
+                    params = ", ".join(f"{self.cs_type(self.resolve(t, d.line))} arg{i}" for i, t in enumerate(d.params))
                     out.append(f"        public delegate {d.result} {dname}({params});")
             props = {}
             for m, setter, plist, ret, body in types.get(cls.full, []):
@@ -709,8 +719,15 @@ class Generator:
             if "+" in e.full:
                 continue
             ns, _, short = e.full.rpartition(".")
-            out += [f"namespace {ns}", "{",
-                    f"    public enum {short} : int {{ {', '.join(f'{k} = {v}' for k, v in e.values)} }}", "}", ""]
+            decl = f"public enum {short} : int {{ {', '.join(f'{k} = {v}' for k, v in e.values)} }}"
+            out += [f"namespace {ns}", "{", f"    {decl}", "}", ""] if ns else [decl, ""]
+        for d in self.delegate_order:
+            if "+" in d.full or d.extern:
+                continue
+            ns, _, short = d.full.rpartition(".")
+            params = ", ".join(f"{self.cs_type(self.resolve(t, d.line))} arg{i}" for i, t in enumerate(d.params))
+            decl = f"public delegate {self.cs_type(self.resolve(d.result, d.line))} {short}({params});"
+            out += [f"namespace {ns}", "{", f"    {decl}", "}", ""] if ns else [decl, ""]
         return "\n".join(out) + "\n"
 
     def cs_bindings(self):

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "versioning/format/ManifestTable.h"
+#include "versioning/manager/AssetAliases.h"
 #include "versioning/manager/VersionManager.h"
 
 namespace versioning {
@@ -70,7 +71,11 @@ void LoadManifests::OnStart() {
   while (!isDone()) OnUpdate(std::numeric_limits<std::size_t>::max());
 }
 
-void LoadManifests::OnUpdate() { OnUpdate(kAliasesPerStep); }
+void LoadManifests::OnUpdate() {
+  // Without a hook there is nothing to run per asset: no step is spent on the slices.
+  const std::size_t slice = manager_.settings().aliasesPerStep;
+  OnUpdate(slice == 0 || AssetAliases::hookCount() == 0 ? std::numeric_limits<std::size_t>::max() : slice);
+}
 
 void LoadManifests::OnUpdate(std::size_t aliasBudget) {
   if (!work_->done.load(std::memory_order_acquire)) return;

@@ -13,6 +13,7 @@
 #include "versioning/format/BuildVersion.h"
 #include "versioning/format/BundleFileCheck.h"
 #include "versioning/manager/LoadedManifest.h"
+#include "versioning/manager/VersionSettings.h"
 #include "versioning/ops/Operation.h"
 
 namespace versioning {
@@ -66,8 +67,8 @@ class LoadManifests : public Operation {
   // waits for it before it goes away).
   void WaitForWorker();
 
-  // Asset paths given to the alias hook per step.
-  static constexpr std::size_t kAliasesPerStep = 4096;
+  // Asset paths given to the alias hook per step by default (VersionSettings::aliasesPerStep).
+  static inline const std::size_t kAliasesPerStep = VersionSettings{}.aliasesPerStep;
 
  protected:
   void OnStart() override;

@@ -29,6 +29,9 @@ struct VersionSettings {
   // Manifests are read and parsed on a worker thread, so frames go on meanwhile; off, they are
   // read inside the per-frame step that starts the load (frame-exact tests).
   bool readManifestsOnWorker = true;
+  // Asset paths given to the short-name hook per step while manifests are installed (the hook runs
+  // on the main thread); 0: all in one step. Without a hook nothing is sliced.
+  std::size_t aliasesPerStep = 4096;
 };
 
 }  // namespace versioning

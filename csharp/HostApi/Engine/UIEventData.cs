@@ -49,7 +49,12 @@ namespace Engine
         static readonly Dictionary<long, List<KeyValuePair<EngineAction, int>>> listenersByOwner =
             new Dictionary<long, List<KeyValuePair<EngineAction, int>>>();
 
-        readonly long owner;
+        long owner;  // 0 while the event belongs to no host object
+        readonly List<EngineAction> detached = new List<EngineAction>();
+
+        // An event of the module's own: its listeners run on Invoke, and move to the host object the event
+        // is assigned to (ButtonExtension.onLongPress = event).
+        public EngineEvent() { }
 
         internal EngineEvent(long owner) { this.owner = owner; }
 
@@ -67,6 +72,11 @@ namespace Engine
         public void AddListener(EngineAction call)
         {
             if (call == null) throw new ArgumentNullException("call");
+            if (owner == 0)
+            {
+                detached.Add(call);
+                return;
+            }
             Action relay = () => call();
             int id = HostSlots.AddLongPressListener(owner, relay);
             Listeners().Add(new KeyValuePair<EngineAction, int>(call, id));
@@ -75,6 +85,12 @@ namespace Engine
         // Removes the last added listener equal to `call`; nothing when there is none.
         public void RemoveListener(EngineAction call)
         {
+            if (owner == 0)
+            {
+                int at = detached.LastIndexOf(call);
+                if (at >= 0) detached.RemoveAt(at);
+                return;
+            }
             var list = Listeners();
             for (int i = list.Count - 1; i >= 0; --i)
             {
@@ -88,12 +104,37 @@ namespace Engine
         // Removes the listeners added by the module (the ones of the UI template stay).
         public void RemoveAllListeners()
         {
+            if (owner == 0)
+            {
+                detached.Clear();
+                return;
+            }
             var list = Listeners();
             foreach (var entry in list) HostSlots.RemoveLongPressListener(owner, entry.Value);
             listenersByOwner.Remove(owner);
         }
 
-        public void Invoke() { HostSlots.InvokeLongPress(owner); }
+        public void Invoke()
+        {
+            if (owner == 0)
+            {
+                foreach (var call in detached.ToArray()) call();
+                return;
+            }
+            HostSlots.InvokeLongPress(owner);
+        }
+
+        // The module's listeners of this event, as the listeners of host object `newOwner`'s event.
+        internal void AttachTo(long newOwner)
+        {
+            var calls = new List<EngineAction>(detached);
+            if (owner != 0)
+                foreach (var entry in Listeners()) calls.Add(entry.Key);
+            listenersByOwner.Remove(newOwner);
+            detached.Clear();
+            owner = newOwner;
+            foreach (var call in calls) AddListener(call);
+        }
     }
 }
 

@@ -67,9 +67,16 @@ public partial class HotFixEventTrigger
 
 public partial class ButtonExtension
 {
+    // Assigning an event replaces every listener of the button's long press (the UI template's too) by
+    // the event's; null leaves it without listeners.
     public EngineEvent onLongPress
     {
         get { return new EngineEvent(EngineObject.IdOf(this)); }
+        set
+        {
+            ClearLongPress();
+            if (value != null) value.AttachTo(EngineObject.IdOf(this));
+        }
     }
 }
 

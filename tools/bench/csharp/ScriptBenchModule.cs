@@ -11,8 +11,55 @@ namespace Bench
         void Update() { ++own; ++ticks; }
     }
 
+    // Reads the frame time and moves its node, every frame.
+    public class Mover : ScriptComponent
+    {
+        void Update()
+        {
+            Vector3 p = placement.localPosition;
+            p.x += Time.deltaTime;
+            placement.localPosition = p;
+        }
+    }
+
+    // A managed object with a managed property of the same shape as a node's position.
+    public class ManagedPlacement
+    {
+        Vector3 value = new Vector3(1, 2, 3);
+        public Vector3 position { get { return value; } }
+    }
+
     public static class Scenarios
     {
+        public static SceneObject AddMovers(int count)
+        {
+            SceneObject last = null;
+            for (int i = 0; i < count; ++i)
+            {
+                last = new SceneObject("mover");
+                last.AddComponent<Mover>();
+            }
+            return last;
+        }
+
+        // `component.placement.position` read `count` times.
+        public static float HostPropertyLoop(SceneObject o, int count)
+        {
+            Component c = o.GetComponent<Ticker>();
+            float sum = 0;
+            for (int i = 0; i < count; ++i) sum += c.placement.position.x;
+            return sum;
+        }
+
+        // A managed property of the same type read `count` times.
+        public static float ManagedPropertyLoop(int count)
+        {
+            ManagedPlacement m = new ManagedPlacement();
+            float sum = 0;
+            for (int i = 0; i < count; ++i) sum += m.position.x;
+            return sum;
+        }
+
         public static SceneObject AddTickers(int count)
         {
             SceneObject last = null;

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "cardtable/BezierArrows.h"
+#include "cardtable/CDragOnCard.h"
+#include "cardtable/CFixGridRect.h"
+#include "cardtable/CPlayedCardOnDrop.h"
+#include "cardtable/CUIPlayedCharCardWidget.h"
+#include "cardtable/CUIShowCardsPanel.h"
+#include "cardtable/CardCarousel.h"
+#include "cardtable/CardTableFixture.h"
+#include "cardtable/EnhanceShow.h"
+#include "dotnet/ScriptDomain.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/ScrollView.h"
+#include "scripthost/LoadScriptRuntime.h"
+#include "scripthost/ScriptTestSupport.h"
+#include "uiinput/ButtonExtension.h"
+#include "uiinput/UIInputComponents.h"
+
+using dotnet::ManagedError;
+using dotnet::ManagedRef;
+using dotnet::ScriptValue;
+
+namespace {
+
+// A list of cards along the bottom of an 800 x 600 screen, a drop zone above it, and a carousel.
+const char* kTable = R"({
+  "name": "Table",
+  "objects": [{
+    "name": "Root", "components": [{"type": "Canvas"}],
+    "children": [
+      {"name": "Zone", "components": [
+        {"type": "UIRect", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0], "anchoredPosition": [600, 420],
+                                      "sizeDelta": [150, 200]}},
+        {"type": "Image"},
+        {"type": "CPlayedCardOnDrop", "fields": {"containerImage": {"ref": "Root/Zone"},
+                                                 "receivingImage": {"ref": "Root/Zone/Received"}}}],
+       "children": [{"name": "Received", "components": [{"type": "UIRect"}, {"type": "Image"}]}]},
+      {"name": "List", "components": [
+        {"type": "UIRect", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0],
+                                      "sizeDelta": [0, 190]}},
+        {"type": "Image", "fields": {"color": [0, 0, 0, 1]}},
+        {"type": "ScrollView", "fields": {"content": {"ref": "Root/List/Content"}, "vertical": false,
+                                          "inertia": false}},
+        {"type": "CFixGridRect", "fields": {"content": {"ref": "Root/List/Content"},
+                                            "scorllRect": {"ref": "Root/List"}, "itemWidth": 130}},
+        {"type": "CUIShowCardsPanel", "fields": {"Obj_ScrollViewContent": {"ref": "Root/List/Content"},
+                                                 "m_ScrollRect": {"ref": "Root/List"},
+                                                 "m_FixGrid": {"ref": "Root/List"}}}],
+       "children": [{"name": "Content", "components": [
+         {"type": "UIRect", "fields": {"anchorMin": [0, 0.5], "anchorMax": [0, 0.5], "pivot": [0, 0.5],
+                                       "sizeDelta": [0, 170]}},
+         {"type": "CardRowLayout", "fields": {"spacing": 10}}]}]}
+    ]}]
+})";
+
+struct ModuleCardBlocksTest : testing::Test, testing_support::CardTableFixture {
+  std::unique_ptr<dotnet::ScriptDomain> domain = testing_support::DomainWith("CardBlocksProbe");
+
+  ModuleCardBlocksTest() {
+    std::string error;
+    EXPECT_TRUE(scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain, &error)) << error;
+    Vesper::RegisterUIInputComponents(engine->componentTypes());
+    AddTopUI();
+  }
+
+  ScriptValue Call(const char* method, std::vector<ScriptValue> args = {}) {
+    ScriptValue result;
+    ManagedError error;
+    if (!domain->Invoke("CardBlocksProbe.Table", method, nullptr, args, &result, &error))
+      ADD_FAILURE() << method << ": " << error.Text();
+    return result;
+  }
+  ScriptValue Proxy(engine::EngineObject& object, const char* managedClass) {
+    return ManagedRef{domain->proxies().ProxyFor(&object, managedClass)};
+  }
+  std::string Journal() { return std::get<std::string>(Call("Journal")); }
+  template <class T>
+  T& Loaded() {
+    return *engine->scenes().FindComponent<T>();
+  }
+};
+
+TEST_F(ModuleCardBlocksTest, TheModulesCardContentHearsACardDragAndTheDropZoneReadsItsFields) {
+  std::string error;
+  ASSERT_TRUE(engine->scenes().LoadSceneFromJson(nlohmann::json::parse(kTable), "Table", true, &error)) << error;
+  Frames(2);
+  auto& panel = Loaded<Pell::CUIShowCardsPanel>();
+  EXPECT_EQ(std::get<std::int32_t>(Call("WatchFirstCard", {Proxy(panel, "Pell.CUIShowCardsPanel")})), 20);
+  EXPECT_EQ(std::get<std::string>(Call("DropZone", {Proxy(Loaded<Pell::CPlayedCardOnDrop>(), "Pell.CPlayedCardOnDrop")})),
+            "Zone Received 0.922");
+  EXPECT_EQ(Loaded<Pell::CPlayedCardOnDrop>().highlightColor.g, 1);
+
+  Swipe(panel.cards().at(0)->RoleIcon->sceneObject(), {0, 10}, {0, 40});  // up, across the list
+  EXPECT_EQ(Journal(), "card drag begins|any drag begins|card drag ends");
+}
+
+TEST_F(ModuleCardBlocksTest, ASwipeReachesTheModulesCallbacksWithItsDirectionAndTheGridSnapsOnRequest) {
+  engine::SceneObject& list = Box("list", {400, 300}, {400, 200});
+  engine::SceneObject& content = Box(list, "content", {0, 0}, {2000, 200});
+  engine::SceneObject& item = Box(content, "item", {0, 0}, {180, 180});
+  auto& view = list.AddComponent<engine::ScrollView>();
+  auto& rect = *content.GetComponent<engine::UIRect>();
+  rect.anchorMin = rect.anchorMax = rect.pivot = {0, 0.5f};
+  view.content = &rect;
+  view.vertical = false;
+  auto& snapper = list.AddComponent<CFixGridRect>();
+  snapper.content = &content;
+  snapper.scorllRect = &view;
+  snapper.itemWidth = 200;
+  auto& drag = item.AddComponent<CDragOnCard>();
+  drag.m_ScrollRect = &view;
+  drag.m_FixGridRect = &snapper;
+  events.dragThreshold = 5;
+  Frame();
+  Call("ReportSwipes", {Proxy(drag, "CDragOnCard")});
+  Swipe(item, {1, 9}, {0, 40});
+  EXPECT_EQ(Journal(), "swipe Right|again 1");
+
+  rect.anchoredPosition.x = -250;
+  Call("SnapList", {Proxy(snapper, "CFixGridRect")});
+  Frames(15);
+  EXPECT_FLOAT_EQ(rect.anchoredPosition.x, -200);
+}
+
+TEST_F(ModuleCardBlocksTest, FormatMsgUsesCompositeFormattingAndRefusesABadFormatWithTheReason) {
+  const std::string refusal = std::get<std::string>(Call("Formats"));
+  EXPECT_EQ(refusal.rfind("The message format '{0' is not valid", 0), 0u) << refusal;
+  Frames(30);
+  EXPECT_EQ(MidMsgTexts(), (std::vector<std::string>{"    7|042|卡牌"}));
+}
+
+TEST_F(ModuleCardBlocksTest, WithCanBurstClickEveryQuickClickIsDelivered) {
+  auto& button = Box("button", {400, 300}, {100, 100});
+  button.AddComponent<engine::Button>();
+  Call("BurstClicks", {Proxy(button, "Engine.SceneObject")});
+  Frames(30);
+  Click({400, 300});
+  Click({400, 300});  // a few frames later: inside the burst interval
+  EXPECT_EQ(Journal(), "selected|click|click") << "the press selects the button once";
+  EXPECT_TRUE(MidMsgTexts().empty()) << "no burst tip";
+}
+
+TEST_F(ModuleCardBlocksTest, AnEventAssignedToTheLongPressReplacesTheTemplatesListeners) {
+  auto& button = Box("button", {400, 300}, {100, 100}).AddComponent<ButtonExtension>();
+  int templateListener = 0;
+  button.onLongPress.AddListener([&] { ++templateListener; });
+  Call("ReplaceLongPress", {Proxy(button, "ButtonExtension")});
+  Press({400, 300});
+  Frames(40);  // past one repeat
+  Release();
+  EXPECT_EQ(templateListener, 0);
+  EXPECT_EQ(button.onLongPress.listenerCount(), 1);
+  EXPECT_EQ(Journal().rfind("long press", 0), 0u) << Journal();
+}
+
+TEST_F(ModuleCardBlocksTest, TheArrowsFieldsAndTheCarouselsStepsAreTheModules) {
+  auto& arrowObject = canvasObject.CreateChild("arrow");
+  arrowObject.AddComponent<engine::UIRect>();
+  arrowObject.AddComponent<engine::Canvas>();
+  auto& arrow = arrowObject.AddComponent<Vesper::BezierArrows>();
+  EXPECT_EQ(std::get<std::string>(Call("Arrow", {Proxy(arrow, "Vesper.BezierArrows")})), "4 0.5 True 0");
+  EXPECT_EQ(arrow.arrowNodeNum, 4);
+
+  const char* scene = R"({"name": "C", "objects": [{"name": "Root", "components": [{"type": "Canvas"}],
+    "children": [{"name": "Show", "components": [{"type": "UIRect"},
+      {"type": "EnhanceShow", "fields": {"m_ScrollView": {"ref": "Root/ScrollView"}}}]},
+    {"name": "ScrollView", "components": [{"type": "UIRect", "fields": {
+      "anchorMin": [0, 0], "anchorMax": [0, 0], "anchoredPosition": [400, 300], "sizeDelta": [700, 300]}}]}]}]})";
+  ASSERT_TRUE(engine->scenes().LoadSceneFromJson(nlohmann::json::parse(scene), "C", true));
+  Frame();
+  auto& show = Loaded<EnhanceShow>();
+  const ScriptValue proxy = Proxy(show, "EnhanceShow");
+  EXPECT_EQ(std::get<std::string>(Call("Carousel", {proxy})), "2 ScrollView");
+  Frames(30);
+  EXPECT_EQ(std::get<std::int32_t>(Call("CenterOf", {proxy})), show.carousel()->centerIndex());
+  EXPECT_NE(show.carousel()->centerIndex(), 2) << "the step moved the carousel";
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cardtable/CardTableFixture.h"
+#include "dotnet/ScriptDomain.h"
+#include "engine/ui/Image.h"
+#include "scripthost/LoadScriptRuntime.h"
+#include "scripthost/ModuleTween.h"
+#include "scripthost/ScriptTestSupport.h"
+#include "uiinput/UIInputComponents.h"
+
+using dotnet::ManagedError;
+using dotnet::ManagedRef;
+using dotnet::ScriptValue;
+
+namespace {
+
+// The card-table fixture (injected clock, 60 frames a second) with a domain holding the tween probe.
+struct ModuleTweenTest : testing::Test, testing_support::CardTableFixture {
+  std::unique_ptr<dotnet::ScriptDomain> domain = testing_support::DomainWith("TweenProbe");
+
+  ModuleTweenTest() {
+    std::string error;
+    EXPECT_TRUE(scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain, &error)) << error;
+    Vesper::RegisterUIInputComponents(engine->componentTypes());
+  }
+
+  ScriptValue Call(const char* method, std::vector<ScriptValue> args = {}) {
+    ScriptValue result;
+    ManagedError error;
+    if (!domain->Invoke("TweenProbe.Tweening", method, nullptr, args, &result, &error))
+      ADD_FAILURE() << method << ": " << error.Text();
+    return result;
+  }
+  ScriptValue Proxy(engine::EngineObject& object, const char* managedClass) {
+    return ManagedRef{domain->proxies().ProxyFor(&object, managedClass)};
+  }
+  std::string Journal() { return std::get<std::string>(Call("Journal")); }
+};
+
+TEST_F(ModuleTweenTest, AMoveRunsOnTheEnginesClockCallsTheModuleAtTheEndAndItsHandleThenReadsAsNull) {
+  auto& card = Box("card", {400, 300}, {100, 100});
+  Call("MoveWithCompletion", {Proxy(card, "Engine.SceneObject")});
+  Frames(30);
+  EXPECT_NEAR(card.placement().localPosition().x, 50, 2) << "linear: half way after half the time";
+  EXPECT_EQ(Journal(), "");
+  EXPECT_FALSE(std::get<bool>(Call("HeldTweenIsGone")));
+  Frames(31);
+  EXPECT_EQ(Journal(), "moved to 100");
+  EXPECT_TRUE(std::get<bool>(Call("HeldTweenIsGone"))) << "a finished tween's handle is swept";
+  EXPECT_EQ(engine->service<scripthost::ModuleTweens>().size(), 0u);
+}
+
+TEST_F(ModuleTweenTest, KillingStopsWhereTheTweenIsOrJumpsToTheEndWithTheCompletion) {
+  struct Case {
+    bool complete;
+    float x;
+    const char* journal;  // the journal after this case (it accumulates)
+  };
+  for (const Case c : {Case{false, 25, ""}, Case{true, 100, "moved to 100"}}) {
+    auto& card = Box("card", {400, 300}, {100, 100});
+    Call("MoveWithCompletion", {Proxy(card, "Engine.SceneObject")});
+    Frames(15);
+    Call("KillHeld", {c.complete});
+    Frames(30);
+    EXPECT_NEAR(card.placement().localPosition().x, c.x, 2) << c.complete;
+    EXPECT_EQ(Journal(), c.journal) << c.complete;
+  }
+}
+
+TEST_F(ModuleTweenTest, ASequencePlaysItsStepsInOrderJoinsRunTogetherAndCallbacksComeLast) {
+  auto& card = Box("card", {400, 300}, {100, 100});
+  auto& picture = *card.GetComponent<engine::Image>();
+  Call("Sequence", {Proxy(card, "Engine.SceneObject"), Proxy(picture, "Engine.Image")});
+  Frames(31);  // 0.5 s (the sequence starts at the frame after): the move is done, the scale and fade have not begun
+  EXPECT_NEAR(card.placement().localPosition().x, 10, 0.01);
+  EXPECT_NEAR(card.placement().localScale().x, 1, 0.01);
+  Frames(30);  // 1.0 s: scale and fade done together
+  EXPECT_NEAR(card.placement().localScale().x, 2, 0.01);
+  EXPECT_NEAR(picture.color.a, 0, 0.01);
+  EXPECT_EQ(Journal(), "") << "the interval still runs";
+  Frames(15);
+  EXPECT_EQ(Journal(), "sequence at 2|sequence done");
+  EXPECT_EQ(engine->service<scripthost::ModuleTweens>().size(), 0u) << "the nested handles went with the sequence";
+}
+
+TEST_F(ModuleTweenTest, ColourAndFloatTweensReachTheirEndValues) {
+  auto& card = Box("card", {400, 300}, {100, 100});
+  auto& picture = *card.GetComponent<engine::Image>();
+  Call("Colour", {Proxy(picture, "Engine.Image")});
+  Call("Float");
+  Frames(31);
+  EXPECT_NEAR(picture.color.r, 1, 1e-4);
+  EXPECT_NEAR(picture.color.g, 0, 1e-4);
+  EXPECT_EQ(Journal(), "float ended at 30");
+}
+
+TEST_F(ModuleTweenTest, AFailingCompletionIsLoggedWithTheModulesStackAndOtherTweensCarryOn) {
+  auto& card = Box("card", {400, 300}, {100, 100});
+  Call("FailingCompletion", {Proxy(card, "Engine.SceneObject")});
+  Frames(10);
+  EXPECT_EQ(Journal(), "the other tween completed");
+  EXPECT_TRUE(Logged(engine::LogType::Exception, "the module's tween callback failed"));
+}
+
+TEST_F(ModuleTweenTest, BadTargetsAndATweenAddedTwiceAreRefusedWithTheReason) {
+  auto& card = Box("card", {400, 300}, {100, 100});
+  EXPECT_EQ(std::get<std::string>(Call("Refusals", {Proxy(card, "Engine.SceneObject")})),
+            "The tween's target is null|Only a graphic (image, label) or a canvas group can fade|"
+            "The tween is in a sequence already");
+}
+
+TEST_F(ModuleTweenTest, TheModuleEvaluatesTheEasingCurvesAndBezierPoints) {
+  EXPECT_FLOAT_EQ(std::get<float>(Call("EaseAt", {std::int32_t{7}, 0.5f})), 0.25f) << "InQuad";
+  EXPECT_FLOAT_EQ(std::get<float>(Call("EaseAt", {std::int32_t{99}, 0.3f})), 0.3f) << "outside: linear";
+  EXPECT_FLOAT_EQ(std::get<float>(Call("CubicMidX")), 1.5f);
+}
+
+}  // namespace
