@@ -7,6 +7,9 @@
 #include "scripthost/ScriptTestSupport.h"
 #include "common/HashAlgorithm.h"
 #include "common/UtilsClass.h"
+#include "dotnet/MonoRuntime.h"
+#include "jni/JavaClass.h"
+#include "jni/JavaRuntime.h"
 #include "versioning/PackedContent.h"
 
 using testing_support::LaunchFixture;
@@ -129,6 +132,25 @@ TEST(HotFixLoadingTest, AnEntryThatThrowsIsLoggedWithItsManagedStackAndTheLaunch
   EXPECT_NE(trace.find("System.InvalidOperationException: the entry failed"), std::string::npos) << trace;
   EXPECT_NE(trace.find("at HotFix.Program.StartHotFix"), std::string::npos) << trace;
   f.Frames(2);  // the app keeps running
+}
+
+TEST(HotFixLoadingTest, AnEntryOverflowingTheStackIsLoggedAsItsManagedExceptionAndTheLaunchWaits) {
+  // As in the app: the .NET runtime first, then the JVM (the platform objects start it), both running
+  // when the module is entered.
+  std::string why;
+  ASSERT_NE(dotnet::MonoRuntime::EnsureStarted(&why), nullptr) << why;
+  javabridge::JavaClass::Find("com.Larkspur.Fenwick.MainActivity");
+  ASSERT_TRUE(javabridge::JavaRuntime::IsRunning());
+  LaunchWithModule f(LaunchWithModule::Module("RecursingEntry"));
+  std::string trace;
+  f.engine->log().Subscribe([&](const std::string& m, const std::string& t, engine::LogType type) {
+    if (type == engine::LogType::Exception) trace = m + "\n" + t;
+  });
+  f.Frames(8);
+  EXPECT_EQ(f.main().state(), State::InitHotFix);
+  EXPECT_NE(trace.find("System.StackOverflowException"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("at HotFix.Program.Descend"), std::string::npos) << trace.substr(0, 2000);
+  f.Frames(2);
 }
 
 }  // namespace
