@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "app/AppScreen.h"
 #include "app/AppSettings.h"
 #include "app/DataFolder.h"
+#include "app/FramePacer.h"
 #include "app/ProgressLine.h"
 #include "cardtable/CardTableComponents.h"
 #include "dotnet/MonoRuntime.h"
@@ -60,31 +62,41 @@ bool ReadSettings(const fs::path& file, nlohmann::json& out, std::string& error)
   return true;
 }
 
-// Warnings and worse go to the terminal; everything reaches the log file.
-void QuietConsole(engine::EngineLog& log) {
+// Warnings and worse go to the terminal, each on its own line (an open progress line is ended
+// first); everything reaches the log file.
+void QuietConsole(engine::EngineLog& log, ProgressLine& progress) {
   auto stderrHandler = engine::EngineLog::StderrHandler();
-  log.SetDefaultHandler([stderrHandler](const std::string& m, const std::string& t, engine::LogType type) {
+  log.SetDefaultHandler([stderrHandler, &progress](const std::string& m, const std::string& t, engine::LogType type) {
     if (type != engine::LogType::Log) {
-      std::fputc('\n', stderr);
+      progress.Finish();
       stderrHandler(m, t, type);
     }
   });
 }
 
-class FramePacer {
- public:
-  void Wait(int targetFrameRate) {
-    auto now = std::chrono::steady_clock::now();
-    if (targetFrameRate <= 0) targetFrameRate = 60;
-    auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::duration<double>(1.0 / targetFrameRate));
-    next_ = std::max(next_ + period, now);
-    std::this_thread::sleep_until(next_);
-  }
+std::string LaunchStateNames() {
+  std::string names;
+  for (auto state = Vesper::Main::State::GetResAddr; state <= Vesper::Main::State::None;
+       state = static_cast<Vesper::Main::State>(static_cast<int>(state) + 1))
+    names += (names.empty() ? "" : ", ") + std::string(Vesper::Main::StateName(state));
+  return names;
+}
 
- private:
-  std::chrono::steady_clock::time_point next_ = std::chrono::steady_clock::now();
-};
+// The names of the package's scenes (files Scenes/NAME.scene.json), sorted.
+std::string SceneNames(const fs::path& packageDir) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  const std::string suffix = ".scene.json";
+  for (auto it = fs::directory_iterator(packageDir / "Scenes", ec); !ec && it != fs::directory_iterator();
+       it.increment(ec)) {
+    const std::string file = it->path().filename().string();
+    if (file.size() > suffix.size() && file.ends_with(suffix)) names.push_back(file.substr(0, file.size() - suffix.size()));
+  }
+  std::sort(names.begin(), names.end());
+  std::string text;
+  for (const auto& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text.empty() ? "none" : text;
+}
 
 bool IsLaunchStateName(const std::string& name) {
   for (auto state = Vesper::Main::State::GetResAddr; state <= Vesper::Main::State::None;
@@ -102,7 +114,8 @@ bool LaunchStateIs(engine::Engine& engine, const std::string& state) {
 
 int RunVesper(const AppOptions& options) {
   if (!options.untilState.empty() && !IsLaunchStateName(options.untilState)) {
-    std::fprintf(stderr, "vesper: --until-state takes a launch state, not \"%s\"\n", options.untilState.c_str());
+    std::fprintf(stderr, "vesper: --until-state takes a launch state (%s), not \"%s\"\n", LaunchStateNames().c_str(),
+                 options.untilState.c_str());
     return 2;
   }
   fs::path packageDir = options.packageDir.empty() ? DefaultPackageDir() : options.packageDir;
@@ -123,6 +136,8 @@ int RunVesper(const AppOptions& options) {
   if (options.offline) settings["offline"] = true;
   if (!options.serverUrl.empty()) settings["serverUrl"] = options.serverUrl;
 
+  // Before the engine: the engine's log writes through it until the very end.
+  ProgressLine progress(stdout);
   engine::AppInfo app = engine::AppInfo::UnderDataRoot(dataDir, packageDir, VESPER_APP_VERSION);
   // The app owns the version manager (the scene's Updater drives it); it outlives the engine's scenes.
   versioning::VersionSettings versionSettings = Updater::VersionSettingsFor(settings, app);
@@ -132,7 +147,7 @@ int RunVesper(const AppOptions& options) {
   versioning::VersionManager versions(std::move(versionSettings));
   engine::Engine engine(std::make_unique<engine::SteadyClock>(), app);
   engine.settings() = settings;
-  QuietConsole(engine.log());
+  QuietConsole(engine.log(), progress);
   // The window (unless --headless or no display) sizes the screen before the launch scene lays out.
   AppScreen screen(engine, !options.headless, stderr, !options.screenshot.empty());
   if (!engine.localisation().LoadFile(packageDir / settings.value("localisation", "Localisation/zh-CN.json"), &error))
@@ -161,6 +176,11 @@ int RunVesper(const AppOptions& options) {
   const fs::path sceneFile = options.scene.empty()
                                  ? packageDir / settings.value("launchScene", "Scenes/Launch.scene.json")
                                  : packageDir / "Scenes" / (options.scene + ".scene.json");
+  if (!options.scene.empty() && !fs::exists(sceneFile)) {
+    std::fprintf(stderr, "vesper: cannot load the %s scene: the package has no such scene (its scenes: %s)\n",
+                 options.scene.c_str(), SceneNames(packageDir).c_str());
+    return 2;
+  }
   if (!engine.scenes().LoadScene(sceneFile, false, &error)) {
     std::fprintf(stderr, "vesper: cannot load the %s scene: %s\n",
                  options.scene.empty() ? "launch" : options.scene.c_str(), error.c_str());
@@ -169,7 +189,6 @@ int RunVesper(const AppOptions& options) {
 
   if (auto* updater = engine.scenes().FindComponent<Updater>(true)) ApplyUpdaterSettings(settings, *updater);
 
-  ProgressLine progress(stdout);
   if (Vesper::LoadingView::Instance)
     Vesper::LoadingView::Instance->changed().Subscribe(
         [&progress](float percent, const std::string& tip) { progress.Show(percent, tip); });
@@ -195,7 +214,11 @@ int RunVesper(const AppOptions& options) {
     answering.emplace(versions.dialogs(), false, std::cout, defer);
   }
 
-  FramePacer pacer;
+  // A minimised or hidden window steps at a low rate: the launch goes on, the drawing spares the battery.
+  int backgroundFrameRate = FramePacer::kDefaultBackgroundFrameRate;
+  if (auto rate = settings.find("backgroundFrameRate"); rate != settings.end() && rate->is_number_integer())
+    backgroundFrameRate = rate->get<int>();
+  FramePacer pacer(backgroundFrameRate);
   bool announced = false;
   for (long long frame = 0; !engine.quitRequested() && (!options.frames || frame < *options.frames); ++frame) {
     engine.Step();
@@ -205,7 +228,7 @@ int RunVesper(const AppOptions& options) {
       engine::log::Info(std::string("Vesper ") + VESPER_APP_VERSION + ", data folder " + dataDir.string() +
                         ", settings " + configFile.string());
     }
-    pacer.Wait(engine.screen().targetFrameRate);
+    pacer.Wait(engine.screen().targetFrameRate, engine.appPaused());
   }
   progress.Finish();
   if (!options.screenshot.empty()) {
@@ -217,11 +240,13 @@ int RunVesper(const AppOptions& options) {
                 options.screenshot.string().c_str());
   }
 
-  std::string where = options.scene.empty() ? "no Main in the launch scene" : "no Main in the scene " + options.scene;
-  if (auto* main = engine.scenes().FindComponent<Vesper::Main>(true))
-    where = std::string(Vesper::Main::StateName(main->state()));
   if (auto path = Vesper::Logger::FilePath()) std::printf("vesper: log file %s\n", path->c_str());
-  std::printf("vesper: stopped after %lld frames in launch state %s\n", engine.time().frameCount(), where.c_str());
+  if (auto* main = engine.scenes().FindComponent<Vesper::Main>(true))
+    std::printf("vesper: stopped after %lld frames in launch state %s\n", engine.time().frameCount(),
+                std::string(Vesper::Main::StateName(main->state())).c_str());
+  else
+    std::printf("vesper: stopped after %lld frames; the %s has no Main, so no launch ran\n", engine.time().frameCount(),
+                options.scene.empty() ? "launch scene" : ("scene " + options.scene).c_str());
   return engine.exitCode();
 }
 

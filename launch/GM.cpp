@@ -3,8 +3,6 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include <array>
-#include <cstring>
 
 #include "engine/core/Engine.h"
 #include "launch/Main.h"
@@ -69,6 +67,20 @@ bool GM::DrawButton(float width, float height) {
   return pressed;
 }
 
+namespace {
+
+// Grows the command string as the field's text grows: a command has no length limit.
+int ResizeCommand(ImGuiInputTextCallbackData* data) {
+  if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
+    auto* text = static_cast<std::string*>(data->UserData);
+    text->resize(static_cast<size_t>(data->BufTextLen));
+    data->Buf = text->data();
+  }
+  return 0;
+}
+
+}  // namespace
+
 void GM::DrawField(float width, float height) {
   BeginBareWindow("##GM field", ImVec2(width - kButtonWidth - kFieldGap - kFieldWidth, height - kButtonHeight),
                   ImVec2(kFieldWidth, kButtonHeight), inputField->fontSize);
@@ -76,11 +88,18 @@ void GM::DrawField(float width, float height) {
   float padY = (kButtonHeight - ImGui::GetFontSize()) * 0.5f;
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(8, padY > 0 ? padY : 0));
   ImGui::SetNextItemWidth(kFieldWidth);
-  std::array<char, 1024> text{};
-  std::strncpy(text.data(), gmCode.c_str(), text.size() - 1);
-  if (ImGui::InputText("##GM command", text.data(), text.size())) gmCode = text.data();
+  // The field takes the keyboard when it opens, so the command can be typed at once.
+  if (focusField_) {
+    ImGui::SetKeyboardFocusHere();
+    focusField_ = false;
+  }
+  // The string's own buffer, grown by the callback; the terminating zero lies one past its size.
+  bool entered = ImGui::InputText("##GM command", gmCode.data(), gmCode.size() + 1,
+                                  ImGuiInputTextFlags_CallbackResize | ImGuiInputTextFlags_EnterReturnsTrue,
+                                  &ResizeCommand, &gmCode);
   ImGui::PopStyleVar();
   EndBareWindow();
+  if (entered) SendGM();  // Enter sends, as the button does
 }
 
 void GM::OnFrame() {
@@ -93,6 +112,7 @@ void GM::OnFrame() {
 
 void GM::Open() {
   gmVisible = true;
+  focusField_ = true;
   gmTxt = "确定";
 }
 

@@ -9,7 +9,8 @@ namespace Vesper {
 
 // The GM command console. While the module has switched it on (`enable`), a button in the bottom-right
 // corner of the screen (or F12) opens a text field; pressing the button again (or F12) closes it and
-// hands the typed command to the module's static "SendGM" through Main. The command stays in the field.
+// hands the typed command to the module's static "SendGM" through Main; so does Enter in the field,
+// which has the keyboard as soon as it opens. The command stays in the field and has no length limit.
 class GM : public ComponentSingleton<GM> {
  public:
   static constexpr std::string_view kObjectName = "GM";
@@ -36,6 +37,7 @@ class GM : public ComponentSingleton<GM> {
   void DrawField(float screenWidth, float screenHeight);
 
   bool gmVisible = false;
+  bool focusField_ = false;  // give the field the keyboard in its next GUI pass
   std::string gmCode;
   std::string gmTxt = "GM";
   std::optional<GuiStyle> button;

@@ -20,6 +20,7 @@
 namespace {
 
 constexpr const char* kClickToLoad = "Click to load.";
+constexpr const char* kNoMatch = "no match";
 
 void SetText(const engine::ObjectRef<engine::TextLabel>& label, std::string text) {
   if (engine::TextLabel* l = label.get()) l->text = std::move(text);
@@ -52,10 +53,14 @@ void Benchmark::OnBeforeFirstFrame() {
 
 engine::Routine Benchmark::Start() {
   versioning::VersionManager& versions = versioning::VersionManager::Current();
-  if (versions.manifests().empty() && !versions.manifestsLoading()) {
+  // An initialisation started elsewhere (the launch's update run) is waited for, not raced.
+  if (auto running = versions.runningInitialization()) {
+    co_await running;
+  } else if (versions.manifests().empty() && !versions.manifestsLoading()) {
     auto init = versions.InitializeAsync();
     co_await init;
   }
+  while (versions.manifestsLoading()) co_await engine::NextFrame();
   const std::vector<std::string>& order = versions.manifestOrder();
   if (engine::Dropdown* d = dropdown.get()) {
     d->ClearOptions();
@@ -84,6 +89,10 @@ void Benchmark::ApplySelection(int selected, const std::optional<std::string>& f
         if (!filter || path.find(*filter) != std::string::npos) assets.push_back(std::move(path));
       }
   ReloadAssets();
+  if (engine::TextLabel* label = noMatchLabel.get()) {
+    label->text = kNoMatch;
+    label->sceneObject().SetActive(filter && !filter->empty() && assets.empty());
+  }
 }
 
 void Benchmark::ReloadAssets() {

@@ -36,6 +36,8 @@ class Benchmark : public engine::Component {
   // The screen's buttons for LoadAll and UnloadAll (optional).
   engine::ObjectRef<engine::Button> loadAllButton;
   engine::ObjectRef<engine::Button> unloadAllButton;
+  // Shown, reading "no match", while the filter matches no path (optional).
+  engine::ObjectRef<engine::TextLabel> noMatchLabel;
 
   void LoadAll();
   void UnloadAll();
@@ -52,7 +54,8 @@ class Benchmark : public engine::Component {
         .Field("dropdown", &Benchmark::dropdown)
         .Field("loadItemTemplate", &Benchmark::loadItemTemplate)
         .Field("loadAllButton", &Benchmark::loadAllButton)
-        .Field("unloadAllButton", &Benchmark::unloadAllButton);
+        .Field("unloadAllButton", &Benchmark::unloadAllButton)
+        .Field("noMatchLabel", &Benchmark::noMatchLabel);
   }
 
  protected:

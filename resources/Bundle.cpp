@@ -108,6 +108,10 @@ void Bundle::OnLoaded(std::shared_ptr<engine::AssetBundle> bundle, const std::st
 }
 
 void Bundle::StepOpenFile(const std::string& file) {
+  if (file.empty()) {
+    OnLoaded(nullptr, NowhereError());
+    return;
+  }
   if (!openRequest_) {
     openFile_ = file;
     openRequest_ = LoadAssetBundleAsync(file);
@@ -121,9 +125,17 @@ void Bundle::OpenFileNow(const std::string& file) {
     TakeOpenResult();
     return;
   }
+  if (file.empty()) {
+    OnLoaded(nullptr, NowhereError());
+    return;
+  }
   std::string error;
   auto bundle = LoadAssetBundle(file, &error);
   OnLoaded(std::move(bundle), error);
+}
+
+std::string Bundle::NowhereError() const {
+  return info_.NameWithHash() + " is not on the device and there is no content address to fetch it from";
 }
 
 void Bundle::TakeOpenResult() {

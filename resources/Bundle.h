@@ -79,6 +79,8 @@ class Bundle : public versioning::BundleLoadable {
   void set_assetBundle(std::shared_ptr<engine::AssetBundle> bundle) { assetBundle_ = std::move(bundle); }
 
  private:
+  // The error of a bundle that is neither on the device nor fetchable (no content address).
+  std::string NowhereError() const;
   void TakeOpenResult();
 
   versioning::ManifestBundle info_;

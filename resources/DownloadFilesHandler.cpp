@@ -13,12 +13,10 @@ void DownloadFilesHandler::Start(versioning::DownloadFiles& downloadFiles) {
   downloadFiles.downloadedBytes = 0;
   progressing_.clear();
   downloaded_.clear();
-  for (const auto& file : downloadFiles.files) {
-    // The sizes come from the server's manifests: a sum past the 64-bit range is refused.
-    if (file.size < 0 || __builtin_add_overflow(downloadFiles.totalSize, file.size, &downloadFiles.totalSize)) {
-      downloadFiles.Finish("the sizes of the files to download add up to more than a 64-bit count");
-      return;
-    }
+  refusal_ = CheckSizes(downloadFiles);
+  if (!refusal_.empty()) {
+    downloadFiles.Finish(refusal_);
+    return;
   }
   if (downloadFiles.files.empty()) {
     downloadFiles.Finish();
@@ -30,8 +28,31 @@ void DownloadFilesHandler::Start(versioning::DownloadFiles& downloadFiles) {
   }
 }
 
+std::string DownloadFilesHandler::CheckSizes(versioning::DownloadFiles& downloadFiles) {
+  // The sizes come from the server's manifests: a negative size or a sum past the 64-bit range
+  // is refused before anything is fetched.
+  int64_t total = downloadFiles.totalSize;
+  for (const auto& file : downloadFiles.files) {
+    if (file.size < 0) {
+      const std::string name = std::filesystem::path(file.savePath).filename().string();
+      return "the size of " + name + " is negative (" + std::to_string(file.size) + " bytes)";
+    }
+    if (__builtin_add_overflow(total, file.size, &total)) {
+      return "the sizes of the files to download add up to more than a 64-bit count";
+    }
+  }
+  downloadFiles.totalSize = total;
+  return {};
+}
+
 void DownloadFilesHandler::Update(versioning::DownloadFiles& downloadFiles) {
   if (downloadFiles.status() != versioning::OperationStatus::Processing) return;
+  // A refused list stays refused: a retry has nothing it could fetch.
+  if (!refusal_.empty()) {
+    downloadFiles.updated = nullptr;
+    downloadFiles.Finish(refusal_);
+    return;
+  }
   if (progressing_.empty()) {
     downloadFiles.updated = nullptr;
     downloadFiles.Finish(errors_.empty() ? std::string() : std::string("部分文件下载失败。"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "resources/IDownloadFilesHandler.h"
@@ -32,8 +33,12 @@ class DownloadFilesHandler : public IDownloadFilesHandler {
   // One error line per failed file, with its name and cause (the download's error: HTTP status,
   // size or hash mismatch with both values, or the connection error).
   static void LogFailure(const versioning::Download& download);
+  // Adds the files' sizes to the operation's total; the refusal text for a negative size or a
+  // total past the 64-bit range (the total is then left as it was).
+  static std::string CheckSizes(versioning::DownloadFiles& downloadFiles);
 
   Downloads progressing_;  // running or waiting
   Downloads downloaded_;   // ended: succeeded, failed or cancelled
   Downloads errors_;       // failed and not retried yet
+  std::string refusal_;    // why the file list was refused at start; empty when it was not
 };

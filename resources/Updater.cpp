@@ -93,6 +93,10 @@ versioning::VersionSettings Updater::VersionSettingsFor(const nlohmann::json& bu
       settings.download.lowSpeedBytesPerSecond =
           std::max(1L, download->value("stallBytesPerSecond", settings.download.lowSpeedBytesPerSecond));
       settings.download.lowSpeedSeconds = std::max(1L, download->value("stallSeconds", settings.download.lowSpeedSeconds));
+      settings.download.minMeanBytesPerSecond =
+          std::max(1L, download->value("minMeanBytesPerSecond", settings.download.minMeanBytesPerSecond));
+      settings.download.deadlineGraceSeconds =
+          std::max(0L, download->value("deadlineGraceSeconds", settings.download.deadlineGraceSeconds));
       settings.maxVersionListBytes = download->value("maxVersionListBytes", settings.maxVersionListBytes);
       settings.maxSignatureBytes = download->value("maxSignatureBytes", settings.maxSignatureBytes);
     } catch (const nlohmann::json::exception& error) {
@@ -288,6 +292,9 @@ engine::Routine Updater::ClearingHistory() {
   // per frame. A download that just ended may still be winding down in its worker.
   for (int frame = 0; frame < kClearingWaitFrames && Versions().downloads().isDownloading(); ++frame)
     co_await engine::NextFrame();
+  // It becomes the fallback before the files of the one before it go.
+  if (engine::Status recorded = Versions().RecordCompleteVersion(); !recorded)
+    Versions().LogWarning("Not recorded as complete: " + recorded.error());
   EnterStep(kClearingFrom, 1);
   auto clearing = Versions().ClearHistoryAsync();
   ShowProgress(clearing);
@@ -319,6 +326,8 @@ engine::Routine Updater::Downloading(std::shared_ptr<versioning::DownloadFiles> 
 }
 
 void Updater::CompleteRun() {
+  // A skipped or failed content download must not leave the run on bundles it cannot get.
+  Versions().FallBackWhenStranded();
   OnMessage("更新完成");
   OnProgress(1);
   running_ = false;

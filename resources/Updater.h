@@ -47,8 +47,8 @@ class Updater : public engine::Component, public IUpdater {
   // The version manager's settings for an app: folders from its information; from the build settings
   // the version list's public key ("versionListPublicKey", base64 of the raw Ed25519 key) and
   // "allowUnsignedContent" and "download": {"parallelism", "retries", "caFile",
-  // "connectTimeoutSeconds", "stallBytesPerSecond", "stallSeconds", "maxVersionListBytes",
-  // "maxSignatureBytes"}.
+  // "connectTimeoutSeconds", "stallBytesPerSecond", "stallSeconds", "minMeanBytesPerSecond",
+  // "deadlineGraceSeconds", "maxVersionListBytes", "maxSignatureBytes"}.
   static versioning::VersionSettings VersionSettingsFor(const nlohmann::json& build, const engine::AppInfo& app);
 
   versioning::VerifyMode verifyMode = versioning::VerifyMode::Size;

@@ -98,6 +98,7 @@ void Engine::Quit(int exitCode) {
 }
 
 void Engine::SetAppPaused(bool paused) {
+  appPaused_ = paused;
   for (size_t i = 0; i < components_.size(); ++i)
     if (Component* c = components_[i].get(); c && c->isActiveAndEnabled()) Guarded([&] { c->OnAppPause(paused); });
 }

@@ -78,6 +78,8 @@ class Engine {
 
   void SetAppPaused(bool paused);
   void SetAppFocused(bool focused);
+  // Paused: the app's window is minimised or hidden (the frames go on, at a low rate).
+  bool appPaused() const { return appPaused_; }
 
   // Destruction takes effect at the end of the current frame.
   void Destroy(SceneObject& object);
@@ -106,6 +108,7 @@ class Engine {
   void ProcessDestroyed();
 
   std::unique_ptr<Clock> clock_;
+  bool appPaused_ = false;
   double startTime_;
   FrameTime time_;
   EngineLog log_;

@@ -250,10 +250,13 @@ void DisplayWindow::Handle(const SDL_Event& event) {
           break;
         }
         case SDL_WINDOWEVENT_MINIMIZED:
-          engine_.SetAppPaused(true);
+        case SDL_WINDOWEVENT_HIDDEN:
+          if (!engine_.appPaused()) engine_.SetAppPaused(true);
           break;
         case SDL_WINDOWEVENT_RESTORED:
-          engine_.SetAppPaused(false);
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          if (engine_.appPaused()) engine_.SetAppPaused(false);
           break;
         default:
           break;
@@ -334,6 +337,7 @@ void DisplayWindow::Announce() {
 
 void DisplayWindow::Present() {
   if (!announced_) Announce();
+  if (engine_.appPaused()) return;  // nothing to show while minimised or hidden
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   if (const ImDrawData* data = gui_.drawData()) guiRenderer_->Render(*data);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/ChildProcess.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 using app_test::ChildProcess;
@@ -48,17 +49,8 @@ std::vector<fs::path> LogFiles(const fs::path& root) {
 
 class AppEndToEndTest : public ::testing::Test {
  protected:
-  AppEndToEndTest() {
-    static int counter = 0;
-    folder = fs::path(VESPER_BUILD_DIR) / "test-tmp" /
-             ("app-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-  }
-  ~AppEndToEndTest() override {
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-  }
+  testing_support::TempFolder temp{"app"};
+  const fs::path folder = temp.path();
 
   std::unique_ptr<ChildProcess> Start(const std::string& program, const std::vector<std::string>& arguments) {
     return std::make_unique<ChildProcess>(program, arguments, closedPort);
@@ -85,7 +77,6 @@ class AppEndToEndTest : public ::testing::Test {
     return file;
   }
 
-  fs::path folder;
   int closedPort = ClosedLoopbackPort();
   std::unique_ptr<ChildProcess> devserver;
 };
@@ -125,7 +116,7 @@ TEST_F(AppEndToEndTest, ReachesTheResourceUpdateWithTheConfiguredServerAndLogsIt
   ASSERT_EQ(devserver->Stop(), 0);
   auto lines = Lines(devserver->out);
   ASSERT_GE(lines.size(), 4u) << devserver->out;
-  EXPECT_EQ(lines[1], "POST /version/get 503 0");
+  EXPECT_EQ(lines[1], "POST /version/get 503 0 fault=/version/get");
   EXPECT_EQ(lines[2].rfind("POST /version/get 200 ", 0), 0u) << lines[2];
   // The list and its signature, fetched side by side.
   EXPECT_TRUE(std::any_of(lines.begin() + 3, lines.end(), [](const std::string& line) {
@@ -217,6 +208,48 @@ TEST_F(AppEndToEndTest, AnUnusableDataFolderIsOneClearErrorBeforeTheLaunch) {
     EXPECT_FALSE(Contains(app->out, "launch state")) << app->out;
     EXPECT_FALSE(Contains(app->out, "%")) << app->out;  // no progress: no launch step ran
   }
+}
+
+TEST_F(AppEndToEndTest, AnUnknownSceneOrLaunchStateListsTheValidNames) {
+  const fs::path data = folder / "data";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;
+  } cases[] = {
+      {{"--until-state", "Lobby"},
+       "vesper: --until-state takes a launch state (GetResAddr, UpdateResourceFromNet, CheckExtractResource, "
+       "InitHotFix, InitConfig, InitHall, StartGame, None), not \"Lobby\"\n"},
+      {{"--scene", "Nowhere"},
+       "vesper: cannot load the Nowhere scene: the package has no such scene (its scenes: Benchmark, CardTable, "
+       "Launch)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::vector<std::string> args{"--headless", "--offline", "--data-dir", data.string(), "--package-dir",
+                                  kPackage.string()};
+    args.insert(args.end(), c.arguments.begin(), c.arguments.end());
+    auto app = Start(kVesper, args);
+    EXPECT_EQ(app->Wait(), 2);
+    EXPECT_EQ(app->err, c.message);
+  }
+}
+
+// Error lines follow each other without blank lines between them, and a scene without Main
+// says so in the closing line instead of naming a launch state.
+TEST_F(AppEndToEndTest, ErrorLinesAreNotSpacedAndARunWithoutMainSaysSo) {
+  const fs::path data = folder / "data";
+  auto launch = Start(kVesper, {"--headless", "--offline", "--data-dir", data.string(), "--package-dir",
+                                kPackage.string(), "--frames", "3", "--config", SettingsFile({{"logCulture", 5}}).string()});
+  ASSERT_EQ(launch->Wait(), 0) << launch->err;
+  ASSERT_TRUE(Contains(launch->err, "[Warning] Unknown logCulture")) << launch->err;
+  EXPECT_FALSE(Contains(launch->err, "\n\n")) << launch->err;
+  EXPECT_NE(launch->err.front(), '\n') << launch->err;
+
+  auto table = Start(kVesper, {"--headless", "--offline", "--data-dir", data.string(), "--package-dir",
+                               kPackage.string(), "--scene", "Benchmark", "--frames", "3"});
+  ASSERT_EQ(table->Wait(), 0) << table->err;
+  EXPECT_TRUE(Contains(table->out, "vesper: stopped after 3 frames; the scene Benchmark has no Main, so no launch ran\n"))
+      << table->out;
 }
 
 TEST_F(AppEndToEndTest, HelpPrintsTheUsage) {

@@ -22,6 +22,7 @@
 
 #include "app/ChildProcess.h"
 #include "support/RandomBytes.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 using app_test::ChildProcess;
@@ -55,15 +56,9 @@ std::vector<std::string> TemporaryFiles(const fs::path& root) {
 
 class UpdateKillTest : public ::testing::Test {
  protected:
-  UpdateKillTest() {
-    folder = fs::path(VESPER_BUILD_DIR) / "test-tmp" / ("kill-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-  }
   ~UpdateKillTest() override {
     if (devserver) devserver->Stop();
-    std::error_code ec;
-    if (!HasFailure()) fs::remove_all(folder, ec);
+    if (HasFailure()) temp.Keep();
   }
 
   // The built-in content with `changes` (path → bytes), packed as `version` into folder/NAME.
@@ -107,6 +102,26 @@ class UpdateKillTest : public ::testing::Test {
     served = content / "Android";
   }
 
+  // The devserver's access lines that arrived since the last call.
+  std::vector<std::string> AccessLines() {
+    std::vector<std::string> lines;
+    for (std::string line = devserver->ReadLine(std::chrono::milliseconds(200)); !line.empty();
+         line = devserver->ReadLine(std::chrono::milliseconds(200)))
+      lines.push_back(line);
+    return lines;
+  }
+
+  // Every bundle request since the last call went through the throttle; returns how many came.
+  int ExpectBundlesThrottled() {
+    int bundles = 0;
+    for (const auto& line : AccessLines()) {
+      if (line.find(".bundle ") == std::string::npos) continue;
+      ++bundles;
+      EXPECT_NE(line.find(" fault=/Android/*.bundle"), std::string::npos) << "not throttled: " << line;
+    }
+    return bundles;
+  }
+
   std::unique_ptr<ChildProcess> StartApp(const fs::path& data, const std::string& killAt = {}) {
     if (!killAt.empty()) ::setenv("VESPER_KILL_AT", killAt.c_str(), 1);
     auto app = std::make_unique<ChildProcess>(
@@ -130,13 +145,15 @@ class UpdateKillTest : public ::testing::Test {
   // bytes, and its list; nothing temporary is left anywhere.
   void ExpectInstalled(const fs::path& data) {
     const fs::path dlc = data / "persistent" / "DLC";
-    std::set<std::string> expected = {"versions.json"};
+    // The list, and the record of the complete version (this one, the fallback from now on).
+    std::set<std::string> expected = {"versions.json", "versions.complete.json"};
     const auto packaged = FilesIn(kPackage / "Android");
     for (const auto& name : FilesIn(served))
       if (!packaged.count(name) && name != "versions.json.sig") expected.insert(name);
     EXPECT_EQ(FilesIn(dlc), expected);
     for (const auto& name : expected)
-      EXPECT_TRUE(ReadFile(dlc / name) == ReadFile(served / name)) << name << " differs from the server's";
+      if (name != "versions.complete.json")
+        EXPECT_TRUE(ReadFile(dlc / name) == ReadFile(served / name)) << name << " differs from the server's";
     EXPECT_EQ(TemporaryFiles(data), std::vector<std::string>{});
   }
 
@@ -167,6 +184,8 @@ class UpdateKillTest : public ::testing::Test {
     RunToTheEnd(clean);
     updateDuration = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
     ExpectInstalled(clean);
+    // The four changed bundles came through the throttle, so that the kills fall within transfers.
+    EXPECT_GE(ExpectBundlesThrottled(), 4);
     WriteFile(folder / "duration", std::to_string(updateDuration.count()));
   }
 
@@ -211,7 +230,8 @@ class UpdateKillTest : public ::testing::Test {
     return killed;
   }
 
-  fs::path folder;
+  testing_support::TempFolder temp{"kill"};
+  const fs::path folder = temp.path();
   fs::path device;
   std::chrono::microseconds updateDuration{};
   int closedPort = app_test::ClosedLoopbackPort();

@@ -52,7 +52,7 @@ class AssetBundleTest : public ::testing::Test {
     return bundle;
   }
 
-  AssetsTempDir dir_;
+  testing_support::TempFolder dir_;
   std::filesystem::path file_ = dir_ / "content.bundle";
 };
 

@@ -50,7 +50,7 @@ class AsyncLoadTest : public ::testing::Test {
     return request->bundle();
   }
 
-  AssetsTempDir dir_;
+  testing_support::TempFolder dir_;
   std::filesystem::path file_ = dir_ / "data.bundle";
 };
 

@@ -14,7 +14,7 @@
 namespace {
 
 struct BuiltInResourcesTest : ::testing::Test {
-  AssetsTempDir package;
+  testing_support::TempFolder package;
   testing_support::EngineFixture fixture;
   std::vector<std::string> errors;
 

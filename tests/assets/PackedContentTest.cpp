@@ -14,7 +14,7 @@
 using namespace engine;
 
 TEST(PackedContent, EveryManifestAssetLoadsFromItsBundle) {
-  AssetsTempDir dir;
+  testing_support::TempFolder dir;
   auto put = [&](const std::string& path, const engine::Bytes& bytes) {
     ASSERT_TRUE(engine::WriteFileAtomically(dir / ("assets/" + path), bytes));
   };

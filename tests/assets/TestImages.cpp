@@ -32,16 +32,3 @@ std::vector<std::uint8_t> EncodeJpeg(int width, int height, std::uint32_t rgb) {
   stbi_write_jpg_to_func(Append, &out, width, height, 3, pixels.data(), 95);
   return out;
 }
-
-AssetsTempDir::AssetsTempDir() {
-  static std::atomic<int> counter{0};
-  path_ = std::filesystem::path(VESPER_BUILD_DIR) / "test-tmp" /
-          ("assets-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-  std::filesystem::remove_all(path_);
-  std::filesystem::create_directories(path_);
-}
-
-AssetsTempDir::~AssetsTempDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}

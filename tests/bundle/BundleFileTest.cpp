@@ -4,7 +4,7 @@
 
 #include "engine/bundle/BundleReader.h"
 #include "engine/bundle/BundleWriter.h"
-#include "format/TempDir.h"
+#include "support/TempFolder.h"
 
 using namespace engine;
 
@@ -27,7 +27,7 @@ void PutU64At(const std::filesystem::path& file, std::uint64_t position, std::ui
 }  // namespace
 
 TEST(BundleFile, RoundTripsEntriesSortedByPathAfterALeadingBlock) {
-  TempDir dir;
+  testing_support::TempFolder dir;
   ASSERT_TRUE(WriteFileAtomically(dir / "source.png", std::string_view("\x89PNG fake image")));
   BundleWriter writer;
   writer.SetLeadingBlock(Bytes(13, 0xAB));
@@ -51,7 +51,7 @@ TEST(BundleFile, RoundTripsEntriesSortedByPathAfterALeadingBlock) {
 }
 
 TEST(BundleFile, SameContentGivesSameBytesWhateverTheAddOrder) {
-  TempDir dir;
+  testing_support::TempFolder dir;
   BundleWriter first, second;
   ASSERT_TRUE(first.AddBytes("b", EntryType::RawBytes, BytesOf("2")));
   ASSERT_TRUE(first.AddBytes("a", EntryType::Scene, BytesOf("1")));
@@ -63,7 +63,7 @@ TEST(BundleFile, SameContentGivesSameBytesWhateverTheAddOrder) {
 }
 
 TEST(BundleFile, OpensABundleEmbeddedInsideAnotherFile) {
-  TempDir dir;
+  testing_support::TempFolder dir;
   BundleWriter writer;
   ASSERT_TRUE(writer.AddBytes("x", EntryType::RawBytes, BytesOf("payload")));
   ASSERT_TRUE(writer.Write(dir / "b"));
@@ -91,7 +91,7 @@ TEST(BundleFile, WriterRejectsBadPaths) {
 
 // Damaged files and wrong offsets must fail to open rather than yield bad entries.
 TEST(BundleFile, RefusesDamagedFilesAndWrongOffsets) {
-  TempDir dir;
+  testing_support::TempFolder dir;
   BundleWriter writer;
   writer.SetLeadingBlock(Bytes(8, 0));
   ASSERT_TRUE(writer.AddBytes("Assets/one", EntryType::RawBytes, BytesOf("0123456789")));
@@ -140,7 +140,7 @@ TEST(BundleFile, RefusesDamagedFilesAndWrongOffsets) {
 }
 
 TEST(BundleFile, CopiesLargeFileEntriesIntact) {
-  TempDir dir;
+  testing_support::TempFolder dir;
   Bytes big(5 * 1024 * 1024 + 3);
   for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<std::uint8_t>(i ^ (i >> 11));
   ASSERT_TRUE(WriteFileAtomically(dir / "big.bin", big));

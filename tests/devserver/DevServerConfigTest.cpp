@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "devserver/TestFolder.h"
+#include "support/TempFolder.h"
 #include "tools/devserver/DevServer.h"
 
 namespace devserver {
@@ -90,7 +90,7 @@ TEST(DevServerConfigTest, FailsToStartOnABusyPortOrMissingFolder) {
 }
 
 TEST(DevServerConfigTest, LoadsTheSettingsFile) {
-  TestFolder folder("devserver");
+  testing_support::TempFolder folder("devserver");
   folder.Write("config.json", R"({
         "host": "127.0.0.1", "port": 9123, "content": "www",
         "version": {"ver": "7", "url": "{base_url}/"},
@@ -134,7 +134,7 @@ TEST(DevServerConfigTest, NamesTheProblemOfABadSettingsFile) {
       {R"({"faults": [{"path": "/a", "dela_ms": 5}]})", "unknown key \"dela_ms\" in a fault"},
       {R"({"version": "1"})", "\"version\" must be a JSON object"},
   };
-  TestFolder folder("devserver");
+  testing_support::TempFolder folder("devserver");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     folder.Write("bad.json", c.text);

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include "devserver/TestFolder.h"
+#include "support/RandomBytes.h"
+#include "support/TempFolder.h"
 #include "tools/devserver/DevServer.h"
 
 namespace devserver {
@@ -12,7 +13,7 @@ namespace {
 class DevServerContentTest : public testing::Test {
  protected:
   void SetUp() override {
-    data_ = TestFolder::PatternBytes(1000);
+    data_ = testing_support::PatternBytes(1000);
     folder_.Write("content/Android/data.bin", data_);
     folder_.Write("content/Android/versions.json", "{\"v\":1}");
     folder_.Write("content/empty.txt", "");
@@ -34,7 +35,7 @@ class DevServerContentTest : public testing::Test {
     return client;
   }
 
-  TestFolder folder_{"devserver"};
+  testing_support::TempFolder folder_{"devserver"};
   std::string data_;
   std::unique_ptr<DevServer> server_;
 };

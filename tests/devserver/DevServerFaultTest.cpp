@@ -6,8 +6,10 @@
 #include <chrono>
 #include <thread>
 
-#include "devserver/TestFolder.h"
+#include "support/RandomBytes.h"
+#include "support/TempFolder.h"
 #include "tools/devserver/DevServer.h"
+#include "tools/devserver/FaultInjector.h"
 
 namespace devserver {
 namespace {
@@ -17,7 +19,7 @@ using namespace std::chrono_literals;
 class DevServerFaultTest : public testing::Test {
  protected:
   void SetUp() override {
-    data_ = TestFolder::PatternBytes(200000);
+    data_ = testing_support::PatternBytes(200000);
     folder_.Write("content/Android/a.bundle", data_);
     DevServerSettings settings;
     settings.contentDir = folder_ / "content";
@@ -30,7 +32,7 @@ class DevServerFaultTest : public testing::Test {
     return client.Get(path);
   }
 
-  TestFolder folder_{"devserver"};
+  testing_support::TempFolder folder_{"devserver"};
   std::string data_;
   std::unique_ptr<DevServer> server_;
 };
@@ -100,6 +102,64 @@ TEST_F(DevServerFaultTest, ThrottlesTheBody) {
   ASSERT_TRUE(got);
   EXPECT_EQ(got->body, data_);
   EXPECT_GE(std::chrono::steady_clock::now() - start, 450ms);
+}
+
+// Fault paths are globs over the whole request path.
+TEST(FaultPathGlob, MatchesLikeAShellGlobWithSegmentBoundStars) {
+  struct Case {
+    const char* pattern;
+    const char* path;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"/Android/*.bundle", "/Android/ui_0a1b.bundle", true},
+      {"/Android/*.bundle", "/Android/versions.json", false},
+      {"/Android/*.bundle", "/Android/sub/ui.bundle", false},  // '*' stays within a segment
+      {"/Android/*.bundle", "/Android/ui.bundle.tmp", false},  // the whole path must match
+      {"/Android/*", "/Android/a.bundle", true},
+      {"/Android/*", "/Android/", true},
+      {"/Android/*", "/Androidx/a.bundle", false},
+      {"/**.json", "/Android/deep/base.json", true},
+      {"/Android/**", "/Android/sub/ui.bundle", true},
+      {"/*/ui.bundle", "/Android/ui.bundle", true},
+      {"/*/ui.bundle", "/a/b/ui.bundle", false},
+      {"/**/ui.bundle", "/a/b/ui.bundle", true},
+      {"/*a*b*c", "/xaybzc", true},
+      {"/*a*b*c", "/xaybz/c", false},
+      {"/Android/ui?.bundle", "/Android/ui2.bundle", true},
+      {"/Android/ui?.bundle", "/Android/ui.bundle", false},
+      {"/a?b", "/a/b", false},
+      {"/Android/[cu]*.bundle", "/Android/config.bundle", true},
+      {"/Android/[cu]*.bundle", "/Android/table.bundle", false},
+      {"/Android/[!cu]*.bundle", "/Android/table.bundle", true},
+      {"/v[0-9]", "/v7", true},
+      {"/v[0-9]", "/vx", false},
+      {"/a[/]b", "/a/b", false},
+      {"/star\\*", "/star*", true},
+      {"/star\\*", "/starry", false},
+      {"/open[bracket", "/open[bracket", true},
+      {"/version/get", "/version/get", true},
+      {"/version/get", "/version/get2", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FaultInjector::Matches(c.pattern, c.path), c.matches) << c.pattern << " vs " << c.path;
+}
+
+TEST_F(DevServerFaultTest, AStarInTheMiddleOfAPathAppliesTheFaultAndTheRecordNamesIt) {
+  folder_.Write("content/Android/versions.json", "{}");
+  Fault fault;
+  fault.status = 503;
+  server_->AddFault("/Android/*.bundle", fault);
+  auto bundle = Get("/Android/a.bundle");
+  auto list = Get("/Android/versions.json");
+  ASSERT_TRUE(bundle && list);
+  EXPECT_EQ(bundle->status, 503);
+  EXPECT_EQ(list->status, 200);
+  const auto records = server_->Requests();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].fault, "/Android/*.bundle");
+  EXPECT_EQ(DevServer::FormatAccessLine(records[0]), "GET /Android/a.bundle 503 0 fault=/Android/*.bundle");
+  EXPECT_EQ(records[1].fault, "");
 }
 
 // The server keeps what clients send only up to its cap.

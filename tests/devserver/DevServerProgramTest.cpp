@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "devserver/TestFolder.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -104,7 +104,7 @@ class RunningProgram {
 int PortOf(const std::string& baseUrl) { return std::stoi(baseUrl.substr(baseUrl.rfind(':') + 1)); }
 
 TEST(DevServerProgramTest, PrintsItsAddressLogsRequestsAndExitsOnSignals) {
-  TestFolder folder("devserver");
+  testing_support::TempFolder folder("devserver");
   folder.Write("content/Android/versions.json", "{\"a\":1}");
   folder.Write("config.json", R"({"version": {"ver": "5", "url": "{base_url}/"},
                                     "faults": [{"path": "/Android/versions.json", "status": 503, "times": 1}]})");
@@ -119,7 +119,7 @@ TEST(DevServerProgramTest, PrintsItsAddressLogsRequestsAndExitsOnSignals) {
     auto first = client.Get("/Android/versions.json");
     ASSERT_TRUE(first);
     EXPECT_EQ(first->status, 503);
-    EXPECT_EQ(program.ReadLine(), "GET /Android/versions.json 503 0");
+    EXPECT_EQ(program.ReadLine(), "GET /Android/versions.json 503 0 fault=/Android/versions.json");
     auto second = client.Get("/Android/versions.json");
     ASSERT_TRUE(second);
     EXPECT_EQ(second->body, "{\"a\":1}");
@@ -133,7 +133,7 @@ TEST(DevServerProgramTest, PrintsItsAddressLogsRequestsAndExitsOnSignals) {
 }
 
 TEST(DevServerProgramTest, RejectsABadConfigurationOrCommandLine) {
-  TestFolder folder("devserver");
+  testing_support::TempFolder folder("devserver");
   folder.Write("bad.json", R"({"prot": 1})");
   RunningProgram badConfig({"--port", "0", "--config", (folder / "bad.json").string()});
   EXPECT_EQ(badConfig.Wait(), 2);

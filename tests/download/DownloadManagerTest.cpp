@@ -13,6 +13,7 @@
 #include "versioning/download/DownloadManager.h"
 #include "versioning/download/DownloadTransfer.h"
 #include "versioning/format/ContentHash.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 using devserver::DevServer;
@@ -53,18 +54,12 @@ void WaitIdle(const DownloadManager& manager) {
 class DownloadManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string label = std::string(test->test_suite_name()) + "-" + test->name();
-    std::replace(label.begin(), label.end(), '/', '_');
-    dir_ = fs::temp_directory_path() / ("vesper-download-" + std::to_string(::getpid()) + "-" + label);
-    fs::remove_all(dir_);
     fs::create_directories(dir_ / "content");
     server_ = std::make_unique<DevServer>(devserver::DevServerSettings{.contentDir = dir_ / "content"});
     ASSERT_TRUE(server_->Start()) << server_->LastError();
   }
   void TearDown() override {
     server_->Stop();
-    fs::remove_all(dir_);
   }
 
   // Puts a file on the server and describes it with its size (and hash when asked).
@@ -96,7 +91,8 @@ class DownloadManagerTest : public ::testing::Test {
     EXPECT_FALSE(fs::exists(info.savePath + ".tmp")) << name;
   }
 
-  fs::path dir_;
+  testing_support::TempFolder temp_{"download"};
+  const fs::path dir_ = temp_.path();
   std::unique_ptr<DevServer> server_;
   std::map<std::string, std::string> contents_;
 };
@@ -397,6 +393,70 @@ TEST_F(DownloadManagerTest, AStalledDownloadFailsAndItsRetryFetchesTheFile) {
   ASSERT_TRUE(WaitDone(*download));
   EXPECT_EQ(download->status(), DownloadStatus::Success) << download->error();
   ExpectInPlace(info, "drip.bin");
+}
+
+// A server just above the stall floor must not hold a download for hours either: past the
+// deadline from its size and the minimum mean rate it fails, and its retry resumes it.
+TEST_F(DownloadManagerTest, ADownloadSlowerThanTheMeanRateFailsAtItsDeadlineAndItsRetryResumes) {
+  const DownloadInfo info = Serve("slow.bin", 3'000);
+  AddFault("slow.bin", Fault{.bytesPerSecond = 600, .times = 1});  // 5 s for the file
+  DownloadManager manager(DownloadSettings{.maxRetries = 0,
+                                           .lowSpeedBytesPerSecond = 100,
+                                           .lowSpeedSeconds = 20,
+                                           .minMeanBytesPerSecond = 2'000,  // 1.5 s for the file
+                                           .deadlineGraceSeconds = 0});
+  const auto started = std::chrono::steady_clock::now();
+  auto download = manager.DownloadAsync(info);
+  ASSERT_TRUE(WaitDone(*download, 20s));
+  EXPECT_EQ(download->status(), DownloadStatus::Failed);
+  EXPECT_NE(download->error().find("too slow"), std::string::npos) << download->error();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 4s);
+  const int64_t partial = static_cast<int64_t>(fs::file_size(info.savePath + ".tmp"));
+  EXPECT_GT(partial, 0);
+
+  manager.Retry(download);
+  ASSERT_TRUE(WaitDone(*download));
+  EXPECT_EQ(download->status(), DownloadStatus::Success) << download->error();
+  ExpectInPlace(info, "slow.bin");
+  ASSERT_EQ(Requests("slow.bin").size(), 2u);
+  EXPECT_EQ(Requests("slow.bin")[1].range, "bytes=" + std::to_string(partial) + "-");
+}
+
+// An answer announcing more bytes than the file may have is refused from its headers: not a
+// byte of it is counted or written (a drip server would otherwise fill the cap on every retry).
+TEST_F(DownloadManagerTest, AnAnnouncedLengthAboveTheExpectedSizeOrTheCapIsRefusedBeforeWriting) {
+  struct Case {
+    const char* name;
+    int64_t size, maxSize;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"above the expected size", 5'000, 0, "more than the expected 5000"},
+      {"above the cap of a file of unknown size", 0, 5'000, "more than 5000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DownloadInfo info = Serve("big.bin", 40'000);
+    info.size = c.size;
+    info.maxSize = c.maxSize;
+    server_->ClearFaults();
+    AddFault("big.bin", Fault{.bytesPerSecond = 4'000});  // 10 s to send it all
+    DownloadManager manager(DownloadSettings{.maxRetries = 0});
+    auto download = manager.DownloadAsync(info);
+    int64_t mostCounted = 0;
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!download->isDone() && std::chrono::steady_clock::now() < deadline) {
+      mostCounted = std::max(mostCounted, download->downloadedBytes());
+      std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_TRUE(download->isDone());
+    EXPECT_EQ(download->status(), DownloadStatus::Failed);
+    EXPECT_NE(download->error().find(c.error), std::string::npos) << download->error();
+    EXPECT_NE(download->error().find("announces 40000"), std::string::npos) << download->error();
+    EXPECT_EQ(mostCounted, 0);
+    EXPECT_FALSE(fs::exists(info.savePath + ".tmp"));
+    EXPECT_FALSE(fs::exists(info.savePath));
+  }
 }
 
 // An https address must not be redirected to plain http; https to https is followed.

@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "TempDir.h"
+#include "support/TempFolder.h"
 #include "engine/bundle/FileBytes.h"
 #include "versioning/format/ContentHash.h"
 
@@ -20,7 +20,7 @@ TEST(ContentHash, IsLowerCaseSha256Hex) {
 }
 
 TEST(ContentHash, PiecewiseAndFileHashesEqualTheWholeBufferHash) {
-  TempDir dir;
+  testing_support::TempFolder dir;
   Bytes bytes(3 * 1024 * 1024 + 17);
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 31 + (i >> 9));
   ASSERT_TRUE(WriteFileAtomically(dir / "big.bin", bytes));
@@ -37,7 +37,7 @@ TEST(ContentHash, PiecewiseAndFileHashesEqualTheWholeBufferHash) {
 }
 
 TEST(ContentHash, FileMatchesChecksSizeAndOptionallyHash) {
-  TempDir dir;
+  testing_support::TempFolder dir;
   ASSERT_TRUE(WriteFileAtomically(dir / "f", std::string_view("hello")));
   const std::string hash = HashText("hello");
   std::string upper = hash;

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "TempDir.h"
+#include "support/TempFolder.h"
 #include "engine/bundle/FileBytes.h"
 #include "versioning/format/ContentHash.h"
 #include "versioning/format/Manifest.h"
@@ -87,7 +87,7 @@ TEST(Manifest, RejectsInconsistentOrUnsafeContent) {
 }
 
 TEST(Manifest, ReadsFromFile) {
-  TempDir dir;
+  testing_support::TempFolder dir;
   ASSERT_TRUE(WriteFileAtomically(dir / "base.json", SerializeManifest(Sample())));
   auto m = ReadManifestFile(dir / "base.json");
   ASSERT_TRUE(m) << m.error();
@@ -128,7 +128,7 @@ TEST(ManifestTable, FindsEveryAssetOfALargeManifest) {
 }
 
 TEST(ManifestTable, AFileIsReadOnlyWhenItMatchesItsListEntry) {
-  TempDir dir;
+  testing_support::TempFolder dir;
   const std::string text = SerializeManifest(Sample());
   ASSERT_TRUE(WriteFileAtomically(dir / "base.json", text));
   const auto size = static_cast<std::int64_t>(text.size());
@@ -143,7 +143,7 @@ TEST(ManifestTable, AFileIsReadOnlyWhenItMatchesItsListEntry) {
 }
 
 TEST(ManifestTable, ItsCacheLoadsTheSameTableOnlyForTheSameJsonAndUndamaged) {
-  TempDir dir;
+  testing_support::TempFolder dir;
   const std::string text = SerializeManifest(Sample());
   auto table = ParseManifestTable(text);
   ASSERT_TRUE(table) << table.error();

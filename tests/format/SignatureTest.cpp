@@ -3,7 +3,7 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
-#include "TempDir.h"
+#include "support/TempFolder.h"
 #include "engine/bundle/FileBytes.h"
 #include "versioning/format/Signature.h"
 
@@ -80,7 +80,7 @@ TEST(Signature, BadKeysAndSignaturesGiveClearErrors) {
 }
 
 TEST(Signature, SignsAndVerifiesFilesWithADetachedSignatureFile) {
-  TempDir dir;
+  testing_support::TempFolder dir;
   auto keys = GenerateSigningKeyPair();
   ASSERT_TRUE(WriteFileAtomically(dir / "versions.json", std::string_view("{\"timestamp\":3}\n")));
   ASSERT_TRUE(SignFile(dir / "versions.json", keys->privateKeyPem));

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "TempDir.h"
+#include "support/TempFolder.h"
 #include "engine/bundle/FileBytes.h"
 #include "versioning/format/ContentHash.h"
 #include "versioning/format/VersionList.h"
@@ -91,7 +91,7 @@ TEST(VersionList, RejectsMalformedOrUnsafeLists) {
 }
 
 TEST(VersionList, ReadsFromFile) {
-  TempDir dir;
+  testing_support::TempFolder dir;
   ASSERT_TRUE(WriteFileAtomically(dir / "versions.json", SerializeVersionList(Sample())));
   auto read = ReadVersionListFile(dir / "versions.json");
   ASSERT_TRUE(read) << read.error();

@@ -18,6 +18,7 @@
 #include "jni/JavaRuntime.h"
 #include "jni/JavaStrings.h"
 #include "jni/JavaTypes.h"
+#include "support/TempFolder.h"
 
 using namespace javabridge;
 
@@ -259,7 +260,8 @@ TEST(JavaBridge, JavaHomeChoosesTheVmUnlessItHasNone) {
   const std::string saved = before ? before : "";
   unsetenv("JAVA_HOME");
   const std::string standard = DesktopJvmOptions::Defaults().javaHome;
-  const fs::path root = fs::path(VESPER_BUILD_DIR) / "test-tmp" / ("java-home-" + std::to_string(::getpid()));
+  const testing_support::TempFolder temp("java-home");
+  const fs::path& root = temp.path();
   fs::create_directories(root / "jdk/lib/server");
   std::ofstream(root / "jdk/lib/server/libjvm.so") << "";
   fs::create_directories(root / "jre-only/bin");
@@ -275,7 +277,6 @@ TEST(JavaBridge, JavaHomeChoosesTheVmUnlessItHasNone) {
     EXPECT_EQ(DesktopJvmOptions::FromSettings(nlohmann::json::parse(R"({"home":"/opt/jdk"})")).javaHome, "/opt/jdk");
   }
   before ? setenv("JAVA_HOME", saved.c_str(), 1) : unsetenv("JAVA_HOME");
-  fs::remove_all(root);
 }
 
 TEST(JavaBridge, TheDesktopVmRunsWithReducedSignalUseAndCannotBeReconfigured) {

@@ -86,6 +86,25 @@ TEST_F(GMTest, ATypedCommandGoesToTheModuleAndStaysInTheField) {
   EXPECT_EQ(Sent(), "add gold 100;add gold 100;") << "F12 sends too";
 }
 
+// F12 opens the field with the keyboard in it (no click), Enter sends, and a command of any length
+// arrives whole.
+TEST_F(GMTest, F12GivesTheFieldTheKeyboardAndEnterSendsACommandOfAnyLength) {
+  gm->enable = true;
+  PressF12();
+  ASSERT_TRUE(gm->fieldOpen());
+  std::string longCommand = "say ";
+  while (longCommand.size() < 3000) longCommand += "0123456789";
+  gui->input().TypeText(longCommand);
+  Frames(2);
+  EXPECT_EQ(gm->command(), longCommand);
+  gui->input().PressKey(engine::GuiKey::Enter);
+  Frames(1);
+  gui->input().ReleaseKey(engine::GuiKey::Enter);
+  Frames(2);
+  EXPECT_FALSE(gm->fieldOpen());
+  EXPECT_EQ(Sent(), longCommand + ";");
+}
+
 TEST(ShowFpsTest, ASteadySixtyFramesASecondReadsSixtyEachHalfSecond) {
   testing_support::EngineFixture f;
   auto& object = f.scene().CreateObject("fps");

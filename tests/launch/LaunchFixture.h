@@ -12,21 +12,19 @@
 #include "launch/Logger.h"
 #include "launch/Main.h"
 #include "versioning/manager/VersionManager.h"
+#include "support/TempFolder.h"
 
 namespace testing_support {
 
 // The app's launch scene from the assembled package, on a manual clock, with the data folder in a
 // fresh temporary directory and the version manager in offline mode (no content server).
 struct LaunchFixture : EngineFixture {
-  std::filesystem::path dataDir;
+  TempFolder temp{"launch"};
+  std::filesystem::path dataDir = temp.path();
   std::unique_ptr<versioning::VersionManager> versions;
   std::vector<std::pair<engine::LogType, std::string>> records;
 
   explicit LaunchFixture(nlohmann::json settingsOverrides = nlohmann::json::object(), bool versionsOffline = true) {
-    static int counter = 0;
-    dataDir = std::filesystem::temp_directory_path() /
-              ("vesper-launch-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(dataDir);
     Vesper::Logger::ResetForNewProcess();
     engine->app() = engine::AppInfo::UnderDataRoot(dataDir, VESPER_PACKAGE_DIR, "1.2.3");
     engine->localisation().LoadFile(std::filesystem::path(VESPER_PACKAGE_DIR) / "Localisation/zh-CN.json");
@@ -48,8 +46,6 @@ struct LaunchFixture : EngineFixture {
     engine.reset();
     Vesper::Logger::ResetForNewProcess();
     versions.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir, ec);
   }
 
   void LoadLaunchScene() {

@@ -16,7 +16,10 @@ class BenchmarkTest : public LoadingFixture {
  protected:
   Benchmark* bench = nullptr;
 
-  void Open(bool withContent = true) {
+  enum class Versions { Read, None, BeingRead };
+  void Open(bool withContent = true) { Open(withContent ? Versions::Read : Versions::None); }
+  void Open(Versions state) {
+    const bool withContent = state != Versions::None;
     const fs::path android = Pack({{"Assets/A/one.txt", "1"},
                                    {"Assets/A/two.txt", "22"},
                                    {"Assets/A/three.bytes", "333"},
@@ -25,9 +28,17 @@ class BenchmarkTest : public LoadingFixture {
                                       "builds": [{"name": "first", "version": "1.0.0", "bundles": ["a"]},
                                                  {"name": "second", "version": "1.0.0", "bundles": ["b"]}])");
     auto settings = Settings(withContent ? android : dir / "no-package");
-    settings.readManifestsOnWorker = false;
-    if (withContent) {
+    settings.readManifestsOnWorker = state == Versions::BeingRead;
+    if (state == Versions::Read) {
       Start(settings);
+    } else if (state == Versions::BeingRead) {
+      // The launch's initialisation is under way, its manifests on a worker, when the screen opens.
+      versions = std::make_unique<versioning::VersionManager>(settings);
+      scene().CreateObject("Updater").AddComponent<Updater>();
+      Bundle::Install(*versions);
+      versions->InitializeAsync();
+      Frame();
+      ASSERT_TRUE(versions->manifestsLoading());
     } else {
       versions = std::make_unique<versioning::VersionManager>(settings);
       scene().CreateObject("Updater").AddComponent<Updater>();
@@ -115,6 +126,27 @@ TEST_F(BenchmarkTest, AFilterMatchingNothingHidesEveryRowAndAnotherManifestReuse
   EXPECT_EQ(Shown()[0]->loadable, kept) << "the row keeps its load from before";
   ClickRow(*Shown()[0]);
   EXPECT_EQ(bench->loadsRunning(), 0u) << "so the new path is not loaded until UnloadAll";
+}
+
+TEST_F(BenchmarkTest, OpenedWhileTheVersionDataIsReadItWaitsForItAndListsTheRows) {
+  Open(Versions::BeingRead);
+  ASSERT_TRUE(RunUntil([&] { return !versions->manifestsLoading() && !versions->runningInitialization(); }));
+  Frames(2);
+  EXPECT_EQ(Shown().size(), 3u);
+  ASSERT_NE(bench->dropdown.get(), nullptr);
+  EXPECT_EQ(bench->dropdown->options.size(), 2u);
+}
+
+TEST_F(BenchmarkTest, AFilterMatchingNothingSaysNoMatch) {
+  Open();
+  engine::TextLabel* label = bench->noMatchLabel.get();
+  ASSERT_NE(label, nullptr);
+  EXPECT_FALSE(label->sceneObject().activeInHierarchy());
+  bench->inputField->set_text("nothing like this");
+  EXPECT_TRUE(label->sceneObject().activeInHierarchy());
+  EXPECT_EQ(label->text, "no match");
+  bench->inputField->set_text("two");
+  EXPECT_FALSE(label->sceneObject().activeInHierarchy());
 }
 
 TEST_F(BenchmarkTest, WithoutAManifestOnlyTheHiddenTemplateRowRemains) {

@@ -33,6 +33,7 @@
 #include "versioning/loading/AssetLoading.h"
 #include "versioning/manager/AssetAliases.h"
 #include "versioning/manager/VersionManager.h"
+#include "support/TempFolder.h"
 
 namespace testing_support {
 
@@ -42,17 +43,12 @@ using Files = std::map<std::string, std::string>;
 
 class LoadingFixture : public ::testing::Test, public EngineFixture {
  protected:
-  fs::path dir;
+  testing_support::TempFolder temp{"loading"};
+  const fs::path dir = temp.path();
   std::unique_ptr<versioning::VersionManager> versions;
   std::vector<std::string> logLines;  // "Type: message"
 
   void SetUp() override {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string label = std::string(test->test_suite_name()) + "-" + test->name();
-    std::replace(label.begin(), label.end(), '/', '_');
-    dir = fs::temp_directory_path() / ("vesper-loading-" + std::to_string(::getpid()) + "-" + label);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     engine->log().Subscribe([this](const std::string& message, const std::string&, engine::LogType type) {
       logLines.push_back(std::string(engine::LogTypeName(type)) + ": " + message);
     });
@@ -64,7 +60,6 @@ class LoadingFixture : public ::testing::Test, public EngineFixture {
     Bundle::AutoUpdate = true;
     Bundle::customLoader = nullptr;
     versioning::AssetAliases::ClearHooks();
-    fs::remove_all(dir);
   }
 
   // Packs `files` into dir/<label>/Android with vesper-pack; `bundles` is the description's

@@ -17,6 +17,7 @@
 #include "versioning/format/Manifest.h"
 #include "versioning/format/Signature.h"
 #include "versioning/format/VersionList.h"
+#include "support/TempFolder.h"
 
 using engine::BundleEntry;
 using engine::BundleReader;
@@ -40,11 +41,6 @@ struct PackRun {
 class PackTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static std::atomic<int> counter{0};
-    root_ = fs::path(VESPER_BUILD_DIR) / "test-tmp" /
-            ("pack-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(root_);
-    fs::create_directories(root_);
     MakeAssets(root_ / "assets");
     Write("builds.json", R"({
       "bundles": [
@@ -59,11 +55,6 @@ class PackTest : public ::testing::Test {
       ]
     })");
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-
   void Write(const std::string& relative, std::string_view text) {
     ASSERT_TRUE(WriteFileAtomically(root_ / relative, text));
   }
@@ -109,7 +100,8 @@ class PackTest : public ::testing::Test {
     return files;
   }
 
-  fs::path root_;
+  testing_support::TempFolder temp_{"pack"};
+  const fs::path root_ = temp_.path();
 };
 
 const Manifest& ManifestNamed(const std::vector<Manifest>& manifests, const std::string& name) {

@@ -7,13 +7,13 @@
 #include "jni/JavaClass.h"
 #include "jni/JavaMessageInbox.h"
 #include "platform/AndroidMessageDelivery.h"
-#include "platform/LogRecorder.h"
+#include "support/LogCapture.h"
 #include "platform/PlatformScript.h"
 
 namespace {
 
 using Msg = PlatformScript::PlatformMsg;
-using platform_tests::LogRecorder;
+using LogRecorder = testing_support::LogCapture;
 
 std::string Message(int id, const std::string& strings = R"("strParam1":"a","strParam2":"b","strParam3":"c")") {
   return R"({"iMsgId":)" + std::to_string(id) + R"(,"iPararm1":0,"iPararm2":0,"iPararm3":0,)" + strings + "}";

@@ -9,7 +9,7 @@
 #include "launch/Main.h"
 #include "platform/ArdentSDKManager.h"
 #include "platform/JavaCallRecord.h"
-#include "platform/LogRecorder.h"
+#include "support/LogCapture.h"
 #include "platform/SDKManager.h"
 #include "sdk/CrashReporter.h"
 #include "sdk/SharingComponent.h"
@@ -17,7 +17,7 @@
 
 namespace {
 
-using platform_tests::LogRecorder;
+using LogRecorder = testing_support::LogCapture;
 using platform_tests::TakeJavaCalls;
 using Vesper::ArdentSDKManager;
 using Vesper::Main;

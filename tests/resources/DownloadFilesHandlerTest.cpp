@@ -52,15 +52,34 @@ TEST_F(DownloadFilesHandlerTest, AnEmptyListSucceedsAtOnce) {
   EXPECT_EQ(server->TotalRequestCount(), 0u);
 }
 
-// Sizes come from the server: sums beyond the 64-bit range fail the operation instead of wrapping.
-TEST_F(DownloadFilesHandlerTest, SizesThatOverflowTheTotalFailTheOperationWithoutDownloading) {
-  auto a = ServeFile("a.bin", 30'000), b = ServeFile("b.bin", 40'000);
-  a.size = std::numeric_limits<int64_t>::max() - 10;
-  b.size = 20;
-  auto operation = versions->DownloadAsync({a, b});
-  EXPECT_EQ(operation->status(), OperationStatus::Failed);
-  EXPECT_NE(operation->error().find("64-bit"), std::string::npos) << operation->error();
-  EXPECT_EQ(server->TotalRequestCount(), 0u);
+// Sizes come from the server: a negative size or a sum beyond the 64-bit range fails the
+// operation instead of wrapping, and a retry of it fails the same way without a request
+// (there is nothing it could fetch).
+TEST_F(DownloadFilesHandlerTest, RefusedSizesFailTheOperationAndItsRetryWithoutDownloading) {
+  struct Case {
+    const char* name;
+    int64_t sizeA, sizeB;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"overflowing sum", std::numeric_limits<int64_t>::max() - 10, 20,
+       "the sizes of the files to download add up to more than a 64-bit count"},
+      {"negative size", 30'000, -5, "the size of b.bin is negative (-5 bytes)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto a = ServeFile("a.bin", 30'000), b = ServeFile("b.bin", 40'000);
+    a.size = c.sizeA;
+    b.size = c.sizeB;
+    auto operation = versions->DownloadAsync({a, b});
+    EXPECT_EQ(operation->status(), OperationStatus::Failed);
+    EXPECT_EQ(operation->error(), c.error);
+    operation->Retry();
+    ASSERT_TRUE(Pump(operation));
+    EXPECT_EQ(operation->status(), OperationStatus::Failed);
+    EXPECT_EQ(operation->error(), c.error);
+    EXPECT_EQ(server->TotalRequestCount(), 0u);
+  }
 }
 
 TEST_F(DownloadFilesHandlerTest, OneFailedFileFailsTheOperationAfterTheOthersEndAndRetryFetchesOnlyIt) {

@@ -12,6 +12,9 @@
 #include "resources/UpdateFixture.h"
 #include "support/RandomBytes.h"
 #include "versioning/PackedContent.h"
+#include "resources/Bundle.h"
+#include "versioning/loading/AssetLoadable.h"
+#include "versioning/loading/AssetLoading.h"
 #include "versioning/ops/DownloadFiles.h"
 
 namespace fs = std::filesystem;
@@ -121,15 +124,85 @@ class UpdateEndToEndTest : public ::testing::Test, public testing_support::Updat
   void ExpectUpdated(const std::string& version = "2.0.0") {
     std::set<std::string> expected = ChangedFiles();
     expected.insert("versions.json");
+    expected.insert("versions.complete.json");  // the complete version is the fallback now
     EXPECT_EQ(FilesIn(DownloadFolder()), expected);
     EXPECT_TRUE(ReadWholeFile(DownloadFolder() / "versions.json") ==
                 ReadWholeFile(dir / "server" / "Android" / "versions.json"));
     EXPECT_EQ(Versions().manifestsVersion(), version);
   }
 
+  // The bytes of an asset as the device's current version data loads them; the load error
+  // when it fails.
+  std::string LoadText(const std::string& path) {
+    auto asset = Bundle::Install(Versions()).LoadAsset(path, engine::AssetType::RawBytes);
+    if (!asset) return "(unknown asset)";
+    std::string text = asset->error().empty()
+                           ? std::string(reinterpret_cast<const char*>(asset->bytes().data()), asset->bytes().size())
+                           : "error: " + asset->error();
+    asset->Release();
+    for (int frame = 0; frame < 3; ++frame) Frame();  // the pump unloads it
+    return text;
+  }
+  std::map<std::string, std::string> V3() const {
+    return {{"Assets/Res/UI/Login.txt", "login v3"},
+            {"Assets/Res/UI/Background.bytes", Noise(300'000, 1)},
+            {"Assets/Res/Common/Strings.txt", "common strings"},
+            {"Assets/AssetPackage/HotFixDll/HotFix.dll.bytes", Noise(230'000, 4)}};
+  }
+
   std::string publicKey_;
   int completions = 0;
 };
+
+// A skipped content download leaves the device on v3's list without v3's bundles: a run that
+// cannot fetch them (no content address) runs the last complete version, v2, as a whole; a
+// run that can fetch them stays on v3 (bundles come on demand); the files of v2 stay until v3
+// is complete, and go then.
+TEST_F(UpdateEndToEndTest, ASkippedDownloadKeepsTheLastCompleteVersionForARunThatCannotFetch) {
+  StartRun();
+  AnswerSizeDialog(true);
+  ASSERT_TRUE(RunUntil([&] { return completions == 1; }));
+  ExpectUpdated();
+  const auto v2Files = FilesIn(DownloadFolder());
+
+  fs::remove_all(ServerFolder());
+  PackInto("3.0.0", 3000, V3(), dir / "server");
+  StartRun();
+  AnswerSizeDialog(false);
+  ASSERT_TRUE(RunUntil([&] { return completions == 2; }));
+  EXPECT_EQ(Versions().timestamp(), 3000);  // online: v3, its bundles fetched on demand
+  EXPECT_FALSE(Versions().IsContentComplete());
+  EXPECT_EQ(Versions().completeTimestamp(), 2000);
+  for (const auto& file : v2Files) EXPECT_TRUE(FilesIn(DownloadFolder()).count(file)) << file << " was cleared";
+
+  // Without a content address a missing bundle is nowhere: never a relative path.
+  Versions().set_downloadURL("");
+  const std::string nowhere = LoadText("Assets/Res/UI/Login.txt");
+  EXPECT_NE(nowhere.find("no content address"), std::string::npos) << nowhere;
+
+  // The next run cannot fetch: after the failed check it runs v2, and says so.
+  StartRun();
+  auto failed = WaitForDialog();
+  ASSERT_NE(failed, nullptr);
+  EXPECT_EQ(failed->content(), "更新版本信息失败，请检测网络链接后重试。");
+  failed->Close(false);
+  ASSERT_TRUE(RunUntil([&] { return completions == 3; }));
+  EXPECT_EQ(Versions().timestamp(), 2000);
+  EXPECT_EQ(Versions().manifestsVersion(), "2.0.0");
+  EXPECT_TRUE(LogContains("Running the last complete content 2.0.0 (list 2000) instead of content 3.0.0 (list 3000)"));
+  EXPECT_EQ(LoadText("Assets/Res/UI/Login.txt"), "login v2");
+  EXPECT_EQ(LoadText("Assets/AssetPackage/HotFixDll/HotFix.dll.bytes"), Noise(220'000, 3));
+
+  // With the address back, the run goes on with v3; once complete it is the fallback and v2's
+  // files go.
+  Versions().set_downloadURL(server->ContentUrl());
+  StartRun();
+  AnswerSizeDialog(true);
+  ASSERT_TRUE(RunUntil([&] { return completions == 4; }));
+  ExpectUpdated("3.0.0");
+  EXPECT_EQ(Versions().completeTimestamp(), 3000);
+  EXPECT_EQ(LoadText("Assets/Res/UI/Login.txt"), "login v3");
+}
 
 TEST_F(UpdateEndToEndTest, TheUpdateBringsTheDownloadFolderToTheServersVersion) {
   StartRun();

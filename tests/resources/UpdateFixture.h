@@ -24,6 +24,7 @@
 #include "tools/devserver/DevServer.h"
 #include "versioning/PackedContent.h"
 #include "versioning/manager/VersionManager.h"
+#include "support/TempFolder.h"
 
 namespace testing_support {
 
@@ -40,7 +41,8 @@ struct RecordingListener : IUpdater {
 
 class UpdateFixture : public EngineFixture {
  public:
-  std::filesystem::path dir;
+  testing_support::TempFolder temp{"update"};
+  const std::filesystem::path dir = temp.path();
   std::unique_ptr<devserver::DevServer> server;
   std::unique_ptr<versioning::VersionManager> versions;
   std::vector<std::string> logLines;  // every engine log record, "type: message"
@@ -48,11 +50,6 @@ class UpdateFixture : public EngineFixture {
   Updater* updater = nullptr;
 
   void Prepare() {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string label = std::string(test->test_suite_name()) + "-" + test->name();
-    std::replace(label.begin(), label.end(), '/', '_');
-    dir = std::filesystem::temp_directory_path() / ("vesper-update-" + std::to_string(::getpid()) + "-" + label);
-    std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "server");
     engine->log().Subscribe([this](const std::string& message, const std::string&, engine::LogType type) {
       logLines.push_back(std::string(engine::LogTypeName(type)) + ": " + message);
@@ -62,7 +59,6 @@ class UpdateFixture : public EngineFixture {
     engine.reset();  // components first: they use the manager while they shut down
     versions.reset();
     if (server) server->Stop();
-    std::filesystem::remove_all(dir);
   }
 
   void StartServer() {

@@ -13,6 +13,7 @@
 #include "versioning/manager/GetDownloadSize.h"
 #include "versioning/manager/InitializeVersions.h"
 #include "versioning/manager/VersionManager.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 using testing_support::ContentVersion;
@@ -26,11 +27,6 @@ namespace {
 class VersionManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string label = std::string(test->test_suite_name()) + "-" + test->name();
-    std::replace(label.begin(), label.end(), '/', '_');
-    dir_ = fs::temp_directory_path() / ("vesper-versions-" + std::to_string(::getpid()) + "-" + label);
-    fs::remove_all(dir_);
     v1_ = PackVersion(dir_ / "work", dir_ / "package", ContentVersion{});
     ContentVersion second;
     second.version = "2.0.0";
@@ -39,7 +35,6 @@ class VersionManagerTest : public ::testing::Test {
     second.files["Assets/AssetPackage/HotFixDll/HotFix.dll.bytes"] = std::string(4000, 'y');
     v2_ = PackVersion(dir_ / "work", dir_ / "server", second);
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   VersionSettings Settings(bool offline = false) {
     VersionSettings settings;
@@ -70,7 +65,8 @@ class VersionManagerTest : public ::testing::Test {
   }
   std::string V2ManifestFile() const { return v2_.versionList.data[0].file; }
 
-  fs::path dir_;
+  testing_support::TempFolder temp_{"versions"};
+  const fs::path dir_ = temp_.path();
   pack::PackResult v1_, v2_;
   std::vector<std::string> warnings_;
 };

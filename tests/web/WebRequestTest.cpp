@@ -7,7 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "devserver/TestFolder.h"
+#include "support/RandomBytes.h"
+#include "support/TempFolder.h"
 #include "engine/web/WebRequest.h"
 #include "engine/web/WebTransferWorker.h"
 #include "tools/devserver/DevServer.h"
@@ -22,7 +23,7 @@ using devserver::Fault;
 class WebRequestTest : public testing::Test {
  protected:
   void SetUp() override {
-    bundle_ = TestFolder::PatternBytes(300000);
+    bundle_ = testing_support::PatternBytes(300000);
     folder_.Write("content/Android/versions.json", "{\"bundles\":[]}");
     folder_.Write("content/Android/a.bundle", bundle_);
     devserver::DevServerSettings settings;
@@ -56,7 +57,7 @@ class WebRequestTest : public testing::Test {
     }
   }
 
-  TestFolder folder_{"web"};
+  testing_support::TempFolder folder_{"web"};
   std::string bundle_;
   std::unique_ptr<devserver::DevServer> server_;
 };
@@ -160,7 +161,7 @@ TEST_F(WebRequestTest, DownloadWritesTheFileAndNothingElse) {
   request.Send();
   WaitUntilDone(request);
   ASSERT_EQ(request.ErrorText(), "");
-  EXPECT_EQ(TestFolder::Read(file), bundle_);
+  EXPECT_EQ(testing_support::TempFolder::Read(file), bundle_);
   EXPECT_FALSE(std::filesystem::exists(WebRequest::PartialPath(file)));
   EXPECT_TRUE(request.BodyText().empty());  // the body went to the file
   EXPECT_EQ(request.ReceivedBytes(), bundle_.size());
@@ -185,7 +186,7 @@ TEST_F(WebRequestTest, BrokenFreshDownloadKeepsThePreviousFileAndNoPartial) {
   request.Send();
   WaitUntilDone(request);
   EXPECT_FALSE(request.ErrorText().empty());
-  EXPECT_EQ(TestFolder::Read(file), "previous version");
+  EXPECT_EQ(testing_support::TempFolder::Read(file), "previous version");
   EXPECT_FALSE(std::filesystem::exists(WebRequest::PartialPath(file)));
 }
 
@@ -198,14 +199,14 @@ TEST_F(WebRequestTest, BrokenDownloadResumesWithARangeRequest) {
   WaitUntilDone(first);
   EXPECT_FALSE(first.ErrorText().empty());
   EXPECT_FALSE(std::filesystem::exists(file));
-  EXPECT_EQ(TestFolder::Read(WebRequest::PartialPath(file)), bundle_.substr(0, 120000));
+  EXPECT_EQ(testing_support::TempFolder::Read(WebRequest::PartialPath(file)), bundle_.substr(0, 120000));
 
   WebRequest second = WebRequest::Download(Url("/Android/a.bundle"), file, WebRequest::DownloadMode::Resume);
   second.Send();
   WaitUntilDone(second);
   EXPECT_EQ(second.StatusCode(), 206);
   EXPECT_EQ(second.ErrorText(), "");
-  EXPECT_EQ(TestFolder::Read(file), bundle_);
+  EXPECT_EQ(testing_support::TempFolder::Read(file), bundle_);
   EXPECT_FALSE(std::filesystem::exists(WebRequest::PartialPath(file)));
 
   const auto records = server_->Requests();
@@ -227,7 +228,7 @@ TEST_F(WebRequestTest, ResumeRestartsWhenTheServerSendsTheWholeFile) {
   WaitUntilDone(request);
   EXPECT_EQ(request.StatusCode(), 200);
   EXPECT_EQ(request.ErrorText(), "");
-  EXPECT_EQ(TestFolder::Read(file), bundle_);
+  EXPECT_EQ(testing_support::TempFolder::Read(file), bundle_);
   EXPECT_EQ(server_->Requests().at(0).range, "bytes=11-");
 }
 
@@ -245,7 +246,7 @@ TEST_F(WebRequestTest, ResumeOfAPartialLongerThanTheFileStartsOverNextTime) {
   second.Send();
   WaitUntilDone(second);
   EXPECT_EQ(second.ErrorText(), "");
-  EXPECT_EQ(TestFolder::Read(file), bundle_);
+  EXPECT_EQ(testing_support::TempFolder::Read(file), bundle_);
 }
 
 TEST_F(WebRequestTest, DisposingAnInFlightRequestCancelsIt) {

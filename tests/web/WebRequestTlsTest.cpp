@@ -7,7 +7,7 @@
 #include <memory>
 #include <thread>
 
-#include "devserver/TestFolder.h"
+#include "support/TempFolder.h"
 #include "engine/web/WebRequest.h"
 #include "support/SelfSignedCertificate.h"
 #include "web/WebTestSupport.h"
@@ -18,7 +18,7 @@ namespace {
 using testing_support::WriteSelfSignedCertificate;
 
 TEST(WebRequestTlsTest, RefusesAServerWhoseCertificateIsNotTrusted) {
-  TestFolder folder("web-tls");
+  testing_support::TempFolder folder("web-tls");
   ASSERT_TRUE(WriteSelfSignedCertificate(folder / "cert.pem", folder / "key.pem"));
   httplib::SSLServer server((folder / "cert.pem").c_str(), (folder / "key.pem").c_str());
   ASSERT_TRUE(server.is_valid());

@@ -219,7 +219,8 @@ void DevServer::Impl::Route(const httplib::Request& request, httplib::Response& 
   const_cast<httplib::Request&>(request).ranges.clear();
   log.CountArrival(request.path);
 
-  const std::optional<Fault> fault = faults.Take(request.path);
+  std::string faultRule;
+  const std::optional<Fault> fault = faults.Take(request.path, &faultRule);
   if (fault && fault->delay.count() > 0) WaitUnlessStopping(fault->delay);
 
   Reply reply;
@@ -239,6 +240,7 @@ void DevServer::Impl::Route(const httplib::Request& request, httplib::Response& 
   record.target = request.target;
   record.range = request.get_header_value("Range");
   record.body = request.body;
+  record.fault = std::move(faultRule);
   Write(request, reply, response, record);
   log.Record(std::move(record));
 }
@@ -374,6 +376,7 @@ std::string DevServer::FormatAccessLine(const RequestRecord& record) {
   std::string line =
       record.method + " " + record.target + " " + std::to_string(record.status) + " " + std::to_string(record.bytes);
   if (!record.range.empty()) line += " range=" + record.range;
+  if (!record.fault.empty()) line += " fault=" + record.fault;
   // Client-sent text must not put control sequences on the operator's terminal.
   std::replace_if(
       line.begin(), line.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; }, '?');

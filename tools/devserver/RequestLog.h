@@ -19,6 +19,7 @@ struct RequestRecord {
   std::string body;    // the request body (the encoded form of a POST)
   int status = 0;
   std::uint64_t bytes = 0;  // body bytes sent (up to a dropped connection)
+  std::string fault;        // the path (glob) of the fault rule that applied, if any
 };
 
 // Requests counted when they arrive and recorded once answered, readable from any thread.

@@ -1,5 +1,7 @@
 #include "versioning/download/Download.h"
 
+#include "versioning/download/DownloadTransfer.h"
+
 namespace versioning {
 
 Download::Download(DownloadInfo info) : info_(std::move(info)) {}
@@ -19,8 +21,17 @@ void Download::Cancel(const std::string& error) {
   DownloadStatus current = status();
   while (!IsFinished(current)) {
     SetError(error);
-    if (status_.compare_exchange_weak(current, DownloadStatus::Canceled, std::memory_order_acq_rel)) return;
+    if (status_.compare_exchange_weak(current, DownloadStatus::Canceled, std::memory_order_acq_rel)) {
+      std::lock_guard lock(transferMutex_);
+      if (transfer_) transfer_->Wake();
+      return;
+    }
   }
+}
+
+void Download::SetRunningTransfer(DownloadTransfer* transfer) {
+  std::lock_guard lock(transferMutex_);
+  transfer_ = transfer;
 }
 
 bool Download::Transition(DownloadStatus from, DownloadStatus to) {

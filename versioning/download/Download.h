@@ -11,6 +11,7 @@
 namespace versioning {
 
 class DownloadManager;
+class DownloadTransfer;
 
 // One file transfer of the download manager. Workers write its status and byte count; the
 // main thread reads them once per frame without locking (they are atomics). The error text
@@ -46,6 +47,8 @@ class Download {
   friend class DownloadTransfer;
 
   void SetError(std::string error);
+  // The transfer running this download (null: none); a cancel wakes it from its wait on the socket.
+  void SetRunningTransfer(DownloadTransfer* transfer);
   // Moves from one status to another only if nobody changed it meanwhile (a cancel wins).
   bool Transition(DownloadStatus from, DownloadStatus to);
 
@@ -57,6 +60,9 @@ class Download {
 
   mutable std::mutex errorMutex_;
   std::string error_;
+
+  std::mutex transferMutex_;
+  DownloadTransfer* transfer_ = nullptr;
 
   // Owned by the manager's queue lock.
   bool inQueue_ = false;

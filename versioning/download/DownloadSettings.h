@@ -12,6 +12,12 @@ struct DownloadSettings {
   // retried where retries are on): a server that drips bytes cannot hold a download for ever.
   long lowSpeedBytesPerSecond = 512;
   long lowSpeedSeconds = 20;
+  // An overall deadline per transfer, so that a server just above the stall floor cannot hold a
+  // download for hours: the transfer fails (and is retried where retries are on, resuming) once
+  // it has run longer than deadlineGraceSeconds plus its bytes at minMeanBytesPerSecond (the
+  // bytes still expected when the size is known, else the bytes received so far).
+  long minMeanBytesPerSecond = 16 * 1024;
+  long deadlineGraceSeconds = 30;
   // Flush a finished file to storage before moving it into place, so that even a power loss
   // cannot leave a short file under the final name. Off by default: a killed process is
   // already safe (the file is moved only once verified), and waiting for the storage makes

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -56,6 +57,8 @@ struct DownloadTransfer::Attempt {
   bool firstChunk = true;
   bool stopped = false;  // canceled or shutting down
   bool discardFile = false;
+  bool tooSlow = false;  // past the overall deadline: a retry may do better
+  std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
   std::string localError;
   std::string range;
   char curlError[CURL_ERROR_SIZE] = {0};
@@ -147,7 +150,7 @@ DownloadTransfer::Result DownloadTransfer::Fetch(Download& download, int64_t res
 
   if (attempt.stopped) return Failure(download.error(), false);
   if (attempt.discardFile) RemoveFile(temp);
-  if (!attempt.localError.empty()) return Failure(attempt.localError, false);
+  if (!attempt.localError.empty()) return Failure(attempt.localError, attempt.tooSlow);
   if (code != CURLE_OK) {
     // A range the server cannot serve means the partial file does not match its copy: start over.
     if (resumeFrom > 0 && httpStatus == 416) {
@@ -182,6 +185,8 @@ void DownloadTransfer::SetOptions(Attempt& attempt, int64_t resumeFrom) {
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, attempt.curlError);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &DownloadTransfer::OnWrite);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &attempt);
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &DownloadTransfer::OnHeader);
+  curl_easy_setopt(c, CURLOPT_HEADERDATA, &attempt);
   curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &DownloadTransfer::OnProgress);
   curl_easy_setopt(c, CURLOPT_XFERINFODATA, &attempt);
@@ -192,8 +197,14 @@ void DownloadTransfer::SetOptions(Attempt& attempt, int64_t resumeFrom) {
 }
 
 int DownloadTransfer::Perform(Attempt& attempt) {
-  constexpr int kSliceMilliseconds = 50;  // how long a stop may go unnoticed
+  // A cancel of the download or the manager's end wakes the wait; the slice bounds the rest.
+  constexpr int kSliceMilliseconds = 50;
   if (curl_multi_add_handle(multi_, curl_) != CURLM_OK) return CURLE_FAILED_INIT;
+  attempt.download->SetRunningTransfer(this);
+  struct Detach {
+    Download* download;
+    ~Detach() { download->SetRunningTransfer(nullptr); }
+  } detach{attempt.download};
   CURLcode result = CURLE_OK;
   for (;;) {
     int running = 0;
@@ -212,6 +223,10 @@ int DownloadTransfer::Perform(Attempt& attempt) {
       result = CURLE_ABORTED_BY_CALLBACK;
       break;
     }
+    if (PastDeadline(attempt)) {
+      result = CURLE_OPERATION_TIMEDOUT;
+      break;
+    }
     curl_multi_poll(multi_, nullptr, 0, kSliceMilliseconds, nullptr);
   }
   curl_multi_remove_handle(multi_, curl_);
@@ -226,6 +241,54 @@ bool DownloadTransfer::ShouldStop(const Attempt& attempt) const {
   return attempt.download->status() != DownloadStatus::Progressing || manager_.stopping_;
 }
 
+size_t DownloadTransfer::OnHeader(char* data, size_t size, size_t count, void* user) {
+  auto& attempt = *static_cast<Attempt*>(user);
+  const size_t length = size * count;
+  // The blank line ends a header block (one per redirect): the final answer's length is known.
+  const bool endOfHeaders = (length == 2 && data[0] == '\r' && data[1] == '\n') || (length == 1 && data[0] == '\n');
+  if (!endOfHeaders) return length;
+  std::string refusal = attempt.self->RefuseAnnouncedLength(attempt);
+  if (refusal.empty()) return length;
+  attempt.localError = std::move(refusal);
+  attempt.discardFile = true;  // a partial file from a copy other than the one described is no use
+  return 0;  // aborts the transfer before any of the body is written
+}
+
+std::string DownloadTransfer::RefuseAnnouncedLength(const Attempt& attempt) const {
+  long httpStatus = 0;
+  curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &httpStatus);
+  if (httpStatus != 200 && httpStatus != 206) return {};  // redirects, errors: not the body
+  curl_off_t announced = -1;
+  if (curl_easy_getinfo(curl_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) != CURLE_OK || announced < 0) return {};
+  const DownloadInfo& info = attempt.download->info();
+  // A 206 continues the partial file; a 200 replaces it.
+  const int64_t total = (httpStatus == 206 ? attempt.resumeFrom : 0) + static_cast<int64_t>(announced);
+  if (info.size > 0 && total > info.size)
+    return "size mismatch: the server announces " + std::to_string(total) + " bytes, more than the expected " +
+           std::to_string(info.size) + " (" + info.url + ")";
+  if (info.size <= 0 && info.maxSize > 0 && total > info.maxSize)
+    return "too large: the server announces " + std::to_string(total) + " bytes, more than " +
+           std::to_string(info.maxSize) + " (" + info.url + ")";
+  return {};
+}
+
+bool DownloadTransfer::PastDeadline(Attempt& attempt) const {
+  const DownloadSettings& settings = manager_.settings();
+  if (settings.minMeanBytesPerSecond <= 0) return false;
+  const int64_t expected = attempt.download->info().size;
+  const int64_t bytes = expected > 0 ? expected - attempt.resumeFrom : attempt.written - attempt.resumeFrom;
+  const double allowed = static_cast<double>(std::max(0L, settings.deadlineGraceSeconds)) +
+                         static_cast<double>(std::max<int64_t>(bytes, 0)) /
+                             static_cast<double>(settings.minMeanBytesPerSecond);
+  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - attempt.started).count();
+  if (elapsed <= allowed) return false;
+  attempt.tooSlow = true;
+  attempt.localError = "too slow: " + std::to_string(attempt.written - attempt.resumeFrom) + " bytes in " +
+                       std::to_string(static_cast<long long>(elapsed)) + " s, below the mean of " +
+                       std::to_string(settings.minMeanBytesPerSecond) + " B/s (" + attempt.download->info().url + ")";
+  return true;
+}
+
 size_t DownloadTransfer::OnWrite(char* data, size_t size, size_t count, void* user) {
   auto& attempt = *static_cast<Attempt*>(user);
   const size_t length = size * count;
@@ -238,7 +301,7 @@ int DownloadTransfer::OnProgress(void* user, int64_t, int64_t, int64_t, int64_t)
     attempt.stopped = true;
     return 1;
   }
-  return 0;
+  return attempt.self->PastDeadline(attempt) ? 1 : 0;
 }
 
 bool DownloadTransfer::WriteBody(Attempt& attempt, const char* data, size_t length) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "versioning/download/BackgroundHasher.h"
 #include "versioning/format/ContentHash.h"
 
 typedef void CURL;
@@ -49,6 +50,12 @@ class DownloadTransfer {
   int Perform(Attempt& attempt);  // a CURLcode
   bool ShouldStop(const Attempt& attempt) const;
   static size_t OnWrite(char* data, size_t size, size_t count, void* user);
+  static size_t OnHeader(char* data, size_t size, size_t count, void* user);
+  // The refusal of an answer whose announced length is more than the file may have; empty when
+  // it may be written.
+  std::string RefuseAnnouncedLength(const Attempt& attempt) const;
+  // Past the attempt's overall deadline (sets the attempt's error).
+  bool PastDeadline(Attempt& attempt) const;
   static int OnProgress(void* user, int64_t, int64_t, int64_t, int64_t);
   bool RestartBody(Attempt& attempt);
   bool WriteBody(Attempt& attempt, const char* data, size_t length);
@@ -58,7 +65,7 @@ class DownloadTransfer {
   DownloadManager& manager_;
   CURL* curl_ = nullptr;
   CURLM* multi_ = nullptr;
-  ContentHasher hash_;
+  BackgroundHasher hash_;  // hashes beside the receipt of the bytes
 };
 
 }  // namespace versioning

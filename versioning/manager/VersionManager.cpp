@@ -97,6 +97,9 @@ std::string VersionManager::GetBundleLocation(const ManifestBundle& bundle) cons
   const std::string file = bundle.NameWithHash();
   if (DownloadPresence(file, bundle.size, bundle.hash) != Presence::Absent) return GetDownloadDataPath(file).string();
   if (FileMatches(GetPackagePath(file), bundle.size, {})) return GetPackagePath(file).string();
+  // Without a content address the download address would be a relative path ("Android/...")
+  // that the load would open in the working folder: the bundle is nowhere.
+  if (downloadURL_.empty()) return customDownloadURL ? customDownloadURL(file) : std::string();
   return GetDownloadURL(file);
 }
 
@@ -142,6 +145,11 @@ std::shared_ptr<LoadManifests> VersionManager::ApplyVersionListAsync(VersionList
 }
 
 Status VersionManager::CommitVersionList(const VersionList& list, const std::string& listText) {
+  // The version being replaced stays the fallback when its content is complete (a device
+  // updated before complete versions were recorded has no record yet).
+  if (IsContentComplete()) {
+    if (Status recorded = RecordCompleteVersion(); !recorded) LogWarning(recorded.error());
+  }
   const fs::path listPath = GetDownloadDataPath(std::string(kVersionListFileName));
   // Written under a temporary name first (itself written whole or not at all), then renamed.
   const fs::path temporary = engine::TemporaryPathFor(listPath);
@@ -270,6 +278,14 @@ VersionManager::LocalVersionPlan VersionManager::PlanLocalVersionData() const {
   }
   for (const auto& build : plan.list.data) plan.manifests.push_back(RequestFor(build, packageList));
   plan.packageOffline = packageList.offlineMode;
+  const fs::path completePath = GetDownloadDataPath(std::string(kCompleteListFileName));
+  if (fs::exists(completePath, statError)) {
+    if (auto complete = ReadVersionListFile(completePath))
+      plan.completeList = std::move(complete.value());
+    else
+      plan.warnings.push_back("Ignoring " + completePath.string() + ": " + complete.error());
+  }
+  plan.packageList = std::move(packageList);
   return plan;
 }
 
@@ -277,6 +293,9 @@ Status VersionManager::CompleteLocalVersionData(LocalVersionPlan plan, const std
   for (const auto& warning : plan.warnings) LogWarning(warning);
   versionList_ = std::move(plan.list);
   appliedTimestamp_ = plan.appliedTimestamp;
+  packageList_ = std::move(plan.packageList);
+  completeList_ = std::move(plan.completeList);
+  runningFallback_ = false;
   offlineMode_ = settings_.offline || plan.packageOffline;
   std::string errors = std::move(plan.errors);
   if (!manifestErrors.empty()) errors += (errors.empty() ? "" : "; ") + manifestErrors;
@@ -302,8 +321,14 @@ Status VersionManager::LoadLocalVersionData() {
 
 std::shared_ptr<InitializeVersions> VersionManager::InitializeAsync() {
   auto operation = std::make_shared<InitializeVersions>(*this);
+  lastInitialization_ = operation;
   StartOperation(operation);
   return operation;
+}
+
+std::shared_ptr<InitializeVersions> VersionManager::runningInitialization() const {
+  auto operation = lastInitialization_.lock();
+  return operation && !operation->isDone() ? operation : nullptr;
 }
 
 std::shared_ptr<GetDownloadSize> VersionManager::GetDownloadSizeAsync(std::vector<std::string> assetNames) {
@@ -333,6 +358,11 @@ std::shared_ptr<ClearFiles> VersionManager::ClearAsync(const std::vector<std::st
 }
 
 std::shared_ptr<ClearFiles> VersionManager::ClearHistoryAsync() {
+  // A fallback run's version data is not the applied list's: what it does not name is in use.
+  if (runningFallback_) {
+    LogWarning("Clearing skipped: this run uses the last complete version.");
+    return ClearAsync({});
+  }
   // Files being downloaded belong to a version that is not the device's yet.
   if (downloads_->isDownloading()) {
     LogWarning("Clearing skipped: downloads are running.");
@@ -345,6 +375,8 @@ std::shared_ptr<ClearFiles> VersionManager::ClearHistoryAsync() {
   };
   keep(std::string(kVersionListFileName));
   keep(std::string(kVersionListFileName) + ".sig");
+  keep(std::string(kCompleteListFileName));
+  for (const auto& file : CompleteVersionFiles()) keep(file);
   for (const auto& build : versionList_.data) keep(build.file);
   for (const auto& [name, loaded] : manifests_)
     for (const auto& bundle : loaded.manifest.bundles()) keep(bundle.NameWithHash());

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,8 @@ class VersionManager {
     bool packageOffline = false;
     std::vector<ManifestRequest> manifests;
     std::int64_t appliedTimestamp = 0;
+    VersionList packageList;
+    std::optional<VersionList> completeList;
     std::string errors;  // "; "-separated
     std::vector<std::string> warnings;
   };
@@ -149,8 +152,37 @@ class VersionManager {
   // Removes what killed runs left: files written under a temporary name of another process.
   void RemoveLeftovers() const;
 
+  // The last complete version: the newest version whose content (list, manifests and every
+  // bundle) has been wholly on the device, kept as the fallback for a run that cannot get a
+  // missing bundle of a newer one. Recorded in the download folder ("versions.complete.json");
+  // while it is the fallback, clearing keeps its files. Without a record, the app package's
+  // own version is the fallback.
+  static constexpr std::string_view kCompleteListFileName = "versions.complete.json";
+  // Whether every manifest of the device's list is loaded and every bundle they name lies in
+  // the download folder (hash checks aside: the load checks those) or in the app package.
+  bool IsContentComplete() const;
+  // Records the device's version as the last complete one when its content is complete.
+  engine::Status RecordCompleteVersion();
+  // The fallback's timestamp (the app package's when no complete version is recorded).
+  std::int64_t completeTimestamp() const;
+  // Whether a missing bundle could be fetched: not offline, and a content address (or the
+  // per-file hook) to fetch it from.
+  bool CanFetchContent() const;
+  // Makes this run use the last complete version as a whole (its list and manifests; the
+  // applied list on disk stays, so that the next run with a network goes on with the newer
+  // one). Nothing changes when the device's version is that one or its manifests cannot be read.
+  engine::Status UseCompleteVersion();
+  // The same with the newest complete version older than `timestamp`: the recorded one when it
+  // is older, else the app package's own (for a run that must avoid a version that crashed).
+  engine::Status UseCompleteVersionBefore(std::int64_t timestamp);
+  // At the end of an update run: when the device's version is incomplete and nothing missing
+  // can be fetched, falls back to the last complete version and says so in the log.
+  void FallBackWhenStranded();
+
   // Operations, started at once and advanced by the pump.
   std::shared_ptr<InitializeVersions> InitializeAsync();
+  // The initialisation that is still running, if any (to wait for it instead of starting another).
+  std::shared_ptr<InitializeVersions> runningInitialization() const;
   // Sizes the bundles of the named assets (all bundles of every loaded manifest when empty)
   // that are neither in the download folder nor in the app package.
   std::shared_ptr<GetDownloadSize> GetDownloadSizeAsync(std::vector<std::string> assetNames = {});
@@ -202,6 +234,11 @@ class VersionManager {
   void Write(LogLevel level, const std::string& message) const;
   engine::Status CommitVersionList(const VersionList& list, const std::string& listText);
   ManifestRequest RequestFor(const BuildVersion& build, const VersionList& packageList) const;
+  // Files of the fallback version (its manifests and their bundles) that clearing must keep.
+  std::vector<std::string> CompleteVersionFiles() const;
+  // The fallback: the recorded complete version, or the app package's when that is newer.
+  const VersionList& CompleteList() const;
+  engine::Status UseVersion(const VersionList& list);
 
   VersionSettings settings_;
   std::unique_ptr<DownloadManager> downloads_;
@@ -216,9 +253,13 @@ class VersionManager {
   std::string downloadURL_;
   VersionList versionList_;
   int64_t appliedTimestamp_ = 0;
+  VersionList packageList_;                   // the app package's own list
+  std::optional<VersionList> completeList_;   // the recorded last complete version
+  bool runningFallback_ = false;              // this run uses a fallback, not the applied list
   std::map<std::string, LoadedManifest> manifests_;
   std::vector<std::string> buildOrder_;
   std::vector<std::weak_ptr<LoadManifests>> manifestLoads_;
+  std::weak_ptr<InitializeVersions> lastInitialization_;
   LogSink logSink_;
   std::vector<std::string> onceGiven_;
   VersionManager* previous_ = nullptr;
