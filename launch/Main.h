@@ -107,6 +107,8 @@ class Main : public ComponentSingleton<Main> {
   void EnterState();
   void OnUpdateComplete();
   void LoadHotFixAssembly();
+  void FallBackAfterModuleCrashes();
+  static std::int64_t RunningContentVersion();
   engine::Routine GetGameResourceAddr();
   // Usable answer -> content address handed on; otherwise the problem to log.
   bool UseResourceAddr(const std::string& body, std::string& problem);
