@@ -81,31 +81,13 @@ void Main::Describe(engine::ComponentTypeBuilder<Main>& type) {
 }
 
 std::string Main::ChannelName(ChannelType channel) {
-  for (const auto& [name, value] : engine::EnumNames<ChannelType>::values)
-    if (value == channel) return name;
-  return std::to_string(static_cast<std::int32_t>(channel));
+  const std::string_view name = engine::EnumName(channel);
+  return name.empty() ? std::to_string(static_cast<std::int32_t>(channel)) : std::string(name);
 }
 
 std::string_view Main::StateName(State state) {
-  switch (state) {
-    case State::GetResAddr:
-      return "GetResAddr";
-    case State::UpdateResourceFromNet:
-      return "UpdateResourceFromNet";
-    case State::CheckExtractResource:
-      return "CheckExtractResource";
-    case State::InitHotFix:
-      return "InitHotFix";
-    case State::InitConfig:
-      return "InitConfig";
-    case State::InitHall:
-      return "InitHall";
-    case State::StartGame:
-      return "StartGame";
-    case State::None:
-      return "None";
-  }
-  return "?";
+  const std::string_view name = engine::EnumName(state);
+  return name.empty() ? "?" : name;
 }
 
 Updater* Main::updater() const { return _updater.get(); }
@@ -128,22 +110,10 @@ void Main::ApplyBuildSettings(const nlohmann::json& settings) {
 
 std::string Main::BaseURL() const {
   if (!baseUrlOverride_.empty()) return baseUrlOverride_;
-  // Unsigned comparison: negative values count as "any other value" too.
-  const char* name = "Other";
-  switch (static_cast<std::uint32_t>(baseUrlType)) {
-    case 0:
-      name = "Develop";
-      break;
-    case 1:
-      name = "Product";
-      break;
-    case 2:
-      name = "Kov";
-      break;
-    default:
-      break;
-  }
-  auto it = baseUrls_.find(name);
+  // A value the enumeration does not name (the module may set any number) reads as "Other".
+  std::string_view name = engine::EnumName(baseUrlType);
+  if (name.empty()) name = "Other";
+  auto it = baseUrls_.find(std::string(name));
   return it == baseUrls_.end() ? std::string() : it->second;
 }
 

@@ -127,3 +127,12 @@ class Main : public ComponentSingleton<Main> {
 };
 
 }  // namespace Vesper
+
+template <>
+struct engine::EnumNames<Vesper::Main::State> {
+  using E = Vesper::Main::State;
+  static constexpr std::pair<const char*, E> values[] = {
+      {"GetResAddr", E::GetResAddr}, {"UpdateResourceFromNet", E::UpdateResourceFromNet},
+      {"CheckExtractResource", E::CheckExtractResource}, {"InitHotFix", E::InitHotFix},
+      {"InitConfig", E::InitConfig}, {"InitHall", E::InitHall}, {"StartGame", E::StartGame}, {"None", E::None}};
+};

@@ -43,6 +43,9 @@ class AssetMgr {
   static std::int32_t State(const std::string& path);
   static float Progress(const std::string& path);
   static std::string Error(const std::string& path);
+  // The loading side (with Bundle as its bundle loader) when the content knows `path`, else null (no
+  // log line): for loads the facade does not make itself, such as scenes.
+  static versioning::AssetLoading* ContentWith(const std::string& path);
 
   // The loadable last obtained for each path; entries are never removed.
   static inline std::unordered_map<std::string, std::shared_ptr<versioning::AssetLoadable>> AssetCache;
@@ -56,8 +59,6 @@ class AssetMgr {
   // The current version manager's loading side, with Bundle as its bundle loader; null (and an
   // error line) when no version manager runs.
   static versioning::AssetLoading* Loading();
-  // The loading side when the content knows `path`, else null (no log line).
-  static versioning::AssetLoading* ContentWith(const std::string& path);
   static std::shared_ptr<engine::Asset> BuiltIn(const std::string& path, Type type);
   static void LogNotFound(const std::string& path);
 };

@@ -40,7 +40,11 @@ void Adaptor::Forward(Moment moment, bool argument) {
 }
 
 void Adaptor::MarkDue(Moment kind) {
-  if (!isComponent || !Defines(kind)) return;
+  if (!isComponent || !Defines(kind)) {
+    // A linked component whose class does not define the moment leaves the engine's pass for it.
+    if (slot_ >= 0 && !(moments_ & Dispatch::Bit(kind))) LeavePass(kind);
+    return;
+  }
   auto& engine = engine::Engine::Current();
   auto frame = static_cast<std::int32_t>(engine.time().frameCount());
   engine::Event<>& passDone = kind == Dispatch::Frame       ? engine.framePassDone()
@@ -81,6 +85,15 @@ void Adaptor::OnEnable() {
 
 void Adaptor::OnBeforeFirstFrame() {
   if (awaked) Forward(Dispatch::Start);
+}
+
+void Adaptor::LeavePass(Moment kind) {
+  if (kind == Dispatch::Frame)
+    Component::OnFrame();
+  else if (kind == Dispatch::LateFrame)
+    Component::OnLateFrame();
+  else
+    Component::OnImmediateGui();
 }
 
 void Adaptor::OnFrame() { MarkDue(Dispatch::Frame); }

@@ -61,6 +61,8 @@ class ComponentAdapter final : public dotnet::CrossBindingAdaptor {
     bool Defines(Moment moment) const;
     void Forward(Moment moment, bool argument = false);
     void MarkDue(Moment kind);
+    // Takes this component out of the engine's pass of a per-frame moment.
+    void LeavePass(Moment kind);
 
     dotnet::ScriptDomain* domain_;
     std::weak_ptr<const void> domainLife_;

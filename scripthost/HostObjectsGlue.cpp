@@ -53,19 +53,13 @@ engine::SceneObject* FindSceneObject(const std::string& name) {
 engine::FrameTime& FrameClock() { return engine::Engine::Current().time(); }
 
 std::optional<AssetMgr::Type> AssetTypeOf(const std::string& managedType) {
-  static const std::map<std::string, AssetMgr::Type, std::less<>> kTypes{
-      {"", std::nullopt},
-      {"System.Object", std::nullopt},
-      {"Engine.EngineObject", std::nullopt},
-      {"Engine.Asset", std::nullopt},
-      {"Engine.TextAsset", engine::AssetType::RawBytes},
-      {"Engine.Texture2D", engine::AssetType::Texture},
-      {"Engine.Sprite", engine::AssetType::Sprite},
-      {"Engine.SpriteAtlas", engine::AssetType::SpriteAtlas},
-      {"Engine.SceneObject", engine::AssetType::SceneObjectTemplate},
-      {"Engine.SceneObjectTemplate", engine::AssetType::SceneObjectTemplate},
-      {"Engine.SceneAsset", engine::AssetType::Scene},
-  };
+  // The member list's classes (generated), plus no type and the managed root, which ask for any asset.
+  static const std::map<std::string, AssetMgr::Type, std::less<>> kTypes = [] {
+    std::map<std::string, AssetMgr::Type, std::less<>> types{{"", std::nullopt}, {"System.Object", std::nullopt}};
+    for (const ManagedAssetType& entry : glue::ManagedAssetTypes())
+      if (entry.type) types.emplace(std::string(entry.managed), *entry.type);
+    return types;
+  }();
   auto found = kTypes.find(managedType);
   if (found == kTypes.end()) return std::nullopt;
   return found->second;

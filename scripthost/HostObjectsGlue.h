@@ -1,8 +1,12 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
+#include <type_traits>
 
+#include "engine/assets/Asset.h"
 #include "engine/core/EngineObject.h"
 #include "engine/core/FrameTime.h"
 #include "resources/AssetMgr.h"
@@ -28,6 +32,29 @@ engine::FrameTime& FrameClock();
 engine::EngineObject* LoadAsset(const std::string& path, const std::string& managedType);
 // The asset type a managed type's full name asks for; nothing for a type that is no asset type.
 std::optional<AssetMgr::Type> AssetTypeOf(const std::string& managedType);
+
+// What a load asked for as the managed class of native type T looks for: any asset for the bases,
+// a template where a scene object is asked for, an asset class's own type; nothing (no asset type)
+// for every other class.
+template <class T>
+constexpr std::optional<AssetMgr::Type> AssetLoadTypeOf() {
+  if constexpr (std::is_same_v<T, engine::EngineObject> || std::is_same_v<T, engine::Asset>)
+    return AssetMgr::Type{};
+  else if constexpr (std::is_same_v<T, engine::SceneObject>)
+    return AssetMgr::Type{engine::AssetType::SceneObjectTemplate};
+  else if constexpr (requires { T::kAssetType; })
+    return AssetMgr::Type{T::kAssetType};
+  else
+    return std::nullopt;
+}
+struct ManagedAssetType {
+  std::string_view managed;  // the class's full name
+  std::optional<AssetMgr::Type> type;
+};
+namespace glue {
+// Generated from the member list: every class with a native type, with AssetLoadTypeOf that type.
+std::span<const ManagedAssetType> ManagedAssetTypes();
+}  // namespace glue
 // A new object made from a template, or a copy of a scene object (built from its description), under
 // `parent` (null: the top of the parent's or the active scene). HostError when it cannot be made.
 engine::SceneObject* Instantiate(engine::EngineObject* original, engine::SceneObject* parent);

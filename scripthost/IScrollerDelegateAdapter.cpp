@@ -5,6 +5,9 @@
 #include "dotnet/HostCall.h"
 #include "dotnet/InternalCalls.h"
 #include "dotnet/ScriptDomain.h"
+#include "engine/assets/SceneObjectTemplate.h"
+#include "engine/core/EngineLog.h"
+#include "engine/core/ObjectCopy.h"
 #include "engine/core/SceneObject.h"
 
 namespace scripthost {
@@ -92,10 +95,27 @@ float IScrollerDelegateAdapter::Adapter::GetCellViewSize(int dataIndex) {
   return result ? *static_cast<float*>(mono_object_unbox(result)) : 0.0f;
 }
 
-engine::SceneObject* IScrollerDelegateAdapter::Adapter::GetCellPrefab(int dataIndex, int cellIndex) {
+engine::EngineObject* IScrollerDelegateAdapter::Adapter::GetCellPrefab(int dataIndex, int cellIndex) {
   void* args[] = {ScrollerProxy(), &dataIndex, &cellIndex};
   MonoObject* result = Call(getCellPrefab_, args);
-  return dynamic_cast<engine::SceneObject*>(domain_.proxies().Find(domain_.proxies().ReadId(result)));
+  return result ? domain_.proxies().Find(domain_.proxies().ReadId(result)) : nullptr;
+}
+
+engine::SceneObject* IScrollerDelegateAdapter::Adapter::MakeCell(engine::SceneObject& content, int index) {
+  engine::EngineObject* prefab = GetCellPrefab(index, index);
+  if (!prefab) return nullptr;
+  if (auto* templ = dynamic_cast<engine::SceneObjectTemplate*>(prefab)) {
+    std::vector<std::string> problems;
+    engine::SceneObject* cell = templ->Instantiate(content.scene(), &content, &problems);
+    for (const auto& problem : problems) engine::log::Warning("Cell of " + templ->path() + ": " + problem);
+    return cell;
+  }
+  if (auto* original = dynamic_cast<engine::SceneObject*>(prefab)) {
+    engine::SceneObject* cell = engine::InstantiateCopy(*original, &content);
+    if (!cell) engine::log::Error("Virtual list cell prefab " + original->name() + " was made in code and cannot be copied");
+    return cell;
+  }
+  return nullptr;
 }
 
 void IScrollerDelegateAdapter::Adapter::RefreshCell(engine::SceneObject& cell, int dataIndex, int cellIndex) {

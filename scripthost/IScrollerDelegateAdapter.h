@@ -31,11 +31,15 @@ class IScrollerDelegateAdapter : public dotnet::CrossBindingAdaptor {
 
     int GetNumberOfCells();
     float GetCellViewSize(int dataIndex);
-    engine::SceneObject* GetCellPrefab(int dataIndex, int cellIndex);
+    engine::EngineObject* GetCellPrefab(int dataIndex, int cellIndex);
     void RefreshCell(engine::SceneObject& cell, int dataIndex, int cellIndex);
 
     int GetItemCount() override { return GetNumberOfCells(); }
     void SetCell(engine::SceneObject& cell, int index) override { RefreshCell(cell, index, index); }
+    // A new cell from the module's GetCellPrefab (a template, or a scene object to copy); null when the
+    // module gives none (the list's own template is used then).
+    engine::SceneObject* MakeCell(engine::SceneObject& content, int index) override;
+    float GetCellSize(int index) override { return GetCellViewSize(index); }
 
    private:
     MonoObject* ScrollerProxy() const;

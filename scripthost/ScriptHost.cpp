@@ -6,6 +6,7 @@
 #include "scripthost/ComponentRedirections.h"
 #include "scripthost/DomainClassHost.h"
 #include "scripthost/HostAssetLoads.h"
+#include "scripthost/HostSceneLoads.h"
 #include "scripthost/HostBindingsGlue.h"
 #include "scripthost/IScrollerDelegateAdapter.h"
 #include "scripthost/ModuleCallbackSlots.h"
@@ -27,6 +28,7 @@ std::unique_ptr<dotnet::ScriptDomain> ScriptHost::CreateDomain(std::string* erro
   ComponentRedirections::DeclareInternalCalls();
   IScrollerDelegateAdapter::DeclareInternalCalls();
   HostAssetLoads::DeclareInternalCalls();
+  HostSceneLoads::DeclareInternalCalls();
   ModuleCallbackSlots::DeclareInternalCalls();
   dotnet::ScriptDomain::Options options;
   options.hostAssemblies.push_back(hostAssembly.empty() ? DefaultHostAssembly() : hostAssembly);

@@ -14,8 +14,11 @@ class Scenes;
 // is the entry path; the scene is unloaded by name through the engine's scenes.
 class SceneAsset : public Asset {
  public:
+  // What this class is loaded as.
+  static constexpr AssetType kAssetType = AssetType::Scene;
+
   SceneAsset(std::string name, std::string path, nlohmann::json document)
-      : Asset(std::move(name), std::move(path), AssetType::Scene), document_(std::move(document)) {}
+      : Asset(std::move(name), std::move(path), kAssetType), document_(std::move(document)) {}
 
   const nlohmann::json& document() const { return document_; }
   // The scene's name: the file's "name", else the entry's file name without extension.

@@ -15,8 +15,11 @@ class SceneObject;
 // any number of times.
 class SceneObjectTemplate : public Asset {
  public:
+  // What this class is loaded as.
+  static constexpr AssetType kAssetType = AssetType::SceneObjectTemplate;
+
   SceneObjectTemplate(std::string name, std::string path, nlohmann::json document)
-      : Asset(std::move(name), std::move(path), AssetType::SceneObjectTemplate), document_(std::move(document)) {}
+      : Asset(std::move(name), std::move(path), kAssetType), document_(std::move(document)) {}
 
   const nlohmann::json& document() const { return document_; }
 

@@ -13,8 +13,11 @@ namespace engine {
 // A rectangle of a texture, with a pivot (0..1 in each axis, from the rectangle's lower-left).
 class Sprite : public Asset {
  public:
+  // What this class is loaded as.
+  static constexpr AssetType kAssetType = AssetType::Sprite;
+
   Sprite(std::string name, std::string path, std::shared_ptr<Texture> texture, Rect rect, Vector2 pivot)
-      : Asset(std::move(name), std::move(path), AssetType::Sprite),
+      : Asset(std::move(name), std::move(path), kAssetType),
         texture_(std::move(texture)),
         rect_(rect),
         pivot_(pivot) {}

@@ -33,6 +33,9 @@ Expected<SpriteAtlasLayout> ParseSpriteAtlasLayout(const nlohmann::json& doc, st
 // Sprites cut from one texture, found by name.
 class SpriteAtlas : public Asset {
  public:
+  // What this class is loaded as.
+  static constexpr AssetType kAssetType = AssetType::SpriteAtlas;
+
   // Fails when a sprite's rectangle is empty or lies outside the texture.
   static Expected<std::shared_ptr<SpriteAtlas>> Create(std::string name, std::string path,
                                                        const SpriteAtlasLayout& layout,
@@ -46,7 +49,7 @@ class SpriteAtlas : public Asset {
   std::shared_ptr<Sprite> GetSprite(std::string_view name) const;
 
   SpriteAtlas(std::string name, std::string path, std::string tag, std::shared_ptr<Texture> texture)
-      : Asset(std::move(name), std::move(path), AssetType::SpriteAtlas),
+      : Asset(std::move(name), std::move(path), kAssetType),
         tag_(std::move(tag)),
         texture_(std::move(texture)) {}
 

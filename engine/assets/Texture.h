@@ -27,8 +27,11 @@ Expected<TexturePixels> DecodeImage(std::span<const std::uint8_t> bytes);
 // A decoded image.
 class Texture : public Asset {
  public:
+  // What this class is loaded as.
+  static constexpr AssetType kAssetType = AssetType::Texture;
+
   Texture(std::string name, std::string path, TexturePixels pixels)
-      : Asset(std::move(name), std::move(path), AssetType::Texture), pixels_(std::move(pixels)) {}
+      : Asset(std::move(name), std::move(path), kAssetType), pixels_(std::move(pixels)) {}
 
   int width() const { return pixels_.width; }
   int height() const { return pixels_.height; }

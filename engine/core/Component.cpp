@@ -5,7 +5,13 @@
 namespace engine {
 
 Component::Component() = default;
-Component::~Component() = default;
+Component::~Component() {
+  if (listedIn_) listedIn_->UnlistComponent(*this);
+}
+
+void Component::OnFrame() { leftPasses_ |= 1u << kFrameList; }
+void Component::OnLateFrame() { leftPasses_ |= 1u << kLateList; }
+void Component::OnImmediateGui() { leftPasses_ |= 1u << kGuiList; }
 
 PlacementNode& Component::placement() const { return owner_->placement(); }
 
@@ -56,6 +62,7 @@ void Component::RunTearDown() {
   }
   if (created_) OnDestroyed();
   MarkDestroyed();
+  if (listedIn_) listedIn_->UnlistComponent(*this);
   if (owner_) owner_->ComponentsChanged();
 }
 

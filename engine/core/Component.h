@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -8,6 +10,7 @@
 
 namespace engine {
 
+class Engine;
 class SceneObject;
 class PlacementNode;
 
@@ -42,13 +45,15 @@ class Component : public EngineObject {
   void CancelInvoke();
   bool IsInvoking(std::string_view name) const;
 
-  // Lifecycle moments, called by the engine on the main thread.
+  // Lifecycle moments, called by the engine on the main thread. The three per-frame moments' own
+  // bodies take the component out of their pass: a component that does not override one costs that
+  // pass nothing after its first frame (an override never needs to call them).
   virtual void OnCreate() {}               // once, when first active in the hierarchy
   virtual void OnEnable() {}               // each time it becomes active and enabled
   virtual void OnBeforeFirstFrame() {}     // once, before its first per-frame call
-  virtual void OnFrame() {}                // every frame
-  virtual void OnLateFrame() {}            // every frame, after every OnFrame and routine
-  virtual void OnImmediateGui() {}         // the immediate-mode GUI pass
+  virtual void OnFrame();                  // every frame
+  virtual void OnLateFrame();              // every frame, after every OnFrame and routine
+  virtual void OnImmediateGui();           // the immediate-mode GUI pass
   virtual void OnAppPause(bool paused) {}  // the app went to or came back from the background
   virtual void OnAppFocus(bool focused) {}
   virtual void OnDisable() {}    // each time it stops being active and enabled
@@ -65,7 +70,17 @@ class Component : public EngineObject {
   bool destroyPending() const { return destroyPending_; }
   void MarkDestroyPending() { destroyPending_ = true; }
 
+  // The engine's lists of components: every component, the three per-frame passes, those not yet started.
+  enum EngineList : int { kAllList, kFrameList, kLateList, kGuiList, kUnstartedList, kEngineListCount };
+  static constexpr std::uint32_t kNotListed = ~std::uint32_t{0};
+
  private:
+  friend class Engine;
+  // Set by a per-frame moment's own (empty) body: bit 1 << kFrameList and so on.
+  std::uint8_t leftPasses_ = 0;
+  Engine* listedIn_ = nullptr;  // the engine whose lists hold this component
+  std::array<std::uint32_t, kEngineListCount> listed_{kNotListed, kNotListed, kNotListed, kNotListed, kNotListed};
+
   SceneObject* owner_ = nullptr;
   bool enabled_ = true;
   bool created_ = false;

@@ -32,7 +32,43 @@ Engine::~Engine() {
   delayedCalls_.Clear();
   services_.Clear();
   scenes_.reset();
+  for (Component* c : lists_[Component::kAllList])
+    if (c) c->listedIn_ = nullptr;
   current = previous_;
+}
+
+void Engine::RegisterComponent(Component& component) {
+  if (component.listedIn_) return;
+  component.listedIn_ = this;
+  for (int list = 0; list < Component::kEngineListCount; ++list) {
+    component.listed_[list] = static_cast<std::uint32_t>(lists_[list].size());
+    lists_[list].push_back(&component);
+  }
+}
+
+void Engine::Unlist(Component& component, Component::EngineList list) {
+  std::uint32_t& at = component.listed_[list];
+  if (at == Component::kNotListed) return;
+  lists_[list][at] = nullptr;
+  at = Component::kNotListed;
+  listHoles_ = true;
+}
+
+void Engine::UnlistComponent(Component& component) {
+  if (component.listedIn_ != this) return;
+  for (int list = 0; list < Component::kEngineListCount; ++list)
+    Unlist(component, static_cast<Component::EngineList>(list));
+  component.listedIn_ = nullptr;
+}
+
+void Engine::CompactLists() {
+  if (!listHoles_) return;
+  listHoles_ = false;
+  for (int list = 0; list < Component::kEngineListCount; ++list) {
+    auto& items = lists_[list];
+    std::erase(items, nullptr);
+    for (std::size_t i = 0; i < items.size(); ++i) items[i]->listed_[list] = static_cast<std::uint32_t>(i);
+  }
 }
 
 Engine& Engine::Current() {
@@ -43,21 +79,29 @@ Engine& Engine::Current() {
 bool Engine::HasCurrent() { return current != nullptr; }
 
 template <class F>
-void Engine::ForEachLive(F&& call) {
-  // Components made during the pass wait for the next frame.
-  size_t count = components_.size();
+void Engine::ForEachLive(Component::EngineList list, F&& call) {
+  // Components made during the pass wait for the next frame. Entries are read afresh each time: a
+  // call may add components (moving the list) or tear one down (leaving a null).
+  auto& items = lists_[list];
+  const size_t count = items.size();
+  const std::uint8_t left = 1u << list;
   for (size_t i = 0; i < count; ++i) {
-    Component* c = components_[i].get();
-    if (c && c->started() && c->isActiveAndEnabled()) Guarded([&] { call(*c); });
+    Component* c = items[i];
+    if (!c || !c->started() || !c->isActiveAndEnabled()) continue;
+    Guarded([&] { call(*c); });
+    // The moment's own body ran: the component does not take part in this pass.
+    if (items[i] == c && (c->leftPasses_ & left)) Unlist(*c, list);
   }
 }
 
 void Engine::RunStarts() {
-  size_t count = components_.size();
+  auto& items = lists_[Component::kUnstartedList];
+  const size_t count = items.size();
   for (size_t i = 0; i < count; ++i) {
-    Component* c = components_[i].get();
+    Component* c = items[i];
     if (c && !c->started() && c->isActiveAndEnabled()) {
       c->MarkStarted();
+      Unlist(*c, Component::kUnstartedList);
       Guarded([&] { c->OnBeforeFirstFrame(); });
     }
   }
@@ -73,14 +117,14 @@ void Engine::Step() {
   input_.BeginFrame();
   Guarded([&] { inputHooks_.Invoke(); });
   RunStarts();
-  ForEachLive([](Component& c) { c.OnFrame(); });
+  ForEachLive(Component::kFrameList, [](Component& c) { c.OnFrame(); });
   Guarded([&] { framePassDone_.Invoke(); });
   routines_.ResumeAll();
   Guarded([&] { delayedCalls_.RunDue(time_.time()); });
-  ForEachLive([](Component& c) { c.OnLateFrame(); });
+  ForEachLive(Component::kLateList, [](Component& c) { c.OnLateFrame(); });
   Guarded([&] { latePassDone_.Invoke(); });
   Guarded([&] { guiBegin_.Invoke(); });
-  ForEachLive([](Component& c) { c.OnImmediateGui(); });
+  ForEachLive(Component::kGuiList, [](Component& c) { c.OnImmediateGui(); });
   Guarded([&] { guiCallsDone_.Invoke(); });
   Guarded([&] { guiEnd_.Invoke(); });
   Guarded([&] { postFrame_.Invoke(); });
@@ -99,13 +143,15 @@ void Engine::Quit(int exitCode) {
 
 void Engine::SetAppPaused(bool paused) {
   appPaused_ = paused;
-  for (size_t i = 0; i < components_.size(); ++i)
-    if (Component* c = components_[i].get(); c && c->isActiveAndEnabled()) Guarded([&] { c->OnAppPause(paused); });
+  auto& all = lists_[Component::kAllList];
+  for (size_t i = 0; i < all.size(); ++i)
+    if (Component* c = all[i]; c && c->isActiveAndEnabled()) Guarded([&] { c->OnAppPause(paused); });
 }
 
 void Engine::SetAppFocused(bool focused) {
-  for (size_t i = 0; i < components_.size(); ++i)
-    if (Component* c = components_[i].get(); c && c->isActiveAndEnabled()) Guarded([&] { c->OnAppFocus(focused); });
+  auto& all = lists_[Component::kAllList];
+  for (size_t i = 0; i < all.size(); ++i)
+    if (Component* c = all[i]; c && c->isActiveAndEnabled()) Guarded([&] { c->OnAppFocus(focused); });
 }
 
 void Engine::Destroy(SceneObject& object) {
@@ -160,7 +206,7 @@ void Engine::ProcessDestroyed() {
       }
   }
   EndTearDown();
-  std::erase_if(components_, [](const ObjectRef<Component>& c) { return !c; });
+  CompactLists();
 }
 
 void Destroy(SceneObject& object) { Engine::Current().Destroy(object); }

@@ -99,13 +99,17 @@ class Engine {
   Event<>& latePassDone() { return latePassDone_; }
   Event<>& guiCallsDone() { return guiCallsDone_; }
 
-  void RegisterComponent(Component& component) { components_.emplace_back(&component); }
+  void RegisterComponent(Component& component);
+  // Takes a component out of every list (at its tear-down); its places are compacted at the frame's end.
+  void UnlistComponent(Component& component);
 
  private:
   template <class F>
-  void ForEachLive(F&& call);
+  void ForEachLive(Component::EngineList list, F&& call);
   void RunStarts();
   void ProcessDestroyed();
+  void Unlist(Component& component, Component::EngineList list);
+  void CompactLists();
 
   std::unique_ptr<Clock> clock_;
   bool appPaused_ = false;
@@ -122,7 +126,10 @@ class Engine {
   nlohmann::json settings_ = nlohmann::json::object();
   std::unique_ptr<Scenes> scenes_;
   EngineServices services_;
-  std::vector<ObjectRef<Component>> components_;
+  // Components in registration order, one list per purpose (Component::EngineList); a torn-down or
+  // departed component leaves a null that CompactLists removes when no pass is running.
+  std::array<std::vector<Component*>, Component::kEngineListCount> lists_;
+  bool listHoles_ = false;
   std::vector<ObjectRef<SceneObject>> destroyObjects_;
   std::vector<ObjectRef<Component>> destroyComponents_;
   // Tear-down code may destroy objects immediately, even the one being torn down or its ancestors:

@@ -34,6 +34,14 @@ class FieldContext {
 template <class E>
 struct EnumNames;
 
+// The name EnumNames<E> gives `value`; empty when it names none.
+template <class E>
+constexpr std::string_view EnumName(E value) {
+  for (const auto& [name, named] : EnumNames<E>::values)
+    if (named == value) return name;
+  return {};
+}
+
 namespace detail {
 SceneObject* ResolveReference(const nlohmann::json& value, const FieldContext& ctx);
 Component* ResolveComponentReference(const nlohmann::json& value, const FieldContext& ctx,

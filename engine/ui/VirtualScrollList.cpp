@@ -22,6 +22,8 @@ UIRect* VirtualScrollList::Content() const {
 
 void VirtualScrollList::ReloadData() {
   count_ = dataSource ? std::max(0, dataSource->GetItemCount()) : 0;
+  if (count_ > 0)
+    if (const float size = dataSource->GetCellSize(0); size > 0) cellSize = size;
   if (UIRect* content = Content()) {
     float length = count_ > 0 ? count_ * (cellSize + spacing) - spacing : 0;
     if (vertical) {
@@ -44,14 +46,16 @@ SceneObject* VirtualScrollList::CellAt(int index) const {
   return it == cells_.end() ? nullptr : it->second.get();
 }
 
-SceneObject* VirtualScrollList::TakeCell(UIRect& content) {
+SceneObject* VirtualScrollList::TakeCell(UIRect& content, int index) {
   while (!pool_.empty()) {
     SceneObject* cell = pool_.back().get();
     pool_.pop_back();
     if (cell) return cell;
   }
-  SceneObject* cell = nullptr;
-  if (makeCell)
+  SceneObject* cell = dataSource ? dataSource->MakeCell(content.sceneObject(), index) : nullptr;
+  if (cell) {
+    if (cell->parent() != &content.sceneObject()) cell->SetParent(&content.sceneObject());
+  } else if (makeCell)
     cell = makeCell(content.sceneObject());
   else if (SceneObject* t = cellTemplate.get())
     cell = InstantiateCopy(*t, &content.sceneObject());
@@ -103,7 +107,7 @@ void VirtualScrollList::Layout(bool refill) {
   }
   for (int i = first; i <= last; ++i) {
     if (cells_.count(i)) continue;
-    SceneObject* cell = TakeCell(*content);
+    SceneObject* cell = TakeCell(*content, i);
     if (!cell) return;
     Place(*cell, i);
     cell->SetActive(true);

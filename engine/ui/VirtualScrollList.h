@@ -11,12 +11,16 @@ namespace engine {
 class ScrollView;
 class UIRect;
 
-// What a virtualised list shows: how many items, and how to fill a cell for an item.
+// What a virtualised list shows: how many items, and how to fill a cell for an item. A source may also
+// make the cells itself (null: the list's own template) and say how long the cells are along the
+// scroll axis (0 or less: the list's `cellSize`; the first item's length serves every cell).
 class ListDataSource {
  public:
   virtual ~ListDataSource() = default;
   virtual int GetItemCount() = 0;
   virtual void SetCell(SceneObject& cell, int index) = 0;
+  virtual SceneObject* MakeCell(SceneObject& /*content*/, int /*index*/) { return nullptr; }
+  virtual float GetCellSize(int /*index*/) { return 0; }
 };
 
 // A long list in a scroll view that keeps only the cells in view (and one beyond each edge): cells are
@@ -60,7 +64,7 @@ class VirtualScrollList : public Component {
  private:
   UIRect* Content() const;
   void Layout(bool refill);
-  SceneObject* TakeCell(UIRect& content);
+  SceneObject* TakeCell(UIRect& content, int index);
   void Place(SceneObject& cell, int index) const;
 
   int count_ = 0;

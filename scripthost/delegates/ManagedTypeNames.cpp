@@ -36,55 +36,6 @@ std::string DelegateDefinition(DelegateKind kind, int typeArguments) {
 
 }  // namespace
 
-std::string ManagedTypeName(TypeRole role) {
-  switch (role) {
-    case TypeRole::None:
-      return {};
-    case TypeRole::Object:
-      return "System.Object";
-    case TypeRole::Int:
-      return "System.Int32";
-    case TypeRole::UInt:
-      return "System.UInt32";
-    case TypeRole::Long:
-      return "System.Int64";
-    case TypeRole::Float:
-      return "System.Single";
-    case TypeRole::Bool:
-      return "System.Boolean";
-    case TypeRole::Char:
-      return "System.Char";
-    case TypeRole::String:
-      return "System.String";
-    case TypeRole::DateTime:
-      return "System.DateTime";
-    case TypeRole::Type:
-      return "System.Type";
-    case TypeRole::MethodInfo:
-      return "System.Reflection.MethodInfo";
-    case TypeRole::IAsyncResult:
-      return "System.IAsyncResult";
-    case TypeRole::UnhandledExceptionEventArgs:
-      return "System.UnhandledExceptionEventArgs";
-    case TypeRole::MemoryStream:
-      return "System.IO.MemoryStream";
-    case TypeRole::Task:
-      return "System.Threading.Tasks.Task";
-    case TypeRole::Match:
-      return "System.Text.RegularExpressions.Match";
-    case TypeRole::ModuleObject:
-      return dotnet::ManagedSignature::kModuleObject;
-    case TypeRole::InterpreterType:
-      return "<interpreter type>";
-    case TypeRole::InterpreterMethod:
-      return "<interpreter method>";
-    case TypeRole::DisposableAdaptor:
-      return "<IDisposableAdapter.Adaptor>";
-    default:
-      return kEngineNamespace + std::string(TypeRoleName(role));
-  }
-}
-
 dotnet::ManagedSignature ManagedSignatureOf(const DelegateSignature& signature) {
   dotnet::ManagedSignature managed;
   for (int i = 0; i < signature.parameterCount(); ++i)

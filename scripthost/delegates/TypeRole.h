@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace scripthost {
@@ -92,5 +93,9 @@ inline constexpr int kEventHandlerCount = 17;
 
 // The role's name as it appears in signatures and error texts.
 std::string_view TypeRoleName(TypeRole role);
+// The managed type that stands for a role in this build's host API, by full name. Roles the runtime has
+// no type for (the interpreter's own type and method descriptors, the disposable adaptor) get names no
+// class carries, so their registrations are kept and counted but never match a delegate.
+std::string ManagedTypeName(TypeRole role);
 
 }  // namespace scripthost

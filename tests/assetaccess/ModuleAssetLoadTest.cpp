@@ -1,19 +1,34 @@
 // AssetMgr.LoadAsync as the module calls it: a task that completes on the main thread with the asset.
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "loading/LoadingFixture.h"
 #include "scripthost/LoadScriptRuntime.h"
 #include "scripthost/ScriptTestSupport.h"
 
 namespace {
 
+// A real picture for the sprite atlas: one of the package's card faces (120 x 160).
+std::string CardPicture() {
+  std::ifstream in(std::string(VESPER_PACKAGE_DIR) + "/Resources/Texture/Card_1.png", std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 class ModuleAssetLoadTest : public testing_support::LoadingFixture {
  protected:
   void SetUp() override {
     LoadingFixture::SetUp();
     StartWithPackage(Pack({{"Assets/Res/UI/Login.txt", "login"},
+                           {"Assets/Res/UI/Cards.png", CardPicture()},
+                           {"Assets/Res/UI/Cards.atlas.json",
+                            R"({"texture": "Assets/Res/UI/Cards.png", "sprites": [{"name": "ace", "x": 0, "y": 0, "width": 60, "height": 80}, {"name": "two", "x": 60, "y": 0, "width": 60, "height": 80}]})"},
+                           {"Assets/Res/Scenes/Table.scene.json",
+                            R"({"name": "Table", "objects": [{"name": "Felt"}, {"name": "Seats"}]})"},
                            {"Assets/Res/UI/Card.template.json",
                             R"({"name": "Card", "root": {"name": "Card", "children": [{"name": "Face"}]}})"}},
-                          R"([{"name": "ui", "folders": ["Assets/Res/UI"]}])"));
+                          R"([{"name": "ui", "folders": ["Assets/Res/UI"]}, {"name": "scenes", "folders": ["Assets/Res/Scenes"]}])"));
     domain = testing_support::DomainWith("AssetProbe");
     std::string error;
     ASSERT_TRUE(scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain, &error)) << error;
@@ -40,8 +55,34 @@ TEST_F(ModuleAssetLoadTest, AFailedLoadCompletesTheTaskWithNull) {
   EXPECT_EQ(Call("State"), "null|null");
 }
 
+TEST_F(ModuleAssetLoadTest, EveryKindOfContentAssetLoadsAsItsEngineType) {
+  EXPECT_EQ(Call("Kinds"),
+            "login 5|SuccessToLoad 1 ''|Assets/Res/UI/Card.template.json|Table|2 (x:0, y:0, width:60, height:80) (0.5, 0.5)|True");
+}
+
 TEST_F(ModuleAssetLoadTest, ATemplateFromTheContentLoadsAsASceneObjectTheModuleInstantiates) {
   EXPECT_EQ(Call("Instantiate", {std::string("Assets/Res/UI/Card.template.json")}), "Card 2 Card SuccessToLoad");
+}
+
+TEST_F(ModuleAssetLoadTest, AModuleLoadsASceneFromTheContentAdditivelyAndUnloadsItByName) {
+  const std::string before = scene().name();
+  Call("LoadScene", {std::string("Assets/Res/Scenes/Table.scene.json"), true});
+  ASSERT_TRUE(RunUntil([&] { return Call("SceneState") != "pending"; }));
+  EXPECT_EQ(Call("SceneState"), "Table|Table|" + before + ",Table|Felt");
+  EXPECT_NE(engine->scenes().FindScene("Table"), nullptr);
+  EXPECT_EQ(Call("UnloadScene", {std::string("Table")}), "True active " + before);
+  ASSERT_TRUE(RunUntil([&] { return engine->scenes().FindScene("Table") == nullptr; })) << "the pump unloads it";
+  EXPECT_EQ(Call("UnloadScene", {std::string("Table")}), "False active " + before);
+}
+
+TEST_F(ModuleAssetLoadTest, ASceneNeitherTheContentNorThePackageHasCompletesWithNull) {
+  Call("LoadScene", {std::string("Scenes/Missing.scene.json"), false});
+  ASSERT_TRUE(RunUntil([&] { return Call("SceneState") != "pending"; }));
+  EXPECT_EQ(Call("SceneState").substr(0, 10), "null|null|");
+  bool logged = false;
+  for (const auto& line : logLines)
+    logged |= line.find("Error when loading scene 'Scenes/Missing.scene.json'") != std::string::npos;
+  EXPECT_TRUE(logged);
 }
 
 }  // namespace

@@ -332,3 +332,44 @@ TEST_F(EngineCoreTest, ComponentLookupsFollowAddsAndDestroysOfTheObjectsComponen
   EXPECT_EQ(o.GetComponent<Recorder>(), nullptr);
   EXPECT_EQ(o.GetComponent<Marker>(), nullptr);
 }
+
+namespace {
+// Only a late step: its per-frame moment is the base's, which takes it out of that pass.
+struct LateOnly : Component {
+  std::string tag;
+  void OnLateFrame() override {
+    if (journal) journal->push_back(tag + ":late");
+  }
+};
+// Destroys another object at once from its per-frame step.
+struct Destroyer : Component {
+  SceneObject* victim = nullptr;
+  void OnFrame() override {
+    if (journal) journal->push_back("d:frame");
+    if (victim) Engine::Current().DestroyImmediate(*std::exchange(victim, nullptr));
+  }
+};
+}  // namespace
+
+TEST_F(EngineCoreTest, PassesKeepRegistrationOrderAcrossComponentsThatLeaveThemAndOnesTornDownMidPass) {
+  auto& a = scene().CreateObject("A").AddComponent<LateOnly>();
+  a.tag = "a";
+  auto& destroyer = scene().CreateObject("D").AddComponent<Destroyer>();
+  SceneObject& victim = scene().CreateObject("V");
+  victim.AddComponent<Recorder>().tag = "v";
+  auto& b = scene().CreateObject("B").AddComponent<LateOnly>();
+  b.tag = "b";
+  Frame();
+  events.clear();
+  Frame();  // a and b have left the frame pass; they keep their late steps, in order
+  EXPECT_EQ(events, (std::vector<std::string>{"d:frame", "v:frame", "a:late", "v:late", "b:late"}));
+  events.clear();
+  destroyer.victim = &victim;  // torn down and freed in the middle of the frame pass
+  Frame();
+  EXPECT_EQ(events, (std::vector<std::string>{"d:frame", "v:disable", "v:destroy", "a:late", "b:late"}));
+  events.clear();
+  scene().CreateObject("C").AddComponent<Recorder>().tag = "c";
+  Frame();
+  EXPECT_EQ(events, (std::vector<std::string>{"r:create", "r:enable", "c:start", "d:frame", "c:frame", "a:late",
+                                              "b:late", "c:late"}));
+}

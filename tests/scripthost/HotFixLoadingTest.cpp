@@ -203,4 +203,13 @@ TEST(HotFixLoadingTest, AfterTwoModuleCrashesInARowTheLaunchRunsTheContentVersio
   }
 }
 
+TEST(HotFixLoadingTest, AModuleSetsTheLaunchChoicesDrivesTheLoadingViewAndReportsToTheSDKs) {
+  LaunchWithModule f(LaunchWithModule::Module("ShellProbe"));
+  f.Frames(5);
+  EXPECT_TRUE(f.Logged(engine::LogType::Log, "ShellProbe: Product TapTap module-key|True True")) << "no exception on the way";
+  EXPECT_EQ(f.main().key, "module-key");
+  EXPECT_EQ(f.main().baseUrlType, Main::BaseUrlType::Product);
+  EXPECT_EQ(f.main().AppChannel, Main::ChannelType::TapTap);
+}
+
 }  // namespace

@@ -11,8 +11,12 @@
 
 #include "cardtable/CardTableFixture.h"
 #include "dotnet/ScriptDomain.h"
+#include "engine/assets/BuiltInResources.h"
+#include "engine/assets/SceneObjectTemplate.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/VirtualScrollList.h"
 #include "engine/ui/TextLabel.h"
 #include "scripthost/LoadScriptRuntime.h"
 #include "scripthost/ScriptTestSupport.h"
@@ -66,6 +70,13 @@ TEST_F(ModuleEngineApiTest, ReparentingKeepsTheWorldPositionWhenAskedAndNullMove
   auto& card = scene().CreateObject("card");
   card.placement().set_localPosition({10, 10, 0});
   EXPECT_EQ(Call("Reparent", {Proxy(card), Proxy(table)}), "table|True|True");
+}
+
+TEST_F(ModuleEngineApiTest, ActivityLayersAndComponentSwitchesReadBackAndTheModuleLogs) {
+  auto& parent = scene().CreateObject("parent");
+  EXPECT_EQ(Call("Details", {Proxy(parent)}), "True False False|True False False 5 " + scene().name() + " True False");
+  EXPECT_TRUE(Logged(engine::LogType::Warning, "a warning from the module"));
+  EXPECT_TRUE(Logged(engine::LogType::Error, "an error from the module"));
 }
 
 TEST_F(ModuleEngineApiTest, FindSeesInactiveObjectsOnlyWhenAsked) {
@@ -147,8 +158,22 @@ TEST_F(ModuleEngineApiTest, TheModuleReadsTheScreenTheAppAndScaledAndUnscaledTim
   EXPECT_EQ(Call("Times", {}, app), "3 0.75 0.25 1 0.5");
 }
 
+TEST_F(ModuleEngineApiTest, TheModuleReadsTheDeviceAndTheUnscaledFrameTime) {
+  const char* app = "EngineApiProbe.AppState";
+  engine->app().persistentDataPath = "/data/persistent";
+  engine->app().temporaryCachePath = "/data/cache";
+  input().MoveMouse({1, 1});
+  input().Scroll({0, 2});
+  Frame(0.25);
+  EXPECT_EQ(Call("Device", {}, app), "True (0, 2) -1 False True True");
+  EXPECT_EQ(engine->screen().sleepTimeout, -1);
+  Frame(0.25);
+  EXPECT_EQ(Call("MoreTime", {}, app), "0.25 True");
+}
+
 TEST_F(ModuleEngineApiTest, TheSameSeedGivesTheModuleTheSameRandomNumbers) {
   const char* app = "EngineApiProbe.AppState";
+  EXPECT_EQ(Call("MoreDice", {}, app), "9 True");
   const std::string first = Call("Dice", {std::int32_t{42}}, app);
   EXPECT_EQ(Call("Dice", {std::int32_t{42}}, app), first);
   EXPECT_NE(Call("Dice", {std::int32_t{7}}, app), first);
@@ -167,9 +192,54 @@ TEST_F(ModuleEngineApiTest, ThePlayersSettingsOutliveTheEngineInTheDataFolderAnd
   testing_support::EngineFixture later;
   later.engine->app().persistentDataPath = folder;
   EXPECT_EQ(Call("ReadSettings", {}, app), "7 1.5 华东一区 -1 default");
+  EXPECT_EQ(Call("ForgetSettings", {}, app), "False False");
   Call("Quit", {}, app);
   EXPECT_TRUE(later.engine->quitRequested());
   std::filesystem::remove_all(folder);
+}
+
+TEST_F(ModuleEngineApiTest, AVirtualListAsksTheModulesSourceForCellsMadeFromItsPrefabAndFillsThem) {
+  auto& viewObject = Box("list", {400, 300}, {200, 200});
+  auto& view = viewObject.AddComponent<engine::ScrollView>();
+  view.horizontal = false;
+  auto& content = viewObject.CreateChild("content").AddComponent<engine::UIRect>();
+  content.anchorMin = {0, 1};
+  content.anchorMax = {1, 1};
+  view.content = &content;
+  viewObject.AddComponent<engine::VirtualScrollList>();
+  EXPECT_EQ(Call("Attach", {Proxy(viewObject)}, "EngineApiProbe.Lists"),
+            "100 items of 60, first cell card 0, asked prefab 0,prefab 1,prefab 2,prefab 3,prefab 4");
+  EXPECT_FLOAT_EQ(content.sizeDelta.y, 6000) << "the module's cell length";
+  EXPECT_EQ(content.sceneObject().children().size(), 5u) << "cells in view and one beyond, no more";
+  EXPECT_EQ(Call("Shrink", {Proxy(viewObject)}, "EngineApiProbe.Lists"), "2 True True");
+}
+
+TEST_F(ModuleEngineApiTest, TheModuleSetsUpScrollViewsLayoutsRichLabelsGroupsAndFields) {
+  const char* ui = "EngineApiProbe.Ui";
+  EXPECT_EQ(Call("Panels", {Proxy(canvasObject)}, ui),
+            "ScreenOverlay 3 True 50|"
+            "600 -105|"
+            "0 0 0 0 False True Clamped False False True 10 5 True|"
+            "2 shop 商店 7 18|Link index 2 is out of range (2 links)|"
+            "True False True Card_2 True False|"
+            "abcd abcd True 4|"
+            "(x:25, y:485, width:150, height:30) (10, 5)");
+}
+
+TEST_F(ModuleEngineApiTest, WithoutAPrefabFromTheSourceTheListCopiesItsOwnTemplate) {
+  auto& viewObject = Box("list", {400, 300}, {200, 200});
+  auto& view = viewObject.AddComponent<engine::ScrollView>();
+  view.horizontal = false;
+  auto& content = viewObject.CreateChild("content").AddComponent<engine::UIRect>();
+  content.anchorMin = {0, 1};
+  content.anchorMax = {1, 1};
+  view.content = &content;
+  viewObject.AddComponent<engine::VirtualScrollList>();
+  engine::SceneObject* cell =
+      engine::BuiltInResources::Current().LoadTemplate("Prefab/RoleCard")->Instantiate(scene(), &viewObject);
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(Call("OwnTemplate", {Proxy(viewObject), Proxy(*cell)}, "EngineApiProbe.Lists"), "True 4 True 3 True");
+  EXPECT_FLOAT_EQ(content.sizeDelta.y, 68) << "three cells of 20 with two gaps of 4";
 }
 
 }  // namespace

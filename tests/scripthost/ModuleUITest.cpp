@@ -76,6 +76,16 @@ TEST_F(ModuleUITest, AnImagesHubGivesDragHandlersTheObjectAndThePressAndTheProgr
   EXPECT_NE(journal.find("drag out item"), std::string::npos) << journal;
 }
 
+TEST_F(ModuleUITest, TheHubTellsTheModuleOfALongDownAndOfThePointerLeaving) {
+  auto& target = Box("target", {400, 300}, {100, 100});
+  Call("AttachLongDownAndExit", {Proxy(target)});
+  Press({400, 300});
+  Frames(40);  // past half a second
+  Release();
+  MoveTo({10, 10});
+  EXPECT_EQ(Journal(), "enter|long down|exit");
+}
+
 TEST_F(ModuleUITest, ALongPressReachesTheModuleThroughButtonExtensionUntilItIsRemoved) {
   auto& button = Box("button", {400, 300}, {100, 100}).AddComponent<ButtonExtension>();
   const ScriptValue proxy = Proxy(button, "ButtonExtension");

@@ -1,4 +1,6 @@
-// Group "update": what Hash verify mode costs a frame. A downloaded 64 MiB bundle that the bundle
+// Group "update": what flushing each downloaded file and its folder to storage costs a content
+// update (the same files fetched from a development server on 127.0.0.1 with and without the
+// flushes, side by side in the same rounds), and what Hash verify mode costs a frame. A downloaded 64 MiB bundle that the bundle
 // file check does not trust yet (as after a crash of the trust store): the longest pump step while
 // the content is sized, and the location lookup that a bundle load makes in its frame, against
 // hashing the file once (what a frame paid when the check ran on the main thread).
@@ -11,9 +13,12 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/bundle/FileBytes.h"
 #include "tools/bench/BenchGroup.h"
+#include "tools/devserver/DevServer.h"
+#include "versioning/download/DownloadManager.h"
 #include "versioning/format/ContentHash.h"
 #include "versioning/format/Manifest.h"
 #include "versioning/format/VersionList.h"
@@ -62,6 +67,63 @@ versioning::ManifestBundle WriteContent(const fs::path& root) {
   return bundle;
 }
 
+// An update's worth of bundles: 24 files of 2 MiB.
+constexpr int kUpdateFiles = 24;
+constexpr std::size_t kUpdateFileBytes = 2u << 20;
+constexpr int kFlushRounds = 3;
+
+// Milliseconds the download manager takes for the files (each verified by hash and moved into
+// place, flushed or not); negative when one failed.
+double DownloadUpdate(const std::string& baseUrl, const std::vector<std::string>& hashes, const fs::path& out,
+                      bool flush) {
+  fs::remove_all(out);
+  const auto start = std::chrono::steady_clock::now();
+  versioning::DownloadManager manager(versioning::DownloadSettings{.syncBeforeMove = flush});
+  std::vector<std::shared_ptr<versioning::Download>> downloads;
+  for (int i = 0; i < kUpdateFiles; ++i) {
+    versioning::DownloadInfo info;
+    info.url = baseUrl + "bundle" + std::to_string(i) + ".bundle";
+    info.savePath = (out / ("bundle" + std::to_string(i) + ".bundle")).string();
+    info.size = static_cast<int64_t>(kUpdateFileBytes);
+    info.hash = hashes[static_cast<std::size_t>(i)];
+    downloads.push_back(manager.DownloadAsync(info));
+  }
+  while (manager.isDownloading()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  const double ms = Milliseconds(std::chrono::steady_clock::now() - start);
+  for (const auto& download : downloads)
+    if (download->status() != versioning::DownloadStatus::Success) return -1;
+  return ms;
+}
+
+bool MeasureFlushCost(const fs::path& root) {
+  const fs::path content = root / "served";
+  fs::create_directories(content);
+  std::vector<std::string> hashes;
+  std::mt19937_64 random(7);
+  for (int i = 0; i < kUpdateFiles; ++i) {
+    std::string bytes(kUpdateFileBytes, '\0');
+    for (std::size_t at = 0; at + 8 <= bytes.size(); at += 8) {
+      const std::uint64_t word = random();
+      std::copy_n(reinterpret_cast<const char*>(&word), 8, bytes.data() + at);
+    }
+    std::ofstream(content / ("bundle" + std::to_string(i) + ".bundle"), std::ios::binary) << bytes;
+    hashes.push_back(versioning::HashText(bytes));
+  }
+  devserver::DevServer server(devserver::DevServerSettings{.contentDir = content});
+  if (!server.Start()) return false;
+  bench::Rounds plain, flushed;
+  for (int round = 0; round < kFlushRounds; ++round) {
+    plain.push_back(DownloadUpdate(server.ContentUrl(), hashes, root / "received", false));
+    flushed.push_back(DownloadUpdate(server.ContentUrl(), hashes, root / "received", true));
+    if (plain.back() < 0 || flushed.back() < 0) return false;
+  }
+  server.Stop();
+  bench::Print("update_48mib_no_flush_ms", plain, "ms");
+  bench::Print("update_48mib_flushed_ms", flushed, "ms");
+  bench::Print("update_flushed_vs_no_flush", bench::Ratio(flushed, plain), "x");
+  return true;
+}
+
 int RunUpdateGroup() {
   const fs::path root = fs::temp_directory_path() / ("vesper-bench-update-" + std::to_string(::getpid()));
   fs::remove_all(root);
@@ -74,6 +136,7 @@ int RunUpdateGroup() {
       fs::remove_all(root, ec);
     }
   } cleanup{root};
+  if (!MeasureFlushCost(root)) return 1;
   const versioning::ManifestBundle bundle = WriteContent(root);
   if (bundle.size != kBundleBytes) return 1;
 
@@ -117,6 +180,9 @@ int RunUpdateGroup() {
 }
 
 const bench::GroupRegistration registration{
-    "update", "Hash verify mode: frame cost of sizing and locating an untrusted 64 MiB download", &RunUpdateGroup};
+    "update",
+    "cost of flushing downloads to storage; Hash verify mode: frame cost of sizing and locating an untrusted 64 MiB "
+    "download",
+    &RunUpdateGroup};
 
 }  // namespace

@@ -34,6 +34,7 @@ class DownloadManager {
   DownloadManager& operator=(const DownloadManager&) = delete;
 
   const DownloadSettings& settings() const { return settings_; }
+  FileLayer& files() const { return settings_.fileLayer ? *settings_.fileLayer : *FileLayer::Standard(); }
 
   // Queues a download of info.url to info.savePath, or returns the one already queued or
   // running for that address. `retries` switches its automatic retries on or off before any

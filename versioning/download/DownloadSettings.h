@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "versioning/download/FileLayer.h"
 
 namespace versioning {
 
@@ -18,11 +21,13 @@ struct DownloadSettings {
   // bytes still expected when the size is known, else the bytes received so far).
   long minMeanBytesPerSecond = 16 * 1024;
   long deadlineGraceSeconds = 30;
-  // Flush a finished file to storage before moving it into place, so that even a power loss
-  // cannot leave a short file under the final name. Off by default: a killed process is
-  // already safe (the file is moved only once verified), and waiting for the storage makes
-  // large downloads several times slower.
-  bool syncBeforeMove = false;
+  // Flush a finished file to storage before moving it into place, and the folder after, so that
+  // a power loss cannot leave a short or empty file under the final name (a killed process is
+  // safe either way: the file is moved only once verified). The version manager writes its
+  // lists the same way. The cost: `vesper-bench update`.
+  bool syncBeforeMove = true;
+  // How files are flushed and moved; null: the system's (FileLayer::Standard()).
+  std::shared_ptr<FileLayer> fileLayer{};
   // Certificate bundle for TLS verification; empty uses the system's store.
   std::string caFile{};
 };

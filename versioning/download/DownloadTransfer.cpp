@@ -144,8 +144,6 @@ DownloadTransfer::Result DownloadTransfer::Fetch(Download& download, int64_t res
   curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &httpStatus);
 
   bool flushed = std::fflush(attempt.file) == 0;
-  if (flushed && manager_.settings().syncBeforeMove && code == CURLE_OK)
-    flushed = ::fdatasync(fileno(attempt.file)) == 0;
   flushed = (std::fclose(attempt.file) == 0) && flushed;
 
   if (attempt.stopped) return Failure(download.error(), false);
@@ -382,10 +380,15 @@ DownloadTransfer::Result DownloadTransfer::VerifyAndMove(Download& download) {
       return Failure("hash mismatch: expected " + info.hash + ", got " + digest + " (" + info.url + ")");
     }
   }
+  // On storage before it is under its final name, and the name on storage after (also for a
+  // complete partial file left by an earlier run).
+  const bool durable = manager_.settings().syncBeforeMove;
+  if (durable) {
+    if (engine::Status synced = manager_.files().SyncPath(temp); !synced) return Failure(synced.error());
+  }
   KillPoint("download-before-move");
-  std::error_code ec;
-  fs::rename(temp, info.savePath, ec);
-  if (ec) return Failure("cannot move " + temp.string() + " into place: " + ec.message(), false);
+  if (engine::Status moved = manager_.files().MoveIntoPlace(temp, info.savePath, durable); !moved)
+    return Failure(moved.error(), false);
   KillPoint("download-moved");
   if (!info.hash.empty() && manager_.arrivalCheck_) manager_.arrivalCheck_(info);
   return {true, true, false, {}};

@@ -123,6 +123,12 @@ std::shared_ptr<AssetLoadable> AssetLoading::FindLoaded(const std::string& path)
   return scene != scenes_.end() ? scene->second : nullptr;
 }
 
+std::shared_ptr<SceneLoadable> AssetLoading::FindSceneNamed(const std::string& sceneName) const {
+  for (const auto& [path, scene] : scenes_)
+    if (scene && scene->sceneName() == sceneName) return scene;
+  return nullptr;
+}
+
 void AssetLoading::Forget(const AssetLoadable& loadable) {
   auto asset = assets_.find(loadable.path());
   if (asset != assets_.end() && asset->second.get() == &loadable) assets_.erase(asset);

@@ -84,6 +84,8 @@ class AssetLoading : public std::enable_shared_from_this<AssetLoading> {
   std::shared_ptr<SceneLoadable> LoadSceneAsync(const std::string& path, bool additive = true);
   // The asset loadable in use for a path (or alias); null when there is none.
   std::shared_ptr<AssetLoadable> FindLoaded(const std::string& path);
+  // The scene loadable in use whose loaded scene has this name; null when there is none.
+  std::shared_ptr<SceneLoadable> FindSceneNamed(const std::string& sceneName) const;
 
  private:
   friend class AssetLoadable;

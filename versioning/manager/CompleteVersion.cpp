@@ -52,10 +52,12 @@ Status VersionManager::RecordCompleteVersion() {
     return Status::Ok();
   }
   fs::create_directories(record.parent_path(), ec);
+  const bool durable = settings_.download.syncBeforeMove;
+  FileLayer& files = downloads_->files();
   const fs::path temporary = engine::TemporaryPathFor(record);
-  if (Status written = engine::WriteFileAtomically(temporary, SerializeVersionList(versionList_)); !written)
+  if (Status written = files.WriteWhole(temporary, SerializeVersionList(versionList_), durable); !written)
     return written;
-  if (Status moved = engine::MoveIntoPlace(temporary, record); !moved) return moved;
+  if (Status moved = files.MoveIntoPlace(temporary, record, durable); !moved) return moved;
   completeList_ = versionList_;
   return Status::Ok();
 }

@@ -151,11 +151,14 @@ Status VersionManager::CommitVersionList(const VersionList& list, const std::str
     if (Status recorded = RecordCompleteVersion(); !recorded) LogWarning(recorded.error());
   }
   const fs::path listPath = GetDownloadDataPath(std::string(kVersionListFileName));
-  // Written under a temporary name first (itself written whole or not at all), then renamed.
+  // Written under a temporary name first, flushed, then renamed and the folder flushed: after a
+  // power loss the name holds the old list or the whole new one.
+  const bool durable = settings_.download.syncBeforeMove;
+  FileLayer& files = downloads_->files();
   const fs::path temporary = engine::TemporaryPathFor(listPath);
-  if (Status written = engine::WriteFileAtomically(temporary, listText); !written) return written;
+  if (Status written = files.WriteWhole(temporary, listText, durable); !written) return written;
   KillPoint("versions-before-move");
-  if (Status moved = engine::MoveIntoPlace(temporary, listPath); !moved) return moved;
+  if (Status moved = files.MoveIntoPlace(temporary, listPath, durable); !moved) return moved;
   KillPoint("versions-moved");
   versionList_ = list;
   appliedTimestamp_ = std::max(appliedTimestamp_, list.timestamp);
@@ -276,8 +279,6 @@ VersionManager::LocalVersionPlan VersionManager::PlanLocalVersionData() const {
         plan.warnings.push_back("The applied version list misses manifests; using the app package's version data.");
     }
   }
-  for (const auto& build : plan.list.data) plan.manifests.push_back(RequestFor(build, packageList));
-  plan.packageOffline = packageList.offlineMode;
   const fs::path completePath = GetDownloadDataPath(std::string(kCompleteListFileName));
   if (fs::exists(completePath, statError)) {
     if (auto complete = ReadVersionListFile(completePath))
@@ -285,6 +286,18 @@ VersionManager::LocalVersionPlan VersionManager::PlanLocalVersionData() const {
     else
       plan.warnings.push_back("Ignoring " + completePath.string() + ": " + complete.error());
   }
+  // An applied list that lost manifests falls back to the last complete version while that one's
+  // manifests are all there (and it is newer than the package's).
+  if (plan.list == packageList && plan.appliedTimestamp > packageList.timestamp && plan.completeList &&
+      plan.completeList->timestamp > packageList.timestamp &&
+      std::all_of(plan.completeList->data.begin(), plan.completeList->data.end(),
+                  [this](const BuildVersion& build) { return HasManifest(build); })) {
+    plan.list = *plan.completeList;
+    plan.warnings.push_back("Using the last complete version data instead (list " +
+                            std::to_string(plan.list.timestamp) + ").");
+  }
+  for (const auto& build : plan.list.data) plan.manifests.push_back(RequestFor(build, packageList));
+  plan.packageOffline = packageList.offlineMode;
   plan.packageList = std::move(packageList);
   return plan;
 }

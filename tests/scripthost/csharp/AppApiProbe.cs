@@ -78,5 +78,32 @@ namespace EngineApiProbe
         }
 
         public static void Quit() { App.Quit(); }
+
+        public static string MoreTime()
+        {
+            return Time.unscaledDeltaTime + " " + (Time.realtimeSinceStartup >= Time.unscaledTime);
+        }
+
+        public static string Device()
+        {
+            Screen.sleepTimeout = -1;
+            return Input.mousePresent + " " + Input.mouseScrollDelta + " " + Screen.sleepTimeout + " " + App.isMobilePlatform + " " +
+                   App.persistentDataPath.EndsWith("persistent") + " " + App.temporaryCachePath.EndsWith("cache");
+        }
+
+        public static string MoreDice()
+        {
+            RandomNumbers.InitState(9);
+            float f = RandomNumbers.Range(2.0f, 3.0f);
+            return RandomNumbers.seed + " " + (f >= 2 && f < 3);
+        }
+
+        public static string ForgetSettings()
+        {
+            PlayerSettings.SetInt("a", 1);
+            PlayerSettings.DeleteAll();
+            return PlayerSettings.HasKey("a") + " " + PlayerSettings.HasKey("volume");
+        }
+
     }
 }

@@ -50,6 +50,23 @@ namespace EngineApiProbe
             return under + "|" + (before == after) + "|" + (card.placement.parent == null);
         }
 
+        // Activity through the hierarchy, layers, the scene's name, component switches and the log.
+        public static string Details(SceneObject parent)
+        {
+            var child = new SceneObject("child");
+            child.placement.SetParent(parent.placement);
+            child.layer = 5;
+            Image image = child.AddComponent<Image>();
+            parent.SetActive(false);
+            string hidden = child.activeSelf + " " + child.activeInHierarchy + " " + image.isActiveAndEnabled;
+            parent.SetActive(true);
+            image.enabled = false;
+            Debug.LogWarning("a warning from the module");
+            Debug.LogError("an error from the module");
+            return hidden + "|" + child.activeInHierarchy + " " + image.enabled + " " + image.isActiveAndEnabled + " " + child.layer +
+                   " " + child.sceneName + " " + Scenes.SetActiveScene(child.sceneName) + " " + Scenes.SetActiveScene("nowhere");
+        }
+
         public static string FindInactive(string name)
         {
             return (SceneObject.Find(name) == null) + "|" + (SceneObject.Find(name, true) != null);

@@ -65,6 +65,89 @@ namespace EngineApiProbe
                    (face.sceneObject.GetComponent<Button>() == button) + "|" + slider.normalizedValue + "|" + field.text;
         }
 
+        // A scroll view over a column of rows laid out by a vertical layout, a rich-text label with a
+        // link, and the canvas, group, selectable and field settings read back.
+        public static string Panels(SceneObject canvasObject)
+        {
+            var parts = new List<string>();
+            Canvas canvas = canvasObject.GetComponent<Canvas>();
+            canvas.sortingOrder = 3;
+            canvas.overrideSorting = false;
+            canvas.planeDistance = 50;
+            parts.Add(canvas.renderMode + " " + canvas.sortingOrder + " " + canvas.isRootCanvas + " " + canvas.planeDistance);
+
+            UIRect viewRect;
+            ScrollView view = Add<ScrollView>(canvasObject, "view", new Vector2(400, 300), new Vector2(200, 200), out viewRect);
+            viewRect.pivot = new Vector2(0.5f, 0.5f);
+            var contentObject = new SceneObject("content");
+            contentObject.placement.SetParent(view.sceneObject.placement);
+            UIRect content = contentObject.AddComponent<UIRect>();
+            content.anchorMin = new Vector2(0, 1);
+            content.anchorMax = new Vector2(1, 1);
+            content.pivot = new Vector2(0.5f, 1);
+            content.sizeDelta = new Vector2(0, 0);
+            view.content = content;
+            view.viewport = viewRect;
+            view.horizontal = false;
+            view.vertical = true;
+            view.movementType = ScrollView.MovementType.Clamped;
+            view.inertia = false;
+            VerticalLayout column = contentObject.AddComponent<VerticalLayout>();
+            column.spacing = 10;
+            column.padding = 5;
+            column.fitHeight = true;
+            for (int i = 0; i < 6; ++i)
+            {
+                var row = new SceneObject("row" + i);
+                row.placement.SetParent(contentObject.placement);
+                row.AddComponent<UIRect>().sizeDelta = new Vector2(0, 90);
+            }
+            column.Arrange();
+            parts.Add(content.sizeDelta.y + " " + (contentObject.GetChild(1).GetComponent<UIRect>().anchoredPosition.y));
+            view.verticalNormalizedPosition = 0;
+            view.velocity = new Vector2(0, 5);
+            view.StopMovement();
+            parts.Add(view.verticalNormalizedPosition + " " + view.normalizedPosition.y + " " + view.horizontalNormalizedPosition + " " +
+                      view.velocity.y + " " + view.dragging + " " + (view.viewport == viewRect) + " " + view.movementType + " " +
+                      view.inertia + " " + view.horizontal + " " + view.vertical + " " + column.spacing + " " + column.padding + " " +
+                      column.fitHeight);
+
+            UIRect linkRect;
+            RichTextLabel rich = Add<RichTextLabel>(canvasObject, "rich", new Vector2(400, 550), new Vector2(300, 30), out linkRect);
+            rich.text = "<link=\"shop\">商店</link> and <a href=7>seven</a>";
+            rich.fontSize = 18;
+            parts.Add(rich.linkCount + " " + rich.GetLinkID(0) + " " + rich.GetLinkText(0) + " " + rich.GetLinkID(1) + " " + rich.fontSize);
+            try { rich.GetLinkID(2); } catch (Vesper.HostException e) { parts.Add(e.Message); }
+
+            UIRect groupRect;
+            CanvasGroup group = Add<CanvasGroup>(canvasObject, "locked", new Vector2(700, 100), new Vector2(60, 60), out groupRect);
+            group.interactable = false;
+            group.ignoreParentGroups = true;
+            var inner = new SceneObject("inner");
+            inner.placement.SetParent(group.sceneObject.placement);
+            inner.AddComponent<UIRect>();
+            Image innerImage = inner.AddComponent<Image>();
+            Selectable control = inner.AddComponent<Button>();
+            control.targetGraphic = innerImage;
+            innerImage.overrideSprite = (Sprite)AssetMgr.Load("Texture/Card_2", typeof(Sprite));
+            parts.Add(control.interactable + " " + control.IsInteractable() + " " + (control.targetGraphic == innerImage) + " " +
+                      innerImage.overrideSprite.name + " " + group.ignoreParentGroups + " " + group.interactable);
+
+            UIRect fieldRect;
+            InputField field = Add<InputField>(canvasObject, "name", new Vector2(100, 500), new Vector2(150, 30), out fieldRect);
+            var textObject = new SceneObject("text");
+            textObject.placement.SetParent(field.sceneObject.placement);
+            textObject.AddComponent<UIRect>();
+            field.textComponent = textObject.AddComponent<TextLabel>();
+            field.characterLimit = 4;
+            field.onEndEdit.AddListener(t => journal.Add("ended " + t));
+            field.text = "abcdefg";
+            field.Select();
+            parts.Add(field.text + " " + field.textComponent.text + " " + field.isFocused + " " + field.characterLimit);
+            parts.Add(fieldRect.worldRect + " " + fieldRect.ScreenPointToLocalPoint(new Vector2(110, 505)));
+            return string.Join("|", parts.ToArray());
+        }
+
         public static string RemoveClick(SceneObject buttonObject)
         {
             Button button = buttonObject.GetComponent<Button>();

@@ -48,6 +48,15 @@ namespace UIRowsProbe
             };
         }
 
+        // A long press and the pointer leaving, on the hub of a plain object.
+        public static void AttachLongDownAndExit(SceneObject target)
+        {
+            UIEvent hub = UIEvent.Get(target);
+            hub.onEnter = () => journal.Add("enter");
+            hub.onLongDown = () => journal.Add("long down");
+            hub.onExit = () => journal.Add("exit");
+        }
+
         public static void AttachLongPress(ButtonExtension button) { button.onLongPress.AddListener(longPress); }
         public static void DetachLongPress(ButtonExtension button) { button.onLongPress.RemoveListener(longPress); }
 
