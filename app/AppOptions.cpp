@@ -13,6 +13,19 @@ std::filesystem::path DefaultDataDir() {
   return "vesper-data";
 }
 
+namespace {
+
+std::optional<AppOptions::Shot> ParseShot(const std::string& text) {
+  const size_t colon = text.find(':');
+  if (colon == std::string::npos || colon + 1 == text.size()) return std::nullopt;
+  long long frame = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + colon, frame);
+  if (ec != std::errc() || end != text.data() + colon || frame < 1) return std::nullopt;
+  return AppOptions::Shot{frame, text.substr(colon + 1)};
+}
+
+}  // namespace
+
 std::string AppUsage() {
   return "usage: vesper [options]\n"
          "  --headless             run without a window (the loading view is mirrored to the terminal)\n"
@@ -29,6 +42,10 @@ std::string AppUsage() {
          "  --answer confirm|cancel  answer every update dialog without asking\n"
          "  --screenshot FILE      after the last frame (--frames, default 1) write the screen to a PNG\n"
          "  --scene NAME           open the package's scene NAME (Scenes/NAME.scene.json) instead of the launch\n"
+         "  --input FILE           feed the timed pointer, touch and key events of FILE (format: app/README.md)\n"
+         "  --screenshot-at N:FILE after frame N write the screen to the PNG FILE (repeatable; without --frames\n"
+         "                         the run ends after the last one)\n"
+         "  --fast                 headless, with a fixed frame time and no waiting between frames\n"
          "  --help                 this text\n";
 }
 
@@ -47,6 +64,22 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
       options.headless = true;
     } else if (arg == "--offline") {
       options.offline = true;
+    } else if (arg == "--fast") {
+      options.fast = true;
+      options.headless = true;
+    } else if (arg == "--input") {
+      auto v = value();
+      if (!v) return std::nullopt;
+      options.inputScript = *v;
+    } else if (arg == "--screenshot-at") {
+      auto v = value();
+      if (!v) return std::nullopt;
+      auto shot = ParseShot(*v);
+      if (!shot) {
+        error = "--screenshot-at takes FRAME:FILE with FRAME from 1, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      options.screenshotsAt.push_back(*shot);
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else if (arg == "--frames") {
@@ -102,6 +135,9 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
     }
   }
   if (!options.screenshot.empty() && !options.frames) options.frames = 1;
+  std::stable_sort(options.screenshotsAt.begin(), options.screenshotsAt.end(),
+                   [](const AppOptions::Shot& a, const AppOptions::Shot& b) { return a.frame < b.frame; });
+  if (!options.screenshotsAt.empty() && !options.frames) options.frames = options.screenshotsAt.back().frame;
   return options;
 }
 

@@ -19,6 +19,13 @@ struct AppOptions {
   std::optional<bool> answer;  // --answer confirm|cancel
   std::filesystem::path screenshot;  // written after the last frame
   std::string scene;                 // a scene of the package instead of the launch scene
+  std::filesystem::path inputScript;  // --input: timed input events (app/README.md)
+  struct Shot {
+    long long frame;
+    std::filesystem::path file;
+  };
+  std::vector<Shot> screenshotsAt;  // --screenshot-at FRAME:FILE, in frame order
+  bool fast = false;                // fixed frame time, no waiting between frames (implies headless)
   bool help = false;
 };
 

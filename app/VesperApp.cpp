@@ -18,10 +18,12 @@
 #include "app/AppSettings.h"
 #include "app/DataFolder.h"
 #include "app/FramePacer.h"
+#include "app/InputScript.h"
 #include "app/ProgressLine.h"
 #include "cardtable/CardTableComponents.h"
 #include "dotnet/MonoRuntime.h"
 #include "engine/core/Engine.h"
+#include "engine/gui/ImmediateGui.h"
 #include "jni/DesktopJvm.h"
 #include "jni/JavaRuntime.h"
 #include "launch/CrashRecord.h"
@@ -139,6 +141,15 @@ int RunVesper(const AppOptions& options) {
   }
   if (options.offline) settings["offline"] = true;
   if (!options.serverUrl.empty()) settings["serverUrl"] = options.serverUrl;
+  std::optional<InputScript> inputScript;
+  if (!options.inputScript.empty()) {
+    const auto maxBytes = settings.value("inputScript", nlohmann::json::object()).value("maxBytes", 4 << 20);
+    inputScript = InputScript::Load(options.inputScript, static_cast<std::size_t>(maxBytes), &error);
+    if (!inputScript) {
+      std::fprintf(stderr, "vesper: %s\n", error.c_str());
+      return 2;
+    }
+  }
 
   // Before the engine: the engine's log writes through it until the very end.
   ProgressLine progress(stdout);
@@ -149,11 +160,18 @@ int RunVesper(const AppOptions& options) {
   // data folder starts from the package's content.
   if (options.offline) versionSettings.offline = true;
   versioning::VersionManager versions(std::move(versionSettings));
-  engine::Engine engine(std::make_unique<engine::SteadyClock>(), app);
+  // --fast: the clock moves one fixed frame time per frame, however quickly the frames run.
+  auto fastClock = options.fast ? std::make_unique<engine::ManualClock>() : nullptr;
+  engine::ManualClock* fixedClock = fastClock.get();
+  engine::Engine engine(fastClock ? std::unique_ptr<engine::Clock>(std::move(fastClock))
+                                  : std::make_unique<engine::SteadyClock>(),
+                        app);
   engine.settings() = settings;
   QuietConsole(engine.log(), progress);
   // The window (unless --headless or no display) sizes the screen before the launch scene lays out.
-  AppScreen screen(engine, !options.headless, stderr, !options.screenshot.empty());
+  AppScreen screen(engine, !options.headless, stderr,
+                   !options.screenshot.empty() || !options.screenshotsAt.empty() ||
+                       (inputScript && inputScript->wantsScreenshots()));
   if (!engine.localisation().LoadFile(packageDir / settings.value("localisation", "Localisation/zh-CN.json"), &error))
     engine::log::Error("Localisation: " + error);
   ApplyLogCultureSetting(settings, Vesper::Logger::clock());
@@ -192,6 +210,22 @@ int RunVesper(const AppOptions& options) {
   }
 
   if (auto* updater = engine.scenes().FindComponent<Updater>(true)) ApplyUpdaterSettings(settings, *updater);
+  if (inputScript) {
+    engine.input().set_userDriven(true);
+    engine.preFrameHooks().Subscribe(
+        [&] { inputScript->Feed(engine.time().frameCount(), engine, &screen.gui().input()); });
+    engine.log().Subscribe([&](const std::string& message, const std::string&, engine::LogType) {
+      inputScript->NoteLog(message);
+    });
+  }
+  bool untilReached = false;
+  if (auto* main = engine.scenes().FindComponent<Vesper::Main>(true))
+    main->stateEntered().Subscribe([&](Vesper::Main::State state) {
+      const auto name = Vesper::Main::StateName(state);
+      // A state entered and left within one frame still ends an --until-state run.
+      if (name == options.untilState) untilReached = true;
+      if (inputScript) inputScript->NoteState(name);
+    });
 
   if (Vesper::LoadingView::Instance)
     Vesper::LoadingView::Instance->changed().Subscribe(
@@ -231,18 +265,43 @@ int RunVesper(const AppOptions& options) {
     });
   FramePacer pacer(backgroundFrameRate);
   bool announced = false;
+  size_t nextShot = 0;
   for (long long frame = 0; !engine.quitRequested() && (!options.frames || frame < *options.frames); ++frame) {
     engine.Step();
     if (watchdog) watchdog->FrameDone();
-    if (!options.untilState.empty() && LaunchStateIs(engine, options.untilState)) break;
+    for (; nextShot < options.screenshotsAt.size() && options.screenshotsAt[nextShot].frame <= engine.time().frameCount();
+         ++nextShot) {
+      const auto& shot = options.screenshotsAt[nextShot];
+      if (screen.SaveScreenshot(shot.file, &error))
+        std::printf("vesper: screenshot of frame %lld written to %s\n", engine.time().frameCount(), shot.file.c_str());
+      else
+        std::fprintf(stderr, "vesper: no screenshot %s: %s\n", shot.file.c_str(), error.c_str());
+    }
+    if (inputScript)
+      for (const std::string& file : inputScript->TakeScreenshots()) {
+        if (screen.SaveScreenshot(file, &error))
+          std::printf("vesper: screenshot of frame %lld written to %s\n", engine.time().frameCount(), file.c_str());
+        else
+          std::fprintf(stderr, "vesper: no screenshot %s: %s\n", file.c_str(), error.c_str());
+      }
+    if (untilReached || (!options.untilState.empty() && LaunchStateIs(engine, options.untilState))) break;
     if (!announced && Vesper::Logger::FilePath()) {
       announced = true;
       engine::log::Info(std::string("Vesper ") + VESPER_APP_VERSION + ", data folder " + dataDir.string() +
                         ", settings " + configFile.string());
     }
-    pacer.Wait(engine.screen().targetFrameRate, engine.appPaused());
+    if (fixedClock) {
+      const int rate = engine.screen().targetFrameRate > 0 ? engine.screen().targetFrameRate : 60;
+      fixedClock->Advance(1.0 / rate);
+    } else {
+      pacer.Wait(engine.screen().targetFrameRate, engine.appPaused());
+    }
   }
   progress.Finish();
+  if (inputScript && !inputScript->finished()) {
+    const std::string waiting = inputScript->waitingFor();
+    std::printf("vesper: the input script did not end%s\n", waiting.empty() ? "" : (": it waits for " + waiting).c_str());
+  }
   if (!options.screenshot.empty()) {
     if (!screen.SaveScreenshot(options.screenshot, &error)) {
       std::fprintf(stderr, "vesper: no screenshot: %s\n", error.c_str());

@@ -15,7 +15,8 @@ void CardTableDemo::OnBeforeFirstFrame() {
 }
 
 void CardTableDemo::OnFrame() {
-  if (!target) return;
+  // A person (or their input script) moves the pointer themselves: the arrow follows them.
+  if (!target || engine::Engine::Current().input().userDriven()) return;
   // The pointer rests on the target's centre (canvas pixels are screen pixels on this overlay canvas).
   const engine::Rect r = target->WorldRect();
   engine::Engine::Current().input().MoveMouse({r.x + r.width / 2, r.y + r.height / 2});

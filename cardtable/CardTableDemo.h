@@ -12,8 +12,9 @@
 namespace cardtable {
 
 // Drives the card-table scene the way a player and the game would: aims the targeting arrow from
-// `source` at `target` with the pointer (injected input), and shows `messages` one after another,
-// `messageInterval` seconds apart. Runs the scene at 60 frames per second.
+// `source` at `target` with the pointer (injected input) unless a person drives the input (a window, an
+// input script), and shows `messages` one after another, `messageInterval` seconds apart. Runs the scene at
+// 60 frames per second.
 class CardTableDemo : public engine::Component {
  public:
   engine::ObjectRef<Vesper::BezierArrows> arrow;

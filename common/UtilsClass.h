@@ -68,9 +68,12 @@ class UtilsClass {
   // Whether `testPoint` lies inside the polygon or on its boundary. The polygon is only read.
   static bool IsInPolygon(engine::Vector2 testPoint, std::span<const engine::Vector2> polygon);
 
- private:
+  // The descendant of `from` at the "/"-separated `path` (the lookup GetChildComponent makes for any
+  // component kind, also the module's); null, logged when `isLog`, when there is none.
   static const engine::PlacementNode* FindDescendant(const engine::PlacementNode* from, std::string_view path,
                                                      bool isLog);
+
+ private:
   // Orientation of p2 against the directed segment p0 -> p1: 1 counter-clockwise or collinear beyond p1,
   // -1 clockwise or collinear behind p0, 0 on the segment.
   static int ccw(engine::Vector2 p0, engine::Vector2 p1, engine::Vector2 p2);

@@ -1,8 +1,11 @@
 #pragma once
+#include <mono/metadata/object.h>
+
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace dotnet {
 
@@ -37,5 +40,20 @@ class FloatComponentsBinder final : public ValueTypeBinder {
  private:
   std::string managedType_;
 };
+
+}  // namespace dotnet
+
+namespace dotnet {
+
+// A managed array of a float-component value type as native structs (laid out alike); empty for null.
+template <class T>
+std::vector<T> ValueArrayToHost(MonoArray* array) {
+  static_assert(std::is_trivially_copyable_v<T> && std::is_standard_layout_v<T>);
+  if (!array) return {};
+  const std::size_t count = mono_array_length(array);
+  std::vector<T> out(count);
+  if (count) std::memcpy(out.data(), mono_array_addr_with_size(array, static_cast<int>(sizeof(T)), 0), count * sizeof(T));
+  return out;
+}
 
 }  // namespace dotnet

@@ -153,6 +153,7 @@ void Main::OnBeforeFirstFrame() {
 void Main::JumpToState(State state) {
   cur_state = state;
   cur_sub_state = SubState::Enter;
+  stateEntered_.Invoke(state);
 }
 
 void Main::SetBarAndTip(float bar, std::string_view tipKey) {

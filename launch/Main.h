@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dotnet/ScriptDomain.h"
+#include "engine/core/Event.h"
 #include "engine/core/FieldValue.h"
 #include "engine/core/Routine.h"
 #include "common/ComponentSingleton.h"
@@ -81,6 +82,8 @@ class Main : public ComponentSingleton<Main> {
 
   State state() const { return cur_state; }
   SubState subState() const { return cur_sub_state; }
+  // Every transition, as it is made (a state can be entered and left within one frame).
+  engine::Event<State>& stateEntered() { return stateEntered_; }
   Updater* updater() const;
   // The crash reporter's extra data for a report (also written to its own log).
   std::map<std::string, std::string> CrashReportExtras() const;
@@ -115,6 +118,7 @@ class Main : public ComponentSingleton<Main> {
 
   State cur_state = State::None;
   SubState cur_sub_state = SubState::Enter;
+  engine::Event<State> stateEntered_;
   engine::ObjectRef<Updater> _updater;
   bool offline = false;
   std::map<std::string, std::string> baseUrls_;

@@ -185,6 +185,18 @@ ModuleTween* ModuleTweens::Float(engine::SceneObject* owner, float from, float t
       Target(owner), [value] { return *value; }, std::move(write), to, duration));
 }
 
+ModuleTween* ModuleTweens::To(engine::SceneObject* owner, std::function<float()> get, std::function<void(float)> set,
+                              float to, float duration) {
+  if (!get || !set) throw HostError(get ? "The setter is null" : "The getter is null");
+  // A failing getter is logged and reads as 0, so the tween keeps a defined value.
+  auto read = [get = std::move(get)] {
+    float value = 0;
+    Guarded(std::function<void()>([&] { value = get(); }))();
+    return value;
+  };
+  return Current().Adopt(tween::To(Target(owner), std::move(read), Guarded(std::move(set)), to, duration));
+}
+
 int ModuleTweens::KillAll(bool complete) {
   // Completion callbacks may start new tweens: kill the ones running now, by their tweens.
   std::vector<tween::TweenPtr> running;

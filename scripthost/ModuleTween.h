@@ -89,6 +89,9 @@ class ModuleTweens {
   static ModuleTween* ColorTo(engine::Component* target, engine::Color to, float duration);
   static ModuleTween* Float(engine::SceneObject* owner, float from, float to, float duration,
                             std::function<void(float)> set);
+  // Any float the module reads with `get` and writes with `set`, alive as long as `owner`.
+  static ModuleTween* To(engine::SceneObject* owner, std::function<float()> get, std::function<void(float)> set,
+                         float to, float duration);
   static int KillAll(bool complete);
 
  private:

@@ -1,58 +1,66 @@
 #!/usr/bin/env bash
-# The main job: installs what is missing, builds, then shows a launch with a real content update.
-# A local vesper-devserver serves a newer, signed content version than the one built into the app
-# package; the app asks it for the resource address, checks the signed version list, asks before
-# downloading (answered "confirm" here), downloads the changed bundles with progress and speed, and
-# goes on to loading the game module. Everything stays under build/demo/.
+# The main job: installs what is missing, builds, then plays the whole journey. The app package ships
+# content version 1 (the game module and its content); a local vesper-devserver serves version 2, signed,
+# which changes the module's logic (a new card kind, an opponent that grows stronger) and its content (the
+# new card, a new text). The app asks the server for the resource address, checks the signed version list,
+# asks before downloading (answered "confirm"), downloads the changed bundles with progress and speed,
+# loads module version 2 and hands over to it; the module's lobby appears, and an input script plays a game
+# to a win. Pictures of the lobby, the table and the end screen go to build/demo/shots/; with a display the
+# same journey is shown in a window too. Everything stays under build/demo/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
-BIN=build/bin
+# shellcheck source=scripts/module-lib.sh
+source scripts/module-lib.sh
 DEMO=build/demo
+SHOTS="$DEMO/shots"
 rm -rf "$DEMO"
-mkdir -p "$DEMO"
+mkdir -p "$SHOTS"
 
-# Content version 2: the built-in content with a changed text, a new configuration and a larger asset.
-cp -r package/Content "$DEMO/assets-v2"
-echo "欢迎回来！今晚的牌桌已经准备好了。" > "$DEMO/assets-v2/Assets/Res/UI/Welcome.txt"
-echo '{"tableSize": 6, "handLimit": 12, "turnSeconds": 25}' > "$DEMO/assets-v2/Assets/Res/Config/Game.json"
-mkdir -p "$DEMO/assets-v2/Assets/Res/Table" "$DEMO/assets-v2/Assets/AssetPackage/HotFixDll"
-head -c 24000000 /dev/urandom > "$DEMO/assets-v2/Assets/Res/Table/Felt.bytes"
-# The game module ships inside the content, as the bytes of a .NET assembly (the build compiles the
-# sample module against the host API assembly).
-cp build/csharp/HotFix.dll "$DEMO/HotFix.dll"
-cp "$DEMO/HotFix.dll" "$DEMO/assets-v2/Assets/AssetPackage/HotFixDll/HotFix.dll.bytes"
-cat > "$DEMO/assets-v2/builds.json" <<'JSON'
-{
-  "bundles": [
-    {"name": "config", "folders": ["Assets/Res/Config"]},
-    {"name": "ui", "folders": ["Assets/Res/UI"], "deps": ["config"]},
-    {"name": "table", "folders": ["Assets/Res/Table"]},
-    {"name": "hotfix", "folders": ["Assets/AssetPackage/HotFixDll"]}
-  ],
-  "builds": [{"name": "base", "version": "2.0.0", "bundles": ["ui", "config", "table", "hotfix"]}]
-}
-JSON
-# Signed with the build's development key, whose public key the package's settings carry.
-"$BIN/vesper-pack" --assets "$DEMO/assets-v2" --builds "$DEMO/assets-v2/builds.json" \
-  --out "$DEMO/server" > /dev/null
-
-"$BIN/vesper-devserver" --content "$DEMO/server" --port 0 > "$DEMO/devserver.log" 2>&1 &
-SERVER_PID=$!
+# Content version 2: the module compiled as version 2, the game's content with version 2's changes, and
+# a larger new asset so that the download shows its progress.
+module_build "$DEMO" 2
+mkdir -p "$DEMO/extra/Assets/Res/Table"
+head -c 8000000 /dev/urandom > "$DEMO/extra/Assets/Res/Table/Felt.bytes"
+module_pack "$DEMO" 2.0.0 2 "$DEMO/extra"
+echo "vesper-pack: $(tail -n 1 "$DEMO/pack.log")"
+module_serve "$DEMO"
 trap 'kill $SERVER_PID 2>/dev/null || true' EXIT
-for _ in $(seq 50); do [ -s "$DEMO/devserver.log" ] && break; sleep 0.1; done
-SERVER_URL=$(head -n 1 "$DEMO/devserver.log")
 echo "vesper-devserver at $SERVER_URL"
 
-"$BIN/vesper" --headless --server "$SERVER_URL" \
-  --data-dir "$DEMO/data" --answer confirm --frames 240 | tee "$DEMO/vesper.out"
+# One run: a fresh device (the package's version 1) updating to version 2, then the scripted game.
+play() {
+  local data="$1" script="$2"
+  shift 2
+  sed "s|SHOTS|$SHOTS|g" scripts/demo/game.input > "$script"
+  "$BIN/vesper" --server "$SERVER_URL" --data-dir "$data" --answer confirm --input "$script" \
+    --frames 20000 "$@"
+}
+
+play "$DEMO/data" "$DEMO/game.input" --fast | tee "$DEMO/vesper.out"
+LOG=$(ls "$DEMO"/data/appdata/Vesper/Log/*_Log.txt | head -n 1)
+
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  echo
+  echo "The same journey in a window (the input script plays it again on a fresh device):"
+  SHOTS="$DEMO/window-shots"
+  mkdir -p "$SHOTS"
+  play "$DEMO/window-data" "$DEMO/window-game.input" | tail -n 3
+  SHOTS="$DEMO/shots"
+fi
 
 echo
 echo "Downloaded into $DEMO/data/persistent/DLC:"
 ls -l "$DEMO/data/persistent/DLC"
 echo "Requests the server saw:"
 tail -n +2 "$DEMO/devserver.log"
-echo "The module's load and hand-over in the log (md5sum of the module: $(md5sum < "$DEMO/HotFix.dll" | cut -d' ' -f1)):"
-grep -h -E "load dll|HotFix|加载热更DLL错误" "$DEMO"/data/appdata/Vesper/Log/*_Log.txt || true
+echo "The module's load and the game in the log $LOG:"
+grep -h -E "load dll|HotFix: (module version|lobby|turn|played|the enemy|reward|game over)|加载热更DLL错误" "$LOG" || true
 echo
+for shot in lobby table end; do
+  [ -f "$SHOTS/$shot.png" ] || { echo "demo: no $SHOTS/$shot.png"; exit 1; }
+done
+grep -q "HotFix: module version 2" "$LOG" || { echo "demo: module version 2 did not run"; exit 1; }
+grep -q "HotFix: game over: won" "$LOG" || { echo "demo: the scripted game was not won"; exit 1; }
+echo "Pictures of the lobby, the table and the end screen: $SHOTS/lobby.png, $SHOTS/table.png, $SHOTS/end.png"
 tail -n 1 "$DEMO/vesper.out"

@@ -1,41 +1,67 @@
-// The sample game module: the entry class the shell looks up by name once the module is loaded. It
-// takes the launch on from the shell: sets the loading tips, then over the next frames moves to the
-// lobby and the game, as a real module does once its configuration and lobby are ready.
+// The sample game module: a small card game on the shell's card-table blocks. The shell loads it from
+// the content (the app package ships version 1; a content update brings newer ones), creates
+// HotFix.Program and calls StartHotFix; the module then takes the launch on to the lobby and the game.
 using System.Collections;
 using Engine;
+using HotFix.Views;
 using Vesper;
 
 namespace HotFix
 {
     public class Program
     {
-        SceneObject mainObject;
+        static Program current;
+        Main shell;
+        GameContent content;
+        Profile profile;
+        Lobby lobby;
+        TableView table;
+        SceneObject canvas;
 
         public void StartHotFix(SceneObject main, string platform)
         {
-            mainObject = main;
+            current = this;
+            Debug.Log("HotFix: module version " + ModuleVersion.Number);
             Debug.Log("HotFix: StartHotFix on " + main.name + " for " + platform);
             if (LoadingView.Instance != null) LoadingView.Instance.SetData(0.65f, "正在读取游戏配置…");
-            Main shell = ComponentSingleton<Main>.Instance;
-            shell.StartRoutine(Launch(shell));
+            shell = ComponentSingleton<Main>.Instance;
+            // A development build: the GM console (F12) takes "addcard N", "win", "lose" in a game.
+            ComponentSingleton<GM>.Instance.enable = true;
+            shell.StartRoutine(Launch());
         }
 
-        IEnumerator Launch(Main shell)
+        IEnumerator Launch()
         {
+            content = GameContent.Load();
+            profile = Profile.Load();
+            Debug.Log("HotFix: content version " + content.deck.version + ", " + content.deck.cards.Length + " cards");
             yield return null;
-            Debug.Log("HotFix: configuration read, launch state " + shell.state);
-            yield return new WaitForSeconds(0.1f);
             shell.JumpToHall();
-            Debug.Log("HotFix: lobby ready, launch state " + shell.state);
-            yield return null;
+            canvas = SceneObject.Find("Canvas");
+            lobby = new Lobby(content, profile, canvas, Play);
+            lobby.SendToBack();  // under the loading view until it hides
             yield return null;
             shell.JumpToStartGame();
-            Debug.Log("HotFix: entering the game on " + mainObject.name + ", launch state " + shell.state);
+            lobby.Show();
+        }
+
+        void Play()
+        {
+            if (table != null) return;
+            table = TableView.Open(content, profile, canvas, BackToLobby);
+            if (table != null) lobby.Hide();
+        }
+
+        void BackToLobby()
+        {
+            table = null;
+            lobby.Show();
         }
 
         public static void OnApplicationPause(bool paused)
         {
-            Debug.Log("HotFix: OnApplicationPause(" + paused + ")");
+            Debug.Log("HotFix: " + (paused ? "paused" : "resumed"));
+            if (current != null && current.table != null) current.table.Pause(paused);
         }
 
         public static void OnDestroy()
@@ -45,7 +71,11 @@ namespace HotFix
 
         public static void SendGM(string command)
         {
-            Debug.Log("HotFix: SendGM(" + command + ")");
+            bool done = current != null && current.table != null && current.table.Gm(command);
+            if (done)
+                Debug.Log("HotFix: GM " + command);
+            else
+                Debug.LogWarning("HotFix: GM command \"" + command + "\" not taken (addcard N, win, lose; in a game)");
         }
     }
 }

@@ -85,6 +85,10 @@ class Input {
   void EndTouch(int fingerId);
   void CancelTouch(int fingerId);
   bool pending() const { return !queue_.empty(); }
+  // True while a person (a window) or their script (an input file) feeds this input: a scene's own
+  // scripted driver then leaves the pointer alone.
+  bool userDriven() const { return userDriven_; }
+  void set_userDriven(bool driven) { userDriven_ = driven; }
 
   // Called by the frame loop: ends the previous frame's edges and applies what this frame may take.
   void BeginFrame();
@@ -117,6 +121,7 @@ class Input {
   std::string text_;
   std::vector<Touch> touches_;
   std::deque<Change> queue_;
+  bool userDriven_ = false;
 };
 
 }  // namespace engine

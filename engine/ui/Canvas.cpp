@@ -7,16 +7,31 @@
 namespace engine {
 namespace {
 
+// One layout pass over a root canvas's tree.
+struct LayoutPass {
+  // Once a size-change listener has run (it may change any rectangle), every later rectangle is laid
+  // out from its whole parent chain again instead of from the parent rectangle handed down.
+  bool listenersRan = false;
+};
+
 // Lays out `object` and its active descendants (parents first) and sends size-change notices.
-void LayOut(SceneObject& object) {
+// `parentRect` is what UIRect::ParentRect() gives for the object's rectangle; `root`: the canvas's own
+// object (below it no canvas drives its rectangle: every nested one has the root above it).
+void LayOut(SceneObject& object, const Rect& parentRect, bool root, const Canvas& canvas, LayoutPass& pass) {
   if (!object.activeSelf()) return;
+  Rect own{};
   if (auto* rect = object.GetComponent<UIRect>()) {
-    rect->SyncPlacement();
-    if (rect->TakeSizeChange())
+    own = root || pass.listenersRan ? rect->SyncPlacement() : rect->SyncPlacementIn(parentRect);
+    if (rect->TakeSizeChange(own))
       for (const auto& match : std::vector(object.MatchesOf<RectSizeListener>()))
-        if (match.component->isActiveAndEnabled()) static_cast<RectSizeListener*>(match.typed)->OnRectSizeChanged();
+        if (match.component->isActiveAndEnabled()) {
+          pass.listenersRan = true;
+          static_cast<RectSizeListener*>(match.typed)->OnRectSizeChanged();
+        }
+  } else if (root && canvas.drivesOwnRect()) {
+    own = canvas.LocalRect();
   }
-  for (size_t i = 0; i < object.children().size(); ++i) LayOut(*object.children()[i]);
+  for (size_t i = 0; i < object.children().size(); ++i) LayOut(*object.children()[i], own, false, canvas, pass);
 }
 
 }  // namespace
@@ -80,7 +95,8 @@ Canvas* Canvas::FindInParents(const SceneObject& object) {
 void Canvas::OnLateFrame() {
   if (!isRootCanvas()) return;
   SyncRootPlacement();
-  LayOut(sceneObject());
+  LayoutPass pass;
+  LayOut(sceneObject(), {}, true, *this, pass);
 }
 
 }  // namespace engine

@@ -16,7 +16,7 @@ int RichTextLabel::GetLinkIndexAtPosition(Vector3 screenPosition, const Camera* 
   Vector2 local;
   if (!rect || !rect->ScreenPointToLocalPoint({screenPosition.x, screenPosition.y}, camera, local)) return -1;
   auto runs = ParseRichText(text, color, static_cast<float>(fontSize));
-  for (const auto& placed : LayOutLine(runs, rect->rect(), Engine::Current().textMeasure())) {
+  for (const auto& placed : LayOutLine(runs, rect->rect(), Engine::Current().textMeasure(), alignment)) {
     const Rect& b = placed.box;
     if (placed.run.link >= 0 && local.x >= b.x && local.x <= b.x + b.width && local.y >= b.y && local.y <= b.y + b.height)
       return placed.run.link;

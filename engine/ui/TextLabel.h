@@ -5,21 +5,25 @@
 #include "engine/core/Vector.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RichText.h"
+#include "engine/ui/TextLayout.h"
 
 namespace engine {
 
 class Camera;
 
-// Plain text on a canvas, left-aligned and vertically centred in its rectangle, wrapped to its width.
+// Plain text on a canvas, wrapped to its rectangle's width, each line aligned across it (left unless
+// set), the lines vertically centred.
 class TextLabel : public Graphic {
  public:
   std::string text;
   int fontSize = 24;
+  TextAlignment alignment = TextAlignment::Left;
 
   template <class B>
   static void Describe(B& b) {
     b.Field("text", &TextLabel::text)
         .Field("fontSize", &TextLabel::fontSize)
+        .Field("alignment", &TextLabel::alignment)
         .Field("color", &TextLabel::color)
         .Field("raycastTarget", &TextLabel::raycastTarget);
   }
@@ -31,6 +35,7 @@ class RichTextLabel : public Graphic {
  public:
   std::string text;
   int fontSize = 24;
+  TextAlignment alignment = TextAlignment::Left;
 
   // The links of the current text.
   std::vector<RichTextLink> links() const;
@@ -41,6 +46,7 @@ class RichTextLabel : public Graphic {
   static void Describe(B& b) {
     b.Field("text", &RichTextLabel::text)
         .Field("fontSize", &RichTextLabel::fontSize)
+        .Field("alignment", &RichTextLabel::alignment)
         .Field("color", &RichTextLabel::color)
         .Field("raycastTarget", &RichTextLabel::raycastTarget);
   }

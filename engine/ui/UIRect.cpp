@@ -44,25 +44,36 @@ Rect UIRect::ParentRect() const {
   return {};
 }
 
-Rect UIRect::rect() const {
-  if (const Canvas* canvas = DrivingCanvas(sceneObject())) return canvas->LocalRect();
-  Rect inParent = RectIn(ParentRect());
+Rect UIRect::LocalRectIn(const Rect& parent) const {
+  Rect inParent = RectIn(parent);
   return {-inParent.width * pivot.x, -inParent.height * pivot.y, inParent.width, inParent.height};
 }
 
-void UIRect::SyncPlacement() {
+Rect UIRect::rect() const {
+  if (const Canvas* canvas = DrivingCanvas(sceneObject())) return canvas->LocalRect();
+  return LocalRectIn(ParentRect());
+}
+
+Rect UIRect::SyncPlacement() {
   if (const Canvas* canvas = DrivingCanvas(sceneObject())) {
     canvas->SyncRootPlacement();
-    return;
+    return canvas->LocalRect();
   }
-  SceneObject* parent = sceneObject().parent();
-  if (parent) {
-    if (const Canvas* canvas = DrivingCanvas(*parent))
+  // The parent's rectangle comes back from its own sync: one walk up the chain, not one per level.
+  Rect parentRect{};
+  if (SceneObject* parent = sceneObject().parent()) {
+    if (const Canvas* canvas = DrivingCanvas(*parent)) {
       canvas->SyncRootPlacement();
-    else if (auto* rect = parent->GetComponent<UIRect>())
-      rect->SyncPlacement();
+      parentRect = canvas->LocalRect();
+    } else if (auto* rect = parent->GetComponent<UIRect>()) {
+      parentRect = rect->SyncPlacement();
+    }
   }
-  Vector2 ref = AnchorReference(ParentRect());
+  return SyncPlacementIn(parentRect);
+}
+
+Rect UIRect::SyncPlacementIn(const Rect& parentRect) {
+  Vector2 ref = AnchorReference(parentRect);
   PlacementNode& node = placement();
   Vector3 local = node.localPosition();
   bool nodeMoved = local.x != lastWritten_.x || local.y != lastWritten_.y;
@@ -72,6 +83,7 @@ void UIRect::SyncPlacement() {
   lastWritten_ = want;
   lastAnchored_ = anchoredPosition;
   synced_ = true;
+  return LocalRectIn(parentRect);
 }
 
 std::array<Vector3, 4> UIRect::GetWorldCorners() const {
@@ -122,8 +134,9 @@ bool UIRect::ContainsScreenPoint(Vector2 screen, const Camera* camera) const {
   return local.x >= r.x && local.x <= r.x + r.width && local.y >= r.y && local.y <= r.y + r.height;
 }
 
-bool UIRect::TakeSizeChange() {
-  Rect r = rect();
+bool UIRect::TakeSizeChange() { return TakeSizeChange(rect()); }
+
+bool UIRect::TakeSizeChange(const Rect& r) {
   Vector2 size{r.width, r.height};
   if (notified_ && size == notifiedSize_) return false;
   notified_ = true;

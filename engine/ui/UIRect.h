@@ -43,10 +43,16 @@ class UIRect : public Component {
   bool ScreenPointToLocalPoint(Vector2 screen, const Camera* camera, Vector2& local) const;
   bool ContainsScreenPoint(Vector2 screen, const Camera* camera) const;
 
-  // Writes the layout into the placement node (after the parents'); queries do this themselves.
-  void SyncPlacement();
-  // Size the last size-change notice was sent for; the root canvas's layout pass sends notices.
+  // Writes the layout into the placement node (after the parents', each once); queries do this
+  // themselves. Returns rect().
+  Rect SyncPlacement();
+  // The same when the parent is laid out already and `parentRect` is its ParentRect() for this
+  // rectangle: the root canvas's layout pass goes top-down with it. Returns rect().
+  Rect SyncPlacementIn(const Rect& parentRect);
+  // Whether the size differs from the one the last size-change notice was sent for (and takes it as
+  // sent); the root canvas's layout pass sends notices. `current` is rect().
   bool TakeSizeChange();
+  bool TakeSizeChange(const Rect& current);
 
   template <class B>
   static void Describe(B& b) {
@@ -59,6 +65,8 @@ class UIRect : public Component {
 
  private:
   Vector2 AnchorReference(const Rect& parent) const;
+  // This rectangle in its own local space, laid out in `parent`.
+  Rect LocalRectIn(const Rect& parent) const;
   void Sync() const { const_cast<UIRect*>(this)->SyncPlacement(); }
 
   bool synced_ = false;

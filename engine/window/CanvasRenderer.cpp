@@ -33,19 +33,46 @@ void PaintText(const CanvasPrimitive& p, ImDrawList& list, const ImFont& font) {
     runs.push_back({p.text, p.color, p.fontSize});
   if (runs.empty()) return;
   const ImVec2 min(p.rect.x, p.rect.y);
+  const float share = AlignmentShare(p.alignment);
   if (runs.size() == 1) {
     const RichTextRun& run = runs.front();
     const char* text = run.text.c_str();
     const float wrap = std::max(p.rect.width, 1.0f);
     ImVec2 size = font.CalcTextSizeA(run.size, FLT_MAX, wrap, text);
-    ImVec2 at(min.x, min.y + (p.rect.height - size.y) * 0.5f);
-    list.AddText(&font, run.size, at, ToU32(run.color), text, nullptr, wrap);
+    float y = min.y + (p.rect.height - size.y) * 0.5f;
+    if (share == 0) {
+      list.AddText(&font, run.size, ImVec2(min.x, y), ToU32(run.color), text, nullptr, wrap);
+      return;
+    }
+    // Aligned: line by line, each placed across the rectangle by its own width.
+    const char* end = text + run.text.size();
+    for (const char* line = text; line < end;) {
+      const char* next = font.CalcWordWrapPositionA(run.size / font.FontSize, line, end, wrap);
+      if (next == line) next = line + 1;
+      const char* stop = next;
+      while (stop > line && (stop[-1] == ' ' || stop[-1] == '\n')) --stop;
+      float width = font.CalcTextSizeA(run.size, FLT_MAX, 0, line, stop).x;
+      list.AddText(&font, run.size, ImVec2(min.x + std::max(0.0f, p.rect.width - width) * share, y), ToU32(run.color),
+                   line, stop);
+      y += run.size;
+      line = next;
+      while (line < end && (*line == ' ' || *line == '\n')) {
+        if (*line == '\n') {
+          ++line;
+          break;
+        }
+        ++line;
+      }
+    }
     return;
   }
   // Several runs: one line, each run after the other, centred on the line's tallest run.
-  float lineHeight = 0;
-  for (const auto& run : runs) lineHeight = std::max(lineHeight, run.size);
-  float x = min.x;
+  float lineHeight = 0, lineWidth = 0;
+  for (const auto& run : runs) {
+    lineHeight = std::max(lineHeight, run.size);
+    lineWidth += font.CalcTextSizeA(run.size, FLT_MAX, 0, run.text.c_str()).x;
+  }
+  float x = min.x + std::max(0.0f, p.rect.width - lineWidth) * share;
   for (const auto& run : runs) {
     const char* text = run.text.c_str();
     float y = min.y + (p.rect.height - lineHeight) * 0.5f + (lineHeight - run.size);
@@ -151,6 +178,7 @@ struct CanvasRenderer::Walk {
     p.text = label.text;
     p.fontSize = static_cast<float>(label.fontSize);
     p.rich = rich;
+    p.alignment = label.alignment;
     out.push_back(std::move(p));
   }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Color.h"
+#include "engine/ui/TextLayout.h"
 #include "engine/core/Rect.h"
 #include "engine/core/Vector.h"
 #include "engine/ui/CanvasBatches.h"
@@ -34,6 +35,7 @@ struct CanvasPrimitive {
   std::string text;  // Text: plain, or rich-text markup when `rich`
   float fontSize = 0;
   bool rich = false;
+  TextAlignment alignment = TextAlignment::Left;
   // Set when a mask above the element clips it to `clip` (GUI pixels, top-left corner).
   bool clipped = false;
   Rect clip;

@@ -179,6 +179,7 @@ DisplayWindow::DisplayWindow(Engine& engine, ImmediateGui& gui, SDL_Window* wind
   guiRenderer_ = std::make_unique<GuiDrawDataRenderer>(renderer_);
   guiRenderer_->UploadFonts(*gui_.io().Fonts);
   SyncScreenSize();
+  engine_.input().set_userDriven(true);
   preFrame_ = engine_.preFrameHooks().Subscribe([this] { PumpEvents(); });
   frameBegun_ = gui_.frameBegun().Subscribe([this] { PaintCanvas(); });
   postFrame_ = engine_.postFrameHooks().Subscribe([this] { Present(); });

@@ -43,7 +43,11 @@ void ClassBindMgr::OnCreate() {
   // A second manager goes away at the end of the frame, but still sets up and scans once more.
   if (_instance) engine::Destroy(*this);
   engine::Scenes& scenes = engine::Engine::Current().scenes();
+  // Every scene loaded so far, the active one first: a scene loaded beside it before the manager existed
+  // would otherwise never have its binders bound.
   LoadedScenes = {&scenes.activeScene()};
+  for (engine::Scene* scene : scenes.loaded())
+    if (scene != &scenes.activeScene() && scene != &scenes.persistentScene()) LoadedScenes.push_back(scene);
   _cbs.clear();
   Subscribe();
   DoBind();

@@ -154,7 +154,8 @@ TEST_F(AppEndToEndTest, WithTheShippedSettingsAnUnsignedListIsRefusedAndNothingO
   auto app = Start(kVesper, {"--headless", "--package-dir", kPackage.string(), "--data-dir", data.string(), "--server",
                              address, "--answer", "cancel", "--until-state", "InitHotFix", "--frames", "600"});
   ASSERT_EQ(app->Wait(), 0) << app->err;
-  EXPECT_TRUE(Contains(app->out, "in launch state InitHotFix")) << app->out;
+  // Stopped on entering InitHotFix; the module of the package takes the launch on within that frame.
+  EXPECT_TRUE(std::regex_search(app->out, std::regex("in launch state (InitHotFix|InitConfig)\n"))) << app->out;
   auto logs = LogFiles(data);
   ASSERT_EQ(logs.size(), 1u);
   const std::string log = ReadFile(logs[0]);
@@ -286,6 +287,8 @@ TEST_F(AppEndToEndTest, ABadCommandLineExitsWithStatus2AndSaysWhy) {
       {{"--headless", "--config"}, "vesper: --config needs a value"},
       {{"--scene", "../Launch"}, "vesper: --scene takes the plain name of a scene of the package"},
       {{"--screenshot"}, "vesper: --screenshot needs a value"},
+      {{"--screenshot-at", "0:a.png"}, "vesper: --screenshot-at takes FRAME:FILE with FRAME from 1, not \"0:a.png\""},
+      {{"--screenshot-at", "12"}, "vesper: --screenshot-at takes FRAME:FILE with FRAME from 1, not \"12\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
@@ -358,6 +361,46 @@ TEST_F(AppEndToEndTest, AnOfflineRunLeavesOneLogFileInTheLineFormat) {
   for (const auto& line : lines) EXPECT_TRUE(std::regex_match(line, format)) << line;
   EXPECT_TRUE(Contains(lines[0], "[Log][] : Vesper ")) << lines[0];
   EXPECT_TRUE(Contains(lines[0], "data folder " + data.string())) << lines[0];
+}
+
+// A first launch with --offline on a fresh data folder plays content version 1 from the package: the
+// module's lobby, a game started by a click, GM commands typed into the console, the end screen, and not
+// one request (the configuration server named by --server sees none; any other host is unreachable).
+TEST_F(AppEndToEndTest, OfflineAFreshDevicePlaysTheShippedGameWithoutARequest) {
+  std::string address = StartDevServer(nlohmann::json::object());
+  std::string erase;  // the console keeps the last command: nine backspaces clear "addcard 4"
+  for (int i = 0; i < 9; ++i) erase += "+2 key Backspace\n";
+  WriteFile(folder / "play.input",
+            "wait-log HotFix: lobby shown\n"
+            "+40 click 1010 650\n"         // once the loading view has gone (0.5 s after the hand-over)
+            "wait-log HotFix: turn 1, your move\n"
+            "+5 key F12\n"              // opens the GM console
+            "+3 click 1570 1050\n"      // its field
+            "+3 text addcard 4\n"
+            "+2 key F12\n"              // sends
+            "wait-log HotFix: GM addcard 4\n"
+            "+5 key F12\n"
+            "+3 click 1570 1050\n" +
+                erase +
+            "+3 text win\n"
+            "+2 key F12\n"
+            "wait-log HotFix: reward offered\n"
+            "+5 click 960 840\n"         // take the reward
+            "wait-log HotFix: game over: won\n"
+            "+1 quit\n");
+  const fs::path data = folder / "data";
+  auto app = Start(kVesper, {"--offline", "--fast", "--server", address, "--data-dir", data.string(), "--input",
+                             (folder / "play.input").string(), "--frames", "6000"});
+  ASSERT_EQ(app->Wait(std::chrono::seconds(30)), 0) << app->err;
+  EXPECT_FALSE(Contains(app->out, "the input script did not end")) << app->out;
+  auto logs = LogFiles(data);
+  ASSERT_EQ(logs.size(), 1u);
+  const std::string log = ReadFile(logs[0]);
+  for (const char* line : {"HotFix: module version 1", "HotFix: lobby shown for 玩家", "HotFix: GM addcard 4",
+                           "HotFix: GM win", "HotFix: game over: won in turn 1"})
+    EXPECT_TRUE(Contains(log, line)) << line << "\n" << log;
+  ASSERT_EQ(devserver->Stop(), 0);
+  EXPECT_EQ(Lines(devserver->out).size(), 1u) << "requests seen offline:\n" << devserver->out;
 }
 
 }  // namespace

@@ -301,8 +301,11 @@ TEST_F(DownloadManagerTest, CompletePartialFileIsVerifiedWithoutFetching) {
 
 TEST_F(DownloadManagerTest, TotalsCoverTheTrackedDownloadsUntilANewBatchStarts) {
   DownloadManager manager;
-  auto a = manager.DownloadAsync(Serve("a.bin", 1000));
-  auto b = manager.DownloadAsync(Serve("b.bin", 3000));
+  // The first answer is held back so that both downloads are surely in one batch when the second is added.
+  DownloadInfo first = Serve("a.bin", 1000), second = Serve("b.bin", 3000);
+  AddFault("a.bin", Fault{.delay = 200ms});
+  auto a = manager.DownloadAsync(first);
+  auto b = manager.DownloadAsync(second);
   EXPECT_TRUE(manager.isDownloading());
   EXPECT_EQ(manager.totalSize(), 4000);
   ASSERT_TRUE(WaitDone(*a) && WaitDone(*b));

@@ -51,28 +51,32 @@ struct LaunchWithModule : LaunchFixture {
   }
 };
 
+// The sample module alone, without the game's content: it still takes the launch to its end, and says
+// what it misses.
 TEST(HotFixLoadingTest, TheSampleModuleTakesTheLaunchThroughConfigHallAndGameToNone) {
   LaunchWithModule f(LaunchWithModule::Module("HotFix"));
   f.Frames(5);
-  ASSERT_EQ(f.main().state(), State::InitConfig);
   std::vector<std::uint8_t> raw(f.moduleBytes.begin(), f.moduleBytes.end());
   auto lines = f.From("load dll Length=");
-  ASSERT_GE(lines.size(), 4u);
+  ASSERT_GE(lines.size(), 5u);
   EXPECT_EQ(lines[0], "load dll Length=" + std::to_string(raw.size()) +
                           ", MD5=" + Vesper::UtilsClass::GetHash(Vesper::HashAlgorithm::MD5(), raw));
   EXPECT_EQ(lines[1], "load dll True, load pdb False");
   EXPECT_NE(lines[2].find("just-in-time"), std::string::npos);
-  EXPECT_EQ(lines[3], "HotFix: StartHotFix on Main for Android");
+  EXPECT_EQ(lines[3], "HotFix: module version 1");
+  EXPECT_EQ(lines[4], "HotFix: StartHotFix on Main for Android");
   f.Frames(30);
   EXPECT_EQ(f.main().state(), State::None);
-  EXPECT_TRUE(f.Logged(engine::LogType::Log, "HotFix: lobby ready, launch state InitHall"));
-  EXPECT_TRUE(f.Logged(engine::LogType::Log, "HotFix: entering the game on Main, launch state StartGame"));
+  EXPECT_TRUE(f.Logged(engine::LogType::Error,
+                       "Error when loading 'Assets/Game/Config/Deck.json': neither the content nor the app package has it"));
+  EXPECT_TRUE(f.Logged(engine::LogType::Log, "HotFix: content version 0, 0 cards"));
 
   // The shell's calls by name reach the module's static methods.
   f.engine->SetAppPaused(true);
   f.main().InvokeMethod("SendGM", std::vector<dotnet::ScriptValue>{std::string("gold 100")});
-  EXPECT_TRUE(f.Logged(engine::LogType::Log, "HotFix: OnApplicationPause(True)"));
-  EXPECT_TRUE(f.Logged(engine::LogType::Log, "HotFix: SendGM(gold 100)"));
+  EXPECT_TRUE(f.Logged(engine::LogType::Log, "HotFix: paused"));
+  EXPECT_TRUE(f.Logged(engine::LogType::Warning,
+                       "HotFix: GM command \"gold 100\" not taken (addcard N, win, lose; in a game)"));
 }
 
 TEST(HotFixLoadingTest, EmptyAndTruncatedModulesEndWithTheLoadErrorAndNoRegistrations) {

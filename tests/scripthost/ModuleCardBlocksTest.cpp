@@ -97,8 +97,14 @@ TEST_F(ModuleCardBlocksTest, TheModulesCardContentHearsACardDragAndTheDropZoneRe
             "Zone Received 0.922");
   EXPECT_EQ(Loaded<Pell::CPlayedCardOnDrop>().highlightColor.g, 1);
 
-  Swipe(panel.cards().at(0)->RoleIcon->sceneObject(), {0, 10}, {0, 40});  // up, across the list
+  engine::SceneObject& icon = panel.cards().at(0)->RoleIcon->sceneObject();
+  TouchDown(CentreOf(icon));
+  TouchMove({0, 10});  // up, across the list
+  TouchMove({0, 40});
+  EXPECT_EQ(std::get<std::string>(Call("WhileDragging")), "True 0");
+  TouchUp();
   EXPECT_EQ(Journal(), "card drag begins|any drag begins|card drag ends");
+  EXPECT_EQ(std::get<std::string>(Call("WhileDragging")), "False 1");
 }
 
 TEST_F(ModuleCardBlocksTest, ASwipeReachesTheModulesCallbacksWithItsDirectionAndTheGridSnapsOnRequest) {
@@ -134,6 +140,7 @@ TEST_F(ModuleCardBlocksTest, FormatMsgUsesCompositeFormattingAndRefusesABadForma
   EXPECT_EQ(refusal.rfind("The message format '{0' is not valid", 0), 0u) << refusal;
   Frames(30);
   EXPECT_EQ(MidMsgTexts(), (std::vector<std::string>{"    7|042|卡牌"}));
+  EXPECT_EQ(std::get<std::int32_t>(Call("MessagesShowing")), 1);
 }
 
 TEST_F(ModuleCardBlocksTest, WithCanBurstClickEveryQuickClickIsDelivered) {
@@ -165,7 +172,7 @@ TEST_F(ModuleCardBlocksTest, TheArrowsFieldsAndTheCarouselsStepsAreTheModules) {
   arrowObject.AddComponent<engine::UIRect>();
   arrowObject.AddComponent<engine::Canvas>();
   auto& arrow = arrowObject.AddComponent<Vesper::BezierArrows>();
-  EXPECT_EQ(std::get<std::string>(Call("Arrow", {Proxy(arrow, "Vesper.BezierArrows")})), "4 0.5 True 0");
+  EXPECT_EQ(std::get<std::string>(Call("Arrow", {Proxy(arrow, "Vesper.BezierArrows")})), "4 0.5 True 0 no camera");
   EXPECT_EQ(arrow.arrowNodeNum, 4);
 
   const char* scene = R"({"name": "C", "objects": [{"name": "Root", "components": [{"type": "Canvas"}],
@@ -181,6 +188,9 @@ TEST_F(ModuleCardBlocksTest, TheArrowsFieldsAndTheCarouselsStepsAreTheModules) {
   Frames(30);
   EXPECT_EQ(std::get<std::int32_t>(Call("CenterOf", {proxy})), show.carousel()->centerIndex());
   EXPECT_NE(show.carousel()->centerIndex(), 2) << "the step moved the carousel";
+  Call("StepBack", {proxy});
+  Frames(30);
+  EXPECT_EQ(show.carousel()->centerIndex(), 2) << "and back";
 }
 
 }  // namespace

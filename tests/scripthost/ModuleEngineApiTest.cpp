@@ -220,7 +220,7 @@ TEST_F(ModuleEngineApiTest, TheModuleSetsUpScrollViewsLayoutsRichLabelsGroupsAnd
             "ScreenOverlay 3 True 50|"
             "600 -105|"
             "0 0 0 0 False True Clamped False False True 10 5 True|"
-            "2 shop 商店 7 18|Link index 2 is out of range (2 links)|"
+            "Right 2 shop 商店 7 18|Link index 2 is out of range (2 links)|"
             "True False True Card_2 True False|"
             "abcd abcd True 4|"
             "(x:25, y:485, width:150, height:30) (10, 5)");

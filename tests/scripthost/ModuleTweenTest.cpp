@@ -7,6 +7,7 @@
 #include "cardtable/CardTableFixture.h"
 #include "dotnet/ScriptDomain.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/UIRect.h"
 #include "scripthost/LoadScriptRuntime.h"
 #include "scripthost/ModuleTween.h"
 #include "scripthost/ScriptTestSupport.h"
@@ -113,7 +114,39 @@ TEST_F(ModuleTweenTest, BadTargetsAndATweenAddedTwiceAreRefusedWithTheReason) {
             "The tween is in a sequence already");
 }
 
+TEST_F(ModuleTweenTest, UnscaledLinkedInsertedAndKilledTweensFollowTheirSettings) {
+  auto& card = Box("card", {400, 300}, {100, 100});
+  auto& panel = Box("panel", {200, 200}, {50, 50});
+  auto& owner = Box("owner", {10, 10}, {5, 5});
+  engine->time().set_timeScale(0);  // game time stands still
+  const ScriptValue unscaled = Call("Unscaled", {Proxy(card, "Engine.SceneObject")});
+  Call("Linked", {Proxy(card, "Engine.SceneObject"), Proxy(owner, "Engine.SceneObject")});
+  Frames(31);
+  EXPECT_NEAR(card.placement().localPosition().x, 30, 1) << "real time drives the unscaled tween";
+  EXPECT_EQ(std::get<std::string>(Call("Progress", {unscaled})), "0.5 False");
+  EXPECT_FLOAT_EQ(card.placement().localPosition().y, 0) << "the scaled one waits";
+  engine::Destroy(owner);
+  Frame();  // destroyed at the end of this frame
+  engine->time().set_timeScale(1);
+  Frames(61);
+  EXPECT_FLOAT_EQ(card.placement().localPosition().y, 0) << "its link is gone: it stopped untouched";
+  EXPECT_EQ(Journal(), "");
+  EXPECT_EQ(std::get<std::string>(Call("Progress", {unscaled})), "gone");
+
+  Call("Inserted", {Proxy(card, "Engine.SceneObject"), Proxy(panel, "Engine.SceneObject")});
+  Frames(16);
+  EXPECT_NEAR(card.placement().localScale().x, 3, 0.01) << "inserted at 0";
+  const float startX = panel.GetComponent<engine::UIRect>()->anchoredPosition.x;
+  Frames(30);
+  EXPECT_NEAR(panel.GetComponent<engine::UIRect>()->anchoredPosition.x, 40, 0.01) << "inserted at 0.5 s, from " << startX;
+
+  EXPECT_EQ(std::get<std::int32_t>(Call("KillEverything", {Proxy(card, "Engine.SceneObject")})), 1);
+  EXPECT_FLOAT_EQ(card.placement().localPosition().x, 7);
+  EXPECT_EQ(Journal(), "killed with completion");
+}
+
 TEST_F(ModuleTweenTest, TheModuleEvaluatesTheEasingCurvesAndBezierPoints) {
+  EXPECT_EQ(std::get<std::string>(Call("Curves")), "1,1 1,1 2,4 3,6");
   EXPECT_FLOAT_EQ(std::get<float>(Call("EaseAt", {std::int32_t{7}, 0.5f})), 0.25f) << "InQuad";
   EXPECT_FLOAT_EQ(std::get<float>(Call("EaseAt", {std::int32_t{99}, 0.3f})), 0.3f) << "outside: linear";
   EXPECT_FLOAT_EQ(std::get<float>(Call("CubicMidX")), 1.5f);

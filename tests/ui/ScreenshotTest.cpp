@@ -133,4 +133,65 @@ TEST_F(ScreenshotTest, AMaskClipsItsSubtreeInThePictureAndForThePointer) {
   EXPECT_EQ(events.RaycastAt({470, 300}).object->name(), "background");
 }
 
+// The leftmost and rightmost columns with text pixels (bright) between two GUI rows; -1 when none.
+std::pair<int, int> InkColumns(const Picture& p, int top, int bottom) {
+  int first = -1, last = -1;
+  for (int y = top; y < bottom; ++y)
+    for (int x = 0; x < p.width; ++x)
+      if ((p.At(x, y) & 0xFF) > 0x80) {
+        if (first < 0 || x < first) first = x;
+        last = std::max(last, x);
+      }
+  return {first, last};
+}
+
+TEST_F(ScreenshotTest, LabelsSitLeftCentredOrRightInTheirRectanglesLineByLine) {
+  struct Row {
+    engine::TextAlignment alignment;
+    float centreY;
+  };
+  const Row rows[] = {{engine::TextAlignment::Left, 500}, {engine::TextAlignment::Center, 400},
+                      {engine::TextAlignment::Right, 300}};
+  for (const Row& row : rows) {
+    auto& label = Box(canvasObject, "label", {400, row.centreY}, {400, 60}, false).AddComponent<engine::TextLabel>();
+    label.text = "WWW";
+    label.fontSize = 40;
+    label.color = {1, 1, 1, 1};
+    label.alignment = row.alignment;
+  }
+  // Two lines, each centred by its own width.
+  auto& wrapped = Box(canvasObject, "wrapped", {400, 150}, {200, 100}, false).AddComponent<engine::TextLabel>();
+  wrapped.text = "WWWW W";
+  wrapped.fontSize = 40;
+  wrapped.color = {1, 1, 1, 1};
+  wrapped.alignment = engine::TextAlignment::Center;
+  Frames(3);
+  std::string error;
+  ASSERT_TRUE(engine::SaveScreenshot(*gui, file, &error)) << error;
+  Picture p = Load(file);
+  const auto left = InkColumns(p, 600 - 530, 600 - 470);
+  const auto centre = InkColumns(p, 600 - 430, 600 - 370);
+  const auto right = InkColumns(p, 600 - 330, 600 - 270);
+  ASSERT_GE(left.first, 0);
+  EXPECT_NEAR(left.first, 200, 6) << "from the rectangle's left edge";
+  EXPECT_NEAR((centre.first + centre.second) / 2.0, 400, 6) << "about the middle";
+  EXPECT_NEAR(right.second, 600, 6) << "to the right edge";
+  EXPECT_NEAR(right.second - right.first, left.second - left.first, 2) << "the same text, moved";
+  const auto upper = InkColumns(p, 600 - 200, 600 - 150), lower = InkColumns(p, 600 - 150, 600 - 100);
+  ASSERT_GE(lower.first, 0) << "the text wrapped onto a second line";
+  EXPECT_NEAR((upper.first + upper.second) / 2.0, 400, 6);
+  EXPECT_NEAR((lower.first + lower.second) / 2.0, 400, 6) << "the short line centred by its own width";
+}
+
+TEST_F(ScreenshotTest, ACentredRichLabelFindsItsLinkWhereItIsDrawn) {
+  auto& object = Box(canvasObject, "rich", {400, 300}, {400, 40}, false);
+  auto& label = object.AddComponent<engine::RichTextLabel>();
+  label.text = "<link=go>GO</link>";
+  label.fontSize = 30;
+  label.alignment = engine::TextAlignment::Center;
+  Frames(1);
+  EXPECT_EQ(label.GetLinkIndexAtPosition({400, 300, 0}, nullptr), 0);
+  EXPECT_EQ(label.GetLinkIndexAtPosition({210, 300, 0}, nullptr), -1) << "the left edge is empty now";
+}
+
 }  // namespace

@@ -98,4 +98,31 @@ TEST(UIRectTest, AStretchedRectangleFollowsTheScreenAndNoticesEachNewSizeOnce) {
   EXPECT_EQ(rect.WorldRect(), (engine::Rect{20, 20, 960, 560}));
 }
 
+// Grows its parent's rectangle when its own size changes.
+struct ParentGrower : engine::Component, engine::RectSizeListener {
+  void OnRectSizeChanged() override {
+    if (auto* parent = sceneObject().parent()->GetComponent<engine::UIRect>()) parent->sizeDelta = {300, 200};
+  }
+};
+
+TEST(UIRectTest, ALayoutPassTakesARectangleChangedByASizeListenerIntoTheRestOfThePass) {
+  // The pass hands parent rectangles down; a listener changing one mid-pass must reach the siblings
+  // laid out after it in the same frame, not a frame late.
+  testing_support::UiFixture f;
+  auto& panel = f.canvasObject.CreateChild("panel");
+  auto& panelRect = panel.AddComponent<engine::UIRect>();
+  panelRect.sizeDelta = {100, 100};
+  auto& first = panel.CreateChild("first");
+  first.AddComponent<engine::UIRect>().sizeDelta = {10, 10};
+  first.AddComponent<ParentGrower>();
+  auto& second = panel.CreateChild("second");
+  auto& secondRect = second.AddComponent<engine::UIRect>();
+  secondRect.anchorMin = {1, 1};
+  secondRect.anchorMax = {1, 1};
+  secondRect.sizeDelta = {0, 0};
+  f.Frame();
+  // The panel (centred on the 800 x 600 canvas) is 300 x 200 now: its upper right corner is (550, 400).
+  ExpectNear(ToVector2(second.placement().position()), {550, 400}, "second's pivot at the grown corner");
+}
+
 }  // namespace

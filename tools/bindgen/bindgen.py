@@ -48,6 +48,9 @@ CROSSINGS = {
                          "{item}", "object {n}", "{n}"),
     "listener": Crossing("MonoObject* {n}_in", "auto {n} = dotnet::HoldDelegate<{callable}>({n}_in);",
                          "{item}", "object {n}", "{n}"),
+    # A managed array of a value type, copied once into a vector of the native struct (null: empty).
+    "valuearray": Crossing("MonoArray* {n}_in", "std::vector<{native}> {n} = dotnet::ValueArrayToHost<{native}>({n}_in);",
+                           "reinterpret_cast<MonoArray*>({item})", "{cs} {n}", "{n}"),
     "proxy": Crossing("std::int64_t {n}_in", "{native}* {n} = dotnet::HostArgument<{native}>({n}_in, \"{full}\");",
                       "dotnet::CurrentDomain().proxies().ReadId({item})", "long {n}",
                       "global::Engine.EngineObject.IdOf({n})"),
@@ -333,6 +336,11 @@ class Generator:
     def resolve(self, name, line):
         if name in ("void", "string", "object") or name in PRIMITIVES or name.startswith(LISTENER):
             return name
+        if name.endswith("[]"):
+            element = self.resolve(name[:-2], line)
+            if element not in self.values:
+                raise ListError(f"line {line}: only arrays of value types cross ('{name}')")
+            return element + "[]"
         for table in (self.classes, self.enums, self.values, self.delegates):
             if name in table:
                 return name
@@ -351,6 +359,8 @@ class Generator:
             return "string"
         if t == "void":
             return "void"
+        if t.endswith("[]"):
+            return "valuearray"
         if t in self.enums:
             return "enum"
         if t in self.values:
@@ -366,6 +376,8 @@ class Generator:
         return "global::" + full.replace("+", ".")
 
     def native_of(self, t):
+        if t.endswith("[]"):
+            return self.native_of(t[:-2])
         if t in self.delegates:
             return self.delegates[t].native
         if t in self.enums:
@@ -408,15 +420,16 @@ class Generator:
         d = self.delegates.get(t)
         if not d:
             return ""
-        cpp = {"void": "void", "string": "std::string", **{k: v[2] for k, v in PRIMITIVES.items()}}
+        # An object parameter is any reference the glue hands over (an engine object's proxy...).
+        cpp = {"void": "void", "string": "std::string", "object": "MonoObject*", **{k: v[2] for k, v in PRIMITIVES.items()}}
         return f"{cpp[d.result]}({', '.join(cpp[self.resolve(p, d.line)] for p in d.params)})"
 
     def check_delegates(self):
         for d in self.delegate_order:
             for t in d.params + [d.result]:
                 r = self.resolve(t, d.line)
-                if r not in PRIMITIVES and r not in ("string", "void"):
-                    raise ListError(f"line {d.line}: delegates take and return primitives (and take strings) only")
+                if r not in PRIMITIVES and r not in ("string", "void") and not (r == "object" and t in d.params):
+                    raise ListError(f"line {d.line}: delegates take and return primitives (and take strings and objects) only")
 
     def binder_var(self, t):
         return "Binder_" + re.sub(r"[^A-Za-z0-9]", "_", t) + "()"
@@ -525,7 +538,7 @@ class Generator:
                "#include <mono/metadata/object.h>", "", "#include <cstdint>", "#include <string>",
                "#include <span>", "#include <typeindex>", "", '#include "dotnet/HostCall.h"', '#include "dotnet/HostServices.h"',
                '#include "dotnet/HostDelegates.h"', '#include "dotnet/InternalCalls.h"',
-               '#include "dotnet/ValueTypeBinder.h"',
+               '#include "dotnet/ValueTypeBinder.h"', "#include <vector>",
                '#include "scripthost/HostBindingsGlue.h"']
         includes = sorted({i for c in self.order for i in c.includes})
         out += [f'#include "{i}"' for i in includes]

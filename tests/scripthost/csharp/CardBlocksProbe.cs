@@ -27,9 +27,24 @@ namespace CardBlocksProbe
                 BeginScroll = () => journal.Add("any drag begins"),
             });
             CPlayedCardOnDrag drag = card.RoleIcon.sceneObject.GetComponent<CPlayedCardOnDrag>();
-            if (drag.m_ScrollRect != panel.m_ScrollRect || drag.m_FixGridRect != panel.m_FixGrid || !drag.dragOnSurfaces)
+            if (drag.m_ScrollRect != panel.m_ScrollRect || drag.m_FixGridRect != panel.m_FixGrid || !drag.dragOnSurfaces
+                || drag.isVertical || drag.draggingCard != null)
                 throw new Exception("the card's drag behaviour has the panel's list");
+            CFixGridRect grid = panel.m_FixGrid;
+            if (grid.content != panel.Obj_ScrollViewContent || grid.scorllRect != panel.m_ScrollRect || grid.itemWidth != 130)
+                throw new Exception("the snapper's fields read back");
+            if (card.m_CanvasGroup == null || card.m_CanvasGroup.alpha != 1) throw new Exception("the card's group");
+            watched = card;
             return panel.cardCount;
+        }
+
+        static CUIPlayedCharCardWidget watched;
+
+        // While a card is dragged: its floating copy and its faded place in the list.
+        public static string WhileDragging()
+        {
+            CPlayedCardOnDrag drag = watched.RoleIcon.sceneObject.GetComponent<CPlayedCardOnDrag>();
+            return (drag.draggingCard != null) + " " + watched.m_CanvasGroup.alpha;
         }
 
         public static string DropZone(CPlayedCardOnDrop zone)
@@ -85,7 +100,8 @@ namespace CardBlocksProbe
         {
             arrow.arrowNodeNum = 4;
             arrow.scaleFactor = 0.5f;
-            return arrow.arrowNodeNum + " " + arrow.scaleFactor + " " + (arrow.uiCanvas != null) + " " + arrow.arrowColor.a;
+            return arrow.arrowNodeNum + " " + arrow.scaleFactor + " " + (arrow.uiCanvas != null) + " " + arrow.arrowColor.a +
+                   " " + (arrow.uiCamera == null ? "no camera" : arrow.uiCamera.sceneObject.name);
         }
 
         public static string Carousel(EnhanceShow show)
@@ -96,5 +112,8 @@ namespace CardBlocksProbe
         }
 
         public static int CenterOf(EnhanceShow show) { return show.centerIndex; }
+        public static void StepBack(EnhanceShow show) { show.StepLeft(); }
+
+        public static int MessagesShowing() { return XUIMidMsg.Instance.waitingCount; }
     }
 }

@@ -65,7 +65,9 @@ namespace CardTableProbe
                 Image icon = card.placement.Find("Icon").sceneObject.GetComponent<Image>();
                 icon.SetSprite("Texture/Card_" + (i + 1));
                 icon.sceneObject.AddComponent<Button>();  // the hub's clicks come from a control
-                card.placement.Find("Name").sceneObject.GetComponent<TextLabel>().text = "卡 " + (i + 1);
+                TextLabel label = card.placement.Find("Name").sceneObject.GetComponent<TextLabel>();
+                label.text = "卡 " + (i + 1);
+                label.alignment = TextAlignment.Center;
                 string name = card.name;
                 SceneObject picked = card;
                 UIEvent.Get(icon).onClick = () =>

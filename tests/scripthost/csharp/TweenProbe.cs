@@ -75,6 +75,39 @@ namespace TweenProbe
             return string.Join("|", seen.ToArray());
         }
 
+        // Unscaled tweens ignore the time scale; a tween linked to an object stops when it goes; inserts sit
+        // at their time on the timeline; an anchored move; KillAll with completion.
+        public static Tween Unscaled(SceneObject card) { return Tweens.LocalMoveX(card, 60f, 1f).SetEase(VesperEase.Linear).SetUnscaled(true); }
+
+        public static string Progress(Tween t) { return t == null ? "gone" : Math.Round(t.elapsed, 2) + " " + t.isComplete; }
+
+        public static void Linked(SceneObject card, SceneObject owner)
+        {
+            Tweens.LocalMoveY(card, 80f, 1f).SetLink(owner).OnComplete(() => journal.Add("linked tween completed"));
+        }
+
+        public static void Inserted(SceneObject card, SceneObject panel)
+        {
+            new Sequence().Insert(0.5f, Tweens.AnchorMove(panel, new Vector2(40, 0), 0.25f).SetEase(VesperEase.Linear))
+                          .Insert(0f, Tweens.LocalScale(card, new Vector3(3, 3, 1), 0.25f));
+        }
+
+        public static int KillEverything(SceneObject card)
+        {
+            Tweens.LocalMoveX(card, 7f, 5f).OnComplete(() => journal.Add("killed with completion"));
+            return Tweens.KillAll(true);
+        }
+
+        public static string Curves()
+        {
+            Vector3 a = Vector3.zero, b = new Vector3(1, 2, 0), c = new Vector3(2, 0, 0);
+            Vector3 q = Easing.GetPointQuadratic(a, b, c, 0.5f);
+            Vector3 l = Easing.GetPointLerp(a, b, c, 0.5f);
+            Vector3 dq = Easing.GetFirstDerivativeQuadratic(a, b, c, 0f);
+            Vector3 dc = Easing.GetFirstDerivativeCubic(a, b, c, new Vector3(3, 0, 0), 0f);
+            return q.x + "," + q.y + " " + l.x + "," + l.y + " " + dq.x + "," + dq.y + " " + dc.x + "," + dc.y;
+        }
+
         public static float EaseAt(VesperEase ease, float t) { return Easing.Get(ease)(t); }
         public static float CubicMidX() { return Easing.GetPointCubic(Vector3.zero, new Vector3(1, 0, 0), new Vector3(2, 0, 0), new Vector3(3, 0, 0), 0.5f).x; }
     }

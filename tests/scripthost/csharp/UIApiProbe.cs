@@ -116,7 +116,8 @@ namespace EngineApiProbe
             RichTextLabel rich = Add<RichTextLabel>(canvasObject, "rich", new Vector2(400, 550), new Vector2(300, 30), out linkRect);
             rich.text = "<link=\"shop\">商店</link> and <a href=7>seven</a>";
             rich.fontSize = 18;
-            parts.Add(rich.linkCount + " " + rich.GetLinkID(0) + " " + rich.GetLinkText(0) + " " + rich.GetLinkID(1) + " " + rich.fontSize);
+            rich.alignment = TextAlignment.Right;
+            parts.Add(rich.alignment + " " + rich.linkCount + " " + rich.GetLinkID(0) + " " + rich.GetLinkText(0) + " " + rich.GetLinkID(1) + " " + rich.fontSize);
             try { rich.GetLinkID(2); } catch (Vesper.HostException e) { parts.Add(e.Message); }
 
             UIRect groupRect;
