@@ -9,11 +9,12 @@
 
 namespace vesper_app {
 
-AppScreen::AppScreen(engine::Engine& engine, bool wantWindow, std::FILE* notices, bool picture) {
+AppScreen::AppScreen(engine::Engine& engine, bool wantWindow, std::FILE* notices, bool picture,
+                     const engine::WindowOptions& window) {
   std::string whyNot;
   if (wantWindow) {
     gui_ = std::make_unique<engine::ImmediateGui>(engine);
-    window_ = engine::DisplayWindow::Open(engine, *gui_, engine::WindowOptions{}, &whyNot);
+    window_ = engine::DisplayWindow::Open(engine, *gui_, window, &whyNot);
     if (!window_) std::fprintf(notices, "vesper: no window (%s); running headless\n", whyNot.c_str());
   }
   if (!window_) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/ImmediateDialogPresenter.h"
+#include "engine/window/DisplayWindow.h"
 
 namespace engine {
 class Engine;
@@ -21,9 +22,11 @@ namespace vesper_app {
 // engine's screen, which the scene's layout reads on creation); it goes before the engine.
 class AppScreen {
  public:
-  // With `wantWindow`, opens the window; when that fails, writes one line saying why to `notices`.
-  // With `picture`, a headless screen is drawn too (canvas UI, CJK font) so that it can be saved.
-  AppScreen(engine::Engine& engine, bool wantWindow, std::FILE* notices, bool picture = false);
+  // With `wantWindow`, opens the window (`window`: its title and size); when that fails, writes one line
+  // saying why to `notices`. With `picture`, a headless screen is drawn too (canvas UI, CJK font) so that it
+  // can be saved.
+  AppScreen(engine::Engine& engine, bool wantWindow, std::FILE* notices, bool picture = false,
+            const engine::WindowOptions& window = {});
   ~AppScreen();
 
   bool windowed() const { return window_ != nullptr; }

@@ -102,6 +102,25 @@ std::string SceneNames(const fs::path& packageDir) {
   return text.empty() ? "none" : text;
 }
 
+// The window's size from the settings ("window": {"width": W, "height": H}, each 200 to 8192 pixels).
+engine::WindowOptions WindowOptionsFrom(const nlohmann::json& settings) {
+  engine::WindowOptions options;
+  const auto window = settings.find("window");
+  if (window == settings.end() || !window->is_object()) return options;
+  auto size = [&](const char* key, int& out) {
+    const auto value = window->find(key);
+    if (value == window->end()) return;
+    if (value->is_number_integer() && value->get<long long>() >= 200 && value->get<long long>() <= 8192)
+      out = value->get<int>();
+    else
+      engine::log::Warning(std::string("Settings: window.") + key + " takes 200 to 8192 pixels; keeping " +
+                           std::to_string(out));
+  };
+  size("width", options.width);
+  size("height", options.height);
+  return options;
+}
+
 bool IsLaunchStateName(const std::string& name) {
   for (auto state = Vesper::Main::State::GetResAddr; state <= Vesper::Main::State::None;
        state = static_cast<Vesper::Main::State>(static_cast<int>(state) + 1))
@@ -171,7 +190,8 @@ int RunVesper(const AppOptions& options) {
   // The window (unless --headless or no display) sizes the screen before the launch scene lays out.
   AppScreen screen(engine, !options.headless, stderr,
                    !options.screenshot.empty() || !options.screenshotsAt.empty() ||
-                       (inputScript && inputScript->wantsScreenshots()));
+                       (inputScript && inputScript->wantsScreenshots()),
+                   WindowOptionsFrom(settings));
   if (!engine.localisation().LoadFile(packageDir / settings.value("localisation", "Localisation/zh-CN.json"), &error))
     engine::log::Error("Localisation: " + error);
   ApplyLogCultureSetting(settings, Vesper::Logger::clock());

@@ -68,12 +68,22 @@ void BezierArrows::SetColor(engine::Color color) {
     if (image) image->color = color;
 }
 
-bool BezierArrows::PointerInOrigin(engine::Vector2& local) const {
+engine::Vector2 BezierArrows::PrimaryPointer() {
+  const engine::Input& input = engine::Engine::Current().input();
+  const engine::Vector2 mouse = input.mousePosition();
+  if (input.touchCount() > 0)
+    pointer_ = input.GetTouch(0).position;
+  else if (!lastMouse_ || *lastMouse_ != mouse)
+    pointer_ = mouse;
+  lastMouse_ = mouse;
+  return pointer_;
+}
+
+bool BezierArrows::PointerInOrigin(engine::Vector2& local) {
   if (!origin) return false;
   const engine::Canvas* canvas = engine::Canvas::FindInParents(sceneObject());
   const bool overlay = !canvas || canvas->rootCanvas()->renderMode == engine::CanvasRenderMode::ScreenOverlay;
-  const engine::Vector2 pointer = engine::Engine::Current().input().mousePosition();
-  return origin->ScreenPointToLocalPoint(pointer, overlay ? nullptr : uiCamera.get(), local);
+  return origin->ScreenPointToLocalPoint(PrimaryPointer(), overlay ? nullptr : uiCamera.get(), local);
 }
 
 void BezierArrows::OnFrame() {

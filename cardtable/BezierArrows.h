@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "cardtable/ArrowLayout.h"
@@ -52,8 +53,12 @@ class BezierArrows : public engine::Component {
 
  private:
   bool AddEntry(const cardtable::ObjectTemplate& from);
-  // The pointer in `origin`'s local space, seen through the UI camera (none for a screen overlay canvas).
-  bool PointerInOrigin(engine::Vector2& local) const;
+  // The primary pointer in `origin`'s local space, seen through the UI camera (none for a screen overlay
+  // canvas).
+  bool PointerInOrigin(engine::Vector2& local);
+  // The primary pointer on the screen: the first finger while one touches (a phone has no mouse), else
+  // the mouse; a lifted finger leaves the arrow where it pointed until the mouse moves.
+  engine::Vector2 PrimaryPointer();
 
   engine::ObjectRef<engine::UIRect> origin;
   std::vector<engine::ObjectRef<engine::UIRect>> arrowNodes;
@@ -61,6 +66,8 @@ class BezierArrows : public engine::Component {
   std::vector<engine::Vector2> controlPoints;
   std::vector<engine::Vector2> controlPointFactors{ArrowLayout::kFirstControlFactor, ArrowLayout::kSecondControlFactor};
   std::vector<ArrowPose> poses_;  // one per entry, reused every frame
+  engine::Vector2 pointer_;
+  std::optional<engine::Vector2> lastMouse_;
 };
 
 }  // namespace Vesper

@@ -201,7 +201,6 @@ void Main::EnterState() {
       cur_sub_state = SubState::Update;
       SetBarAndTip(0.6f, "InitGameUpdate");
       FallBackAfterModuleCrashes();
-      CrashRecord::Enter(CrashRecord::Phase::Module, RunningContentVersion());
       LoadHotFixAssembly();
       return;
     case State::InitConfig:
@@ -286,8 +285,49 @@ void Main::LoadHotFixAssembly() {
   std::vector<std::uint8_t> bytes;
   if (!ReadHotFixModule(bytes, error)) {
     engine::log::Error(error);
+    FallBackToCompleteVersion();
     return;
   }
+  LoadHotFixBytes(bytes);
+}
+
+bool Main::FallBackToCompleteVersion() {
+  if (fellBack_ || !versioning::VersionManager::HasCurrent()) return false;
+  versioning::VersionManager& versions = versioning::VersionManager::Current();
+  if (versions.IsContentComplete()) return false;
+  const int64_t stranded = versions.timestamp();
+  if (engine::Status used = versions.UseCompleteVersion(); !used) {
+    engine::log::Error("No content version to fall back to: " + used.error());
+    return false;
+  }
+  fellBack_ = true;
+  engine::log::Warning("The module of content list " + std::to_string(stranded) +
+                       " could not be fetched: the launch goes on with the last complete content, list " +
+                       std::to_string(versions.timestamp()) + ".");
+  StartRoutine(ReadHotFixModuleAgain());
+  return true;
+}
+
+engine::Routine Main::ReadHotFixModuleAgain() {
+  // The failed load is unloaded by a later pump pass; asking before would revive it.
+  constexpr int kMaxFrames = 600;
+  for (int frame = 0; frame < kMaxFrames && versioning::VersionManager::HasCurrent() &&
+                      versioning::AssetLoading::Of(versioning::VersionManager::Current()).FindLoaded(HotFixAssetPath);
+       ++frame)
+    co_await engine::NextFrame();
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  if (!ReadHotFixModule(bytes, error)) {
+    engine::log::Error(error);
+    co_return;
+  }
+  LoadHotFixBytes(bytes);
+}
+
+void Main::LoadHotFixBytes(const std::vector<std::uint8_t>& bytes) {
+  // From here to the game's start a crash counts against the running content version.
+  CrashRecord::Enter(CrashRecord::Phase::Module, RunningContentVersion());
+  std::string error;
   engine::log::Info("load dll Length=" + std::to_string(bytes.size()) +
                     ", MD5=" + UtilsClass::GetHash(HashAlgorithm::MD5(), bytes));
   // `bytes` is the copy: the asset's own bytes went with its released loadable.

@@ -112,6 +112,14 @@ class Main : public ComponentSingleton<Main> {
   void LoadHotFixAssembly();
   void FallBackAfterModuleCrashes();
   static std::int64_t RunningContentVersion();
+  // Loads the module's bytes into the domain and hands over to it.
+  void LoadHotFixBytes(const std::vector<std::uint8_t>& bytes);
+  // After the module could not be read: when the device's content version is incomplete (a
+  // bundle of it could not be fetched), runs the last complete version as a whole and reads the
+  // module again once the failed load has left; false when there is nothing to fall back to.
+  bool FallBackToCompleteVersion();
+  engine::Routine ReadHotFixModuleAgain();
+  bool fellBack_ = false;
   engine::Routine GetGameResourceAddr();
   // Usable answer -> content address handed on; otherwise the problem to log.
   bool UseResourceAddr(const std::string& body, std::string& problem);

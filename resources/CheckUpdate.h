@@ -8,7 +8,7 @@
 
 #include "resources/BuildVersion.h"
 #include "versioning/download/Download.h"
-#include "engine/bundle/Expected.h"
+#include "engine/core/Expected.h"
 #include "versioning/format/VersionList.h"
 #include "versioning/manager/LoadManifests.h"
 #include "versioning/ops/DownloadFiles.h"

@@ -1,16 +1,13 @@
 #include "resources/DownloadBundle.h"
 
-#include <chrono>
-#include <thread>
-
 #include "versioning/loading/AssetLoading.h"
 #include "versioning/manager/VersionManager.h"
 
-void DownloadBundle::OnLoad() {
+bool DownloadBundle::StartFetch() {
   versioning::VersionManager* manager = versions();
   if (!manager) {
     Finish("no version manager to download " + pathOrURL());
-    return;
+    return false;
   }
   versioning::DownloadInfo file;
   file.bundle = info().name;
@@ -18,42 +15,19 @@ void DownloadBundle::OnLoad() {
   file.savePath = manager->GetDownloadDataPath(info().NameWithHash()).string();
   file.size = info().size;
   file.hash = info().hash;  // bundles are always verified by hash
-  savePath_ = file.savePath;
+  set_file(file.savePath);
   download_ = manager->downloads().DownloadAsync(file);
-  set_status(versioning::LoadableStatus::Downloading);
-}
-
-bool DownloadBundle::AfterDownload() {
-  auto download = std::move(download_);
-  if (download->status() != versioning::DownloadStatus::Success) {
-    const std::string error = download->error();
-    Finish(error.empty() ? "download of " + pathOrURL() + " failed" : error);
-    return false;
-  }
-  if (versioning::VersionManager* manager = versions())
-    versioning::AssetLoading::Of(*manager).fileCheck()->Trust(savePath_, info().size, info().hash);
-  set_status(versioning::LoadableStatus::Loading);
   return true;
 }
 
-void DownloadBundle::OnUpdate() {
-  if (status() == versioning::LoadableStatus::Downloading) {
-    if (info().size > 0)
-      set_progress(0.9f * static_cast<float>(download_->downloadedBytes()) / static_cast<float>(info().size));
-    if (!download_->isDone() || !AfterDownload()) return;
-  }
-  StepOpenFile(savePath_);
+std::string DownloadBundle::EndFetch() {
+  auto download = std::move(download_);
+  if (download->status() == versioning::DownloadStatus::Success) return {};
+  const std::string error = download->error();
+  return error.empty() ? "download of " + pathOrURL() + " failed" : error;
 }
 
-void DownloadBundle::OnWaitForCompletion() {
-  if (status() == versioning::LoadableStatus::Downloading) {
-    while (!download_->isDone()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (!AfterDownload()) return;
-  }
-  OpenFileNow(savePath_);
-}
-
-void DownloadBundle::OnUnload() {
-  download_.reset();  // a download still running completes into the download folder for later
-  Bundle::OnUnload();
+void DownloadBundle::OnFetched() {
+  if (versioning::VersionManager* manager = versions())
+    versioning::AssetLoading::Of(*manager).fileCheck()->Trust(file(), info().size, info().hash);
 }

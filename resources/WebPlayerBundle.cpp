@@ -1,8 +1,5 @@
 #include "resources/WebPlayerBundle.h"
 
-#include <chrono>
-#include <thread>
-
 #include "versioning/manager/VersionManager.h"
 
 void WebPlayerBundle::Install() {
@@ -14,51 +11,24 @@ void WebPlayerBundle::Install() {
   };
 }
 
-void WebPlayerBundle::OnLoad() {
+bool WebPlayerBundle::StartFetch() {
   if (!IsRemote(pathOrURL())) {
-    file_ = pathOrURL();
-    return;
+    set_file(pathOrURL());
+    return false;
   }
   versioning::VersionManager* manager = versions();
   if (!manager) {
     Finish("no version manager to fetch " + pathOrURL());
-    return;
-  }
-  file_ = manager->GetTemporaryPath(info().NameWithHash()).string();
-  fetch_.emplace(engine::WebRequest::Download(pathOrURL(), file_));
-  fetch_->Send();
-  set_status(versioning::LoadableStatus::Downloading);
-}
-
-bool WebPlayerBundle::AfterFetch() {
-  const std::string error = fetch_->ErrorText();
-  fetch_.reset();
-  if (!error.empty()) {
-    Finish(error + " (" + pathOrURL() + ")");
     return false;
   }
-  set_status(versioning::LoadableStatus::Loading);
+  set_file(manager->GetTemporaryPath(info().NameWithHash()).string());
+  fetch_.emplace(engine::WebRequest::Download(pathOrURL(), file()));
+  fetch_->Send();
   return true;
 }
 
-void WebPlayerBundle::OnUpdate() {
-  if (status() == versioning::LoadableStatus::Downloading) {
-    if (info().size > 0)
-      set_progress(0.9f * static_cast<float>(fetch_->ReceivedBytes()) / static_cast<float>(info().size));
-    if (!fetch_->IsDone() || !AfterFetch()) return;
-  }
-  StepOpenFile(file_);
-}
-
-void WebPlayerBundle::OnWaitForCompletion() {
-  if (status() == versioning::LoadableStatus::Downloading) {
-    while (!fetch_->IsDone()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (!AfterFetch()) return;
-  }
-  OpenFileNow(file_);
-}
-
-void WebPlayerBundle::OnUnload() {
-  fetch_.reset();  // disposing cancels a transfer still in flight
-  Bundle::OnUnload();
+std::string WebPlayerBundle::EndFetch() {
+  const std::string error = fetch_->ErrorText();
+  fetch_.reset();
+  return error.empty() ? std::string() : error + " (" + pathOrURL() + ")";
 }

@@ -5,14 +5,8 @@
 #include "dotnet/ScriptDomain.h"
 #include "scripthost/ComponentAdapter.h"
 #include "scripthost/CrossBindingAdapters.h"
+#include "scripthost/Registrars.h"
 #include "scripthost/ProtoTypeRegistry.h"
-#include "scripthost/RegisterCLRMethodRedirectionHelper.h"
-#include "scripthost/RegisterCrossBindingAdaptorHelper.h"
-#include "scripthost/RegisterDelegateConvertorHelper.h"
-#include "scripthost/RegisterFunctionDelegateHelper.h"
-#include "scripthost/RegisterJsonMapperHelper.h"
-#include "scripthost/RegisterMethodDelegateHelper.h"
-#include "scripthost/RegisterValueTypeBinderHelper.h"
 
 namespace scripthost {
 namespace {

@@ -42,10 +42,13 @@ LOG=$(ls "$DEMO"/data/appdata/Vesper/Log/*_Log.txt | head -n 1)
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   echo
-  echo "The same journey in a window (the input script plays it again on a fresh device):"
+  echo "The same journey in a window (the input script plays it again on a fresh device, in real time):"
   SHOTS="$DEMO/window-shots"
   mkdir -p "$SHOTS"
-  play "$DEMO/window-data" "$DEMO/window-game.input" | tail -n 3
+  # The input script's points are those of a 1920x1080 screen.
+  python3 -c 'import json, sys; s = json.load(open(sys.argv[1])); s["window"] = {"width": 1920, "height": 1080}; print(json.dumps(s))' \
+    "$BIN/../package/settings.json" > "$DEMO/window-settings.json"
+  play "$DEMO/window-data" "$DEMO/window-game.input" --config "$DEMO/window-settings.json" | tail -n 3
   SHOTS="$DEMO/shots"
 fi
 

@@ -9,7 +9,7 @@
 #include "engine/assets/SpriteAtlas.h"
 #include "engine/assets/Texture.h"
 #include "engine/bundle/BundleReader.h"
-#include "engine/bundle/Expected.h"
+#include "engine/core/Expected.h"
 
 namespace engine {
 

@@ -8,7 +8,7 @@
 
 #include "engine/assets/Sprite.h"
 #include "engine/assets/Texture.h"
-#include "engine/bundle/Expected.h"
+#include "engine/core/Expected.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/assets/Asset.h"
-#include "engine/bundle/Expected.h"
+#include "engine/core/Expected.h"
 
 namespace engine {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/bundle/BundleFormat.h"
-#include "engine/bundle/Expected.h"
+#include "engine/core/Expected.h"
 #include "engine/bundle/FileBytes.h"
 
 namespace engine {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/bundle/Expected.h"
+#include "engine/core/Expected.h"
 
 namespace engine {
 

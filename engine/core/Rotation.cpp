@@ -41,7 +41,8 @@ Vector3 Rotation::ToEuler() const {
 }
 
 Vector3 Rotation::Rotate(Vector3 v) const {
-  // v' = q v q^-1, expanded.
+  // v' = q v q^-1, expanded; no turn (most UI nodes) leaves v as it is.
+  if (x == 0 && y == 0 && z == 0) return v;
   Vector3 u{x, y, z};
   auto cross = [](Vector3 a, Vector3 b) {
     return Vector3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};

@@ -74,6 +74,24 @@ TEST_F(BezierArrowsTest, StraightUpTheEntriesAfterThePeakAreTurnedRound) {
   for (int i = 15; i <= 20; ++i) EXPECT_NEAR(std::fabs(Turn(i)), 180, 1e-3f) << i;
 }
 
+TEST_F(BezierArrowsTest, AFingerLeadsTheArrowAndALiftedOneLeavesItUntilTheMouseMoves) {
+  BezierArrows& arrow = MakeArrow();
+  arrow.Show(source.placement());
+  MoveTo(CentreOf(source) + Vector2{50, 50});
+  TouchDown(CentreOf(source) + Vector2{-120, 80});
+  EXPECT_NEAR(Position(20).x, -120, 1e-3f);
+  EXPECT_NEAR(Position(20).y, 80, 1e-3f);
+  TouchMove({20, 10});
+  EXPECT_NEAR(Position(20).x, -100, 1e-3f);
+  TouchUp();
+  Frame();
+  EXPECT_NEAR(Position(20).x, -100, 1e-3f) << "the lifted finger's place, not the resting mouse";
+  EXPECT_NEAR(Position(20).y, 90, 1e-3f);
+  MoveTo(CentreOf(source) + Vector2{30, 40});
+  EXPECT_NEAR(Position(20).x, 30, 1e-3f);
+  EXPECT_NEAR(Position(20).y, 40, 1e-3f);
+}
+
 TEST_F(BezierArrowsTest, SetColorSkipsTheColourAlreadyApplied) {
   BezierArrows& arrow = AimedBy({0, 100});
   auto image = [&](int i) { return Entry(i).GetComponent<engine::Image>(); };

@@ -166,3 +166,90 @@ TEST(MainTest, TheModuleBytesAreReadThroughTheSynchronousAssetLoad) {
 }
 
 }  // namespace
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A loopback port with nothing listening on it.
+int ClosedPort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+// The device's list is v3 without v3's bundles (its download was skipped), v2 complete beside it;
+// the content server cannot be reached. The launch cannot fetch v3's module bundle, so it runs v2
+// as a whole and reads v2's module.
+TEST(MainTest, AModuleBundleThatCannotBeFetchedFallsBackToTheLastCompleteVersion) {
+  LaunchFixture f(nlohmann::json{{"offline", true}});
+  const fs::path work = f.dataDir / "work";
+  testing_support::ContentVersion v1, v2, v3;
+  v2.version = "2.0.0";
+  v2.timestamp = 2000;
+  v2.files[Main::HotFixAssetPath] = std::string(2222, '2');
+  v3.version = "3.0.0";
+  v3.timestamp = 3000;
+  v3.files[Main::HotFixAssetPath] = std::string(3333, '3');
+  testing_support::PackVersion(work, f.dataDir / "pkg", v1);
+  testing_support::PackVersion(work, f.dataDir / "v2", v2);
+  testing_support::PackVersion(work, f.dataDir / "v3", v3);
+  const fs::path dlc = f.dataDir / "persistent/DLC";
+  fs::create_directories(dlc);
+  for (const auto& entry : fs::directory_iterator(f.dataDir / "v2/Android")) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("versions.json", 0) != 0 && !fs::exists(f.dataDir / "pkg/Android" / name))
+      fs::copy_file(entry.path(), dlc / name);
+  }
+  fs::copy_file(f.dataDir / "v2/Android/versions.json", dlc / "versions.complete.json");
+  fs::copy_file(f.dataDir / "v3/Android/versions.json", dlc / "versions.json");
+  for (const auto& entry : fs::directory_iterator(f.dataDir / "v3/Android"))
+    if (entry.path().extension() == ".json" && entry.path().filename() != "versions.json")
+      fs::copy_file(entry.path(), dlc / entry.path().filename(), fs::copy_options::skip_existing);
+
+  f.versions.reset();
+  versioning::VersionSettings vs;
+  vs.packageDir = f.dataDir / "pkg/Android";
+  vs.downloadDir = dlc;
+  vs.temporaryDir = f.dataDir / "cache";
+  vs.allowUnsignedContent = true;
+  vs.readManifestsOnWorker = false;
+  vs.download.maxRetries = 0;
+  f.versions = std::make_unique<versioning::VersionManager>(vs);
+  f.versions->set_downloadURL("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/");
+
+  f.LoadLaunchScene();
+  const std::string v2Loaded = "load dll Length=2222, MD5=";
+  auto loaded = [&] {
+    for (const auto& [type, message] : f.records)
+      if (message.rfind(v2Loaded, 0) == 0) return true;
+    return false;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!loaded() && std::chrono::steady_clock::now() < deadline) {
+    if (auto dialog = f.versions->dialogs().current()) dialog->Close(false);  // skip the failed check
+    f.Frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(loaded());
+  EXPECT_TRUE(f.Logged(engine::LogType::Warning,
+                       "The module of content list 3000 could not be fetched: the launch goes on with the last "
+                       "complete content, list 2000."));
+  EXPECT_EQ(f.versions->timestamp(), 2000);
+  EXPECT_EQ(f.main().state(), State::InitHotFix);  // the test's module bytes are no assembly
+}
+
+}  // namespace

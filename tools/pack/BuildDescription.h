@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/bundle/Expected.h"
+#include "engine/core/Expected.h"
 
 namespace pack {
 

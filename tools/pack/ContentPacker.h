@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/bundle/Expected.h"
+#include "engine/core/Expected.h"
 #include "versioning/format/Manifest.h"
 #include "versioning/format/VersionList.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/bundle/Expected.h"
+#include "engine/core/Expected.h"
 
 namespace versioning {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/bundle/Expected.h"
+#include "engine/core/Expected.h"
 
 namespace versioning {
 

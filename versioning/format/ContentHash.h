@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/bundle/Expected.h"
+#include "engine/core/Expected.h"
 
 namespace versioning {
 

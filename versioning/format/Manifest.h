@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/bundle/Expected.h"
+#include "engine/core/Expected.h"
 #include "versioning/format/ManifestAsset.h"
 #include "versioning/format/ManifestBundle.h"
 

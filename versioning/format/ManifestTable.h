@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/bundle/Expected.h"
+#include "engine/core/Expected.h"
 #include "versioning/format/Manifest.h"
 #include "versioning/format/ManifestBundle.h"
 

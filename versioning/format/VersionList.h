@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/bundle/Expected.h"
+#include "engine/core/Expected.h"
 #include "versioning/format/AssetLocation.h"
 #include "versioning/format/BuildVersion.h"
 

@@ -10,7 +10,7 @@
 
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/BundleOpenRequest.h"
-#include "engine/bundle/Expected.h"
+#include "engine/core/Expected.h"
 #include "versioning/format/BundleFileCheck.h"
 
 namespace versioning {

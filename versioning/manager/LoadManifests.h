@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/bundle/Expected.h"
+#include "engine/core/Expected.h"
 #include "versioning/format/BuildVersion.h"
 #include "versioning/format/BundleFileCheck.h"
 #include "versioning/manager/LoadedManifest.h"

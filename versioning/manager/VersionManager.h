@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/bundle/Expected.h"
+#include "engine/core/Expected.h"
 #include "versioning/dialog/Dialogs.h"
 #include "versioning/download/DownloadManager.h"
 #include "versioning/format/BundleFileCheck.h"
@@ -210,16 +210,6 @@ class VersionManager {
   void ClearOperations() { operations_->Clear(); }
   void ClearAsyncTasks() { asyncTasks_.Clear(); }
   void CloseAllDialogs() { dialogs_.CloseAll(); }
-  // Runs a call in the next pass of the other asynchronous tasks (for dialog presenters, which
-  // must not answer inside the call that opened the dialog).
-  std::function<void(std::function<void()>)> DeferToPump() {
-    return [this](std::function<void()> call) {
-      asyncTasks_.Add([call = std::move(call)] {
-        call();
-        return true;
-      });
-    };
-  }
 
   // The manager's log. Information lines are written only while `logEnabled` (on by default).
   bool logEnabled = true;
