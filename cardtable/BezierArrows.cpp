@@ -23,7 +23,8 @@ void BezierArrows::OnCreate() {
   origin = GetComponent<engine::UIRect>();
   // The spacing divides by the segment count and the first entry copies the second one's turn.
   if (arrowNodeNum < 1) {
-    engine::log::Error("BezierArrows: arrowNodeNum must be at least 1, is " + std::to_string(arrowNodeNum));
+    setUpError_ = "arrowNodeNum must be at least 1, is " + std::to_string(arrowNodeNum);
+    engine::log::Error("BezierArrows: " + setUpError_);
     return;
   }
   for (std::int32_t i = 0; i < arrowNodeNum; ++i)
@@ -36,7 +37,8 @@ void BezierArrows::OnCreate() {
 bool BezierArrows::AddEntry(const cardtable::ObjectTemplate& from) {
   engine::SceneObject* entry = from.Instantiate(sceneObject().scene(), &sceneObject());
   if (!entry) {
-    engine::log::Error("BezierArrows: cannot make the arrow's segments from its templates");
+    setUpError_ = "cannot make the arrow's segments from its templates";
+    engine::log::Error("BezierArrows: " + setUpError_);
     arrowNodes.clear();
     arrowImages.clear();
     return false;

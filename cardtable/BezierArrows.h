@@ -38,6 +38,8 @@ class BezierArrows : public engine::Component {
   void Hide();
   // Recolours every segment and the head, unless `color` is the one applied last.
   void SetColor(engine::Color color);
+  // Why the set-up at creation failed (no segments made); empty when it succeeded.
+  const std::string& setUpError() const { return setUpError_; }
 
   template <class B>
   static void Describe(B& b) {
@@ -66,6 +68,7 @@ class BezierArrows : public engine::Component {
   std::vector<engine::Vector2> controlPoints;
   std::vector<engine::Vector2> controlPointFactors{ArrowLayout::kFirstControlFactor, ArrowLayout::kSecondControlFactor};
   std::vector<ArrowPose> poses_;  // one per entry, reused every frame
+  std::string setUpError_;
   engine::Vector2 pointer_;
   std::optional<engine::Vector2> lastMouse_;
 };

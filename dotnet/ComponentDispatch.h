@@ -21,7 +21,7 @@ class ScriptDomain;
 // runtime runs every marked component.
 class ComponentDispatch {
  public:
-  enum Moment : int { Awake, Enable, Start, Pause, Focus, Disable, Destroy, Frame, LateFrame, Gui, kMomentCount };
+  enum Moment : int { Awake, Enable, Start, Pause, Focus, Disable, Destroy, Frame, LateFrame, Gui, SizeChange, kMomentCount };
   static constexpr std::uint32_t Bit(Moment m) { return 1u << m; }
 
   explicit ComponentDispatch(ScriptDomain& domain);

@@ -29,9 +29,22 @@ void SetPendingHostError(std::string message);
 // The pending message of this thread, cleared.
 std::string TakePendingHostError();
 
+// Whether this thread is the one the script domain was published on (the engine's main thread): only
+// there may host members run. One thread-local flag, set by ScriptDomain::Publish.
+inline thread_local bool onHostThread = false;
+inline constexpr const char* kOffMainThread =
+    "Host members can only be called on the main thread, and this call came from another thread; "
+    "queue the work with MainThreadDispatcher.Enqueue";
+
 template <class F>
 auto GuardHostCall(std::int32_t* failed, F&& body) noexcept -> decltype(body()) {
   using R = decltype(body());
+  if (!onHostThread) [[unlikely]] {
+    SetPendingHostError(kOffMainThread);
+    if (failed) *failed = 1;
+    if constexpr (!std::is_void_v<R>) return R{};
+    else return;
+  }
   try {
     return body();
   } catch (const std::exception& e) {

@@ -154,6 +154,7 @@ ScriptDomain* ScriptDomain::Current() { return current; }
 // lazily (a module's references to the host assembly) resolves in it.
 void ScriptDomain::Publish() {
   current = this;
+  onHostThread = true;
   mono_domain_set(domain_, false);
 }
 
@@ -244,6 +245,12 @@ MonoClass* ScriptDomain::FindType(std::string_view fullName) const {
   for (MonoImage* image : hostImages_)
     if (MonoClass* type = TypeInImage(image, fullName)) return type;
   return nullptr;
+}
+
+MonoClass* ScriptDomain::FindHostTypeFirst(std::string_view fullName) const {
+  for (MonoImage* image : hostImages_)
+    if (MonoClass* type = TypeInImage(image, fullName)) return type;
+  return FindType(fullName);
 }
 
 bool ScriptDomain::IsModuleClass(MonoClass* type) const {

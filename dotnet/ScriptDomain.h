@@ -50,6 +50,9 @@ class ScriptDomain {
 
   // Types by full name ("Namespace.Outer+Inner"): the module's loaded types, then the host assemblies.
   MonoClass* FindType(std::string_view fullName) const;
+  // The same lookup with the host assemblies first: a module type of the same name cannot stand in
+  // for the shell's own.
+  MonoClass* FindHostTypeFirst(std::string_view fullName) const;
   // Every type of the loaded module by full name.
   const std::map<std::string, MonoClass*, std::less<>>& LoadedTypes() const { return loadedTypes_; }
   bool IsModuleClass(MonoClass* type) const;

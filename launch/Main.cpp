@@ -253,26 +253,21 @@ void Main::FallBackAfterModuleCrashes() {
                          std::to_string(versions.timestamp()));
 }
 
-bool Main::ReadHotFixModule(std::vector<std::uint8_t>& bytes, std::string& error) {
-  if (!versioning::VersionManager::HasCurrent()) {
-    error = "no version manager";
-    return false;
-  }
+engine::Expected<std::vector<std::uint8_t>> Main::ReadHotFixModule() {
+  using Bytes = engine::Expected<std::vector<std::uint8_t>>;
+  if (!versioning::VersionManager::HasCurrent()) return Bytes::Failure("no version manager");
   auto module =
       Bundle::Install(versioning::VersionManager::Current()).LoadAsset(HotFixAssetPath, engine::AssetType::RawBytes);
-  if (!module) {
-    error = "unknown asset " + HotFixAssetPath;
-    return false;
-  }
-  bool ok = module->error().empty();
-  if (ok) {
+  if (!module) return Bytes::Failure("unknown asset " + HotFixAssetPath);
+  const std::string error = module->error();
+  std::vector<std::uint8_t> bytes;
+  if (error.empty()) {
     auto span = module->bytes();
     bytes.assign(span.begin(), span.end());
-  } else {
-    error = module->error();
   }
   module->Release();
-  return ok;
+  if (!error.empty()) return Bytes::Failure(error);
+  return bytes;
 }
 
 void Main::LoadHotFixAssembly() {
@@ -282,13 +277,13 @@ void Main::LoadHotFixAssembly() {
     engine::log::Error("加载热更DLL错误：\n" + error);
     return;
   }
-  std::vector<std::uint8_t> bytes;
-  if (!ReadHotFixModule(bytes, error)) {
-    engine::log::Error(error);
+  engine::Expected<std::vector<std::uint8_t>> module = ReadHotFixModule();
+  if (!module) {
+    engine::log::Error(module.error());
     FallBackToCompleteVersion();
     return;
   }
-  LoadHotFixBytes(bytes);
+  LoadHotFixBytes(*module);
 }
 
 bool Main::FallBackToCompleteVersion() {
@@ -315,13 +310,12 @@ engine::Routine Main::ReadHotFixModuleAgain() {
                       versioning::AssetLoading::Of(versioning::VersionManager::Current()).FindLoaded(HotFixAssetPath);
        ++frame)
     co_await engine::NextFrame();
-  std::vector<std::uint8_t> bytes;
-  std::string error;
-  if (!ReadHotFixModule(bytes, error)) {
-    engine::log::Error(error);
+  engine::Expected<std::vector<std::uint8_t>> module = ReadHotFixModule();
+  if (!module) {
+    engine::log::Error(module.error());
     co_return;
   }
-  LoadHotFixBytes(bytes);
+  LoadHotFixBytes(*module);
 }
 
 void Main::LoadHotFixBytes(const std::vector<std::uint8_t>& bytes) {

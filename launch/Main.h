@@ -10,6 +10,7 @@
 
 #include "dotnet/ScriptDomain.h"
 #include "engine/core/Event.h"
+#include "engine/core/Expected.h"
 #include "engine/core/FieldValue.h"
 #include "engine/core/Routine.h"
 #include "common/ComponentSingleton.h"
@@ -49,8 +50,8 @@ class Main : public ComponentSingleton<Main> {
     std::string url;
   };
   // Reads the answer: "ver" must be a string, "url" may be missing (empty) but not of another type.
-  // False with the problem (quoting a prefix of the answer) otherwise.
-  static bool ParseResourceAddr(const std::string& text, ResourceAddr& out, std::string& problem);
+  // The problem (quoting a prefix of the answer) otherwise.
+  static engine::Expected<ResourceAddr> ParseResourceAddr(const std::string& text);
 
   static inline const std::string HotFix_Main = "HotFix.Program";
 
@@ -77,8 +78,8 @@ class Main : public ComponentSingleton<Main> {
 
   static inline const std::string HotFixAssetPath = "Assets/AssetPackage/HotFixDll/HotFix.dll.bytes";
   // The module's bytes through the synchronous asset load (one reference taken and released);
-  // false with the reason in `error` when the asset is unknown or does not load.
-  static bool ReadHotFixModule(std::vector<std::uint8_t>& bytes, std::string& error);
+  // the reason when the asset is unknown or does not load.
+  static engine::Expected<std::vector<std::uint8_t>> ReadHotFixModule();
 
   State state() const { return cur_state; }
   SubState subState() const { return cur_sub_state; }
@@ -122,7 +123,7 @@ class Main : public ComponentSingleton<Main> {
   bool fellBack_ = false;
   engine::Routine GetGameResourceAddr();
   // Usable answer -> content address handed on; otherwise the problem to log.
-  bool UseResourceAddr(const std::string& body, std::string& problem);
+  engine::Status UseResourceAddr(const std::string& body);
 
   State cur_state = State::None;
   SubState cur_sub_state = SubState::Enter;

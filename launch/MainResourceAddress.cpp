@@ -45,34 +45,29 @@ std::string Quote(const std::string& text) { return engine::QuotedPrefix(text, 2
 
 }  // namespace
 
-bool Main::ParseResourceAddr(const std::string& text, ResourceAddr& out, std::string& problem) {
+engine::Expected<Main::ResourceAddr> Main::ParseResourceAddr(const std::string& text) {
   auto doc = nlohmann::json::parse(text, nullptr, false);
   if (doc.is_discarded()) {
-    problem = "resource address answer is not valid JSON: " + Quote(text);
-    return false;
+    return engine::Expected<ResourceAddr>::Failure("resource address answer is not valid JSON: " + Quote(text));
   }
   if (!doc.is_object()) {
-    problem = "resource address answer is not a JSON object: " + Quote(text);
-    return false;
+    return engine::Expected<ResourceAddr>::Failure("resource address answer is not a JSON object: " + Quote(text));
   }
   auto ver = doc.find("ver");
   if (ver == doc.end() || !ver->is_string()) {
-    problem = "resource address answer has no string \"ver\": " + Quote(text);
-    return false;
+    return engine::Expected<ResourceAddr>::Failure("resource address answer has no string \"ver\": " + Quote(text));
   }
   auto url = doc.find("url");
   if (url != doc.end() && !url->is_string()) {
-    problem = "resource address answer has a \"url\" that is not a string: " + Quote(text);
-    return false;
+    return engine::Expected<ResourceAddr>::Failure("resource address answer has a \"url\" that is not a string: " + Quote(text));
   }
-  out.ver = ver->get<std::string>();
-  out.url = url == doc.end() ? std::string() : url->get<std::string>();
-  return true;
+  return ResourceAddr{ver->get<std::string>(), url == doc.end() ? std::string() : url->get<std::string>()};
 }
 
-bool Main::UseResourceAddr(const std::string& body, std::string& problem) {
-  ResourceAddr addr;
-  if (!ParseResourceAddr(body, addr, problem)) return false;
+engine::Status Main::UseResourceAddr(const std::string& body) {
+  const engine::Expected<ResourceAddr> parsed = ParseResourceAddr(body);
+  if (!parsed) return engine::Status::Failure(parsed.error());
+  const ResourceAddr& addr = *parsed;
   ResVersion = addr.ver;
   std::string contentUrl;
   switch (AppChannel) {
@@ -91,7 +86,7 @@ bool Main::UseResourceAddr(const std::string& body, std::string& problem) {
   }
   if (versioning::VersionManager::HasCurrent()) versioning::VersionManager::Current().set_downloadURL(contentUrl);
   JumpToState(State::UpdateResourceFromNet);
-  return true;
+  return engine::Status::Ok();
 }
 
 engine::Routine Main::GetGameResourceAddr() {
@@ -112,13 +107,12 @@ engine::Routine Main::GetGameResourceAddr() {
       Logger::LogError(error.empty() ? "HTTP " + std::to_string(request.StatusCode()) : error);
     } else {
       std::string text = Trim(request.BodyText());
-      std::string problem;
       if (text.empty()) {
         Logger::LogError("");
-      } else if (UseResourceAddr(text, problem)) {
+      } else if (const engine::Status used = UseResourceAddr(text)) {
         co_return;
       } else {
-        Logger::LogError(problem);
+        Logger::LogError(used.error());
       }
     }
     request.Dispose();

@@ -75,19 +75,18 @@ versioning::AssetLoading& Bundle::Install(VersionManager& versions) {
   return loading;
 }
 
-std::shared_ptr<engine::AssetBundle> Bundle::LoadAssetBundle(const std::string& url, std::string* error) {
-  std::string problem;
-  std::shared_ptr<engine::AssetBundle> bundle;
+engine::Expected<std::shared_ptr<engine::AssetBundle>> Bundle::LoadAssetBundle(const std::string& url) {
+  using Opened = engine::Expected<std::shared_ptr<engine::AssetBundle>>;
   VersionManager* manager = versions();
   auto check = manager ? versioning::AssetLoading::Of(*manager).fileCheck() : nullptr;
   const engine::Status checked = check ? check->Verify(url, info_.size, info_.hash) : engine::Status::Ok();
-  if (checked) {
-    bundle = engine::AssetBundle::Open(url, info_.offset, &problem);
-  } else {
-    problem = checked.error();
+  if (!checked) {
     if (manager) manager->DiscardDamagedDownload(url);
+    return Opened::Failure(checked.error());
   }
-  if (error) *error = problem;
+  std::string problem;
+  auto bundle = engine::AssetBundle::Open(url, info_.offset, &problem);
+  if (!bundle) return Opened::Failure(problem);
   return bundle;
 }
 
@@ -129,9 +128,11 @@ void Bundle::OpenFileNow(const std::string& file) {
     OnLoaded(nullptr, NowhereError());
     return;
   }
-  std::string error;
-  auto bundle = LoadAssetBundle(file, &error);
-  OnLoaded(std::move(bundle), error);
+  auto opened = LoadAssetBundle(file);
+  if (opened)
+    OnLoaded(std::move(*opened));
+  else
+    OnLoaded(nullptr, opened.error());
 }
 
 std::string Bundle::NowhereError() const {

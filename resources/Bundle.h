@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "engine/assets/AssetBundle.h"
+#include "engine/core/Expected.h"
 #include "versioning/format/ManifestBundle.h"
 #include "versioning/loading/BundleFileRequest.h"
 #include "versioning/loading/BundleLoadable.h"
@@ -63,8 +64,8 @@ class Bundle : public versioning::BundleLoadable {
   Bundle() = default;
 
   // Opens the engine bundle from the file `url` at this record's offset, after checking the
-  // file against the record; empty (and `error` set) when that fails.
-  std::shared_ptr<engine::AssetBundle> LoadAssetBundle(const std::string& url, std::string* error = nullptr);
+  // file against the record; the reason when that fails.
+  engine::Expected<std::shared_ptr<engine::AssetBundle>> LoadAssetBundle(const std::string& url);
   // The same as an asynchronous request.
   std::shared_ptr<versioning::BundleFileRequest> LoadAssetBundleAsync(const std::string& url);
   // The engine bundle is ready or has failed (`problem` says why).

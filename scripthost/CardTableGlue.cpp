@@ -5,6 +5,7 @@
 
 #include "cardtable/CFixGridRect.h"
 #include "dotnet/HostCall.h"
+#include "engine/core/SceneObject.h"
 #include "engine/ui/PointerEvent.h"
 #include "engine/ui/ScrollView.h"
 
@@ -24,6 +25,12 @@ void InitCardContent(Pell::CUIPlayedCharCardWidget& widget, std::string roleIcon
   content->BeginScroll = std::move(beginScroll);
   content->EndScroll = std::move(endScroll);
   widget.InitContent(std::move(content));
+}
+
+void ShowArrow(Vesper::BezierArrows& arrow, engine::SceneObject* parent) {
+  if (!parent) throw dotnet::HostError("The parent is null");
+  if (!arrow.setUpError().empty()) throw dotnet::HostError("The arrow could not be set up: " + arrow.setUpError());
+  arrow.Show(parent->placement());
 }
 
 void SnapGrid(CFixGridRect& grid) {

@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 
+#include "cardtable/BezierArrows.h"
 #include "cardtable/CUIPlayedCharCardWidget.h"
 #include "cardtable/CUIShowCardsPanel.h"
 
@@ -18,6 +19,10 @@ void InitCardContent(Pell::CUIPlayedCharCardWidget& widget, std::string roleIcon
                      CFixGridRect* grid, bool hasRole, std::int32_t roleId, std::string roleName,
                      std::function<void()> beginDrag, std::function<void()> endDrag, std::function<void()> beginScroll,
                      std::function<void()> endScroll);
+
+// Shows the arrow under the parent's placement; a HostError for a null parent or an arrow whose set-up
+// failed (it has no segments to show).
+void ShowArrow(Vesper::BezierArrows& arrow, engine::SceneObject* parent);
 
 // The grid snapper's end-of-drag step, as the engine runs it.
 void SnapGrid(CFixGridRect& grid);

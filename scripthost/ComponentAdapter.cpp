@@ -102,6 +102,7 @@ void Adaptor::OnImmediateGui() { MarkDue(Dispatch::Gui); }
 void Adaptor::OnAppPause(bool paused) { Forward(Dispatch::Pause, paused); }
 void Adaptor::OnAppFocus(bool focused) { Forward(Dispatch::Focus, focused); }
 void Adaptor::OnDisable() { Forward(Dispatch::Disable); }
+void Adaptor::OnRectSizeChanged() { Forward(Dispatch::SizeChange); }
 
 void Adaptor::OnDestroyed() {
   destroyed = true;

@@ -7,6 +7,7 @@
 #include "dotnet/ManagedError.h"
 #include "dotnet/ScriptRegistries.h"
 #include "engine/core/Component.h"
+#include "engine/ui/UIRect.h"
 
 typedef struct _MonoObject MonoObject;
 
@@ -28,7 +29,7 @@ class ComponentAdapter final : public dotnet::CrossBindingAdaptor {
   // carries this component's id), and forwarding the engine's moments to the methods its class defines.
   // The engine creates a component only once its object is active, so the module's awake waits for
   // that, and enable and start follow it in this order.
-  class Adaptor final : public engine::Component {
+  class Adaptor final : public engine::Component, public engine::RectSizeListener {
    public:
     explicit Adaptor(dotnet::ScriptDomain& domain);
     ~Adaptor() override;
@@ -55,6 +56,8 @@ class ComponentAdapter final : public dotnet::CrossBindingAdaptor {
     void OnAppFocus(bool focused) override;
     void OnDisable() override;
     void OnDestroyed() override;
+    // The object's UI rectangle changed size (sent by the canvas's layout pass).
+    void OnRectSizeChanged() override;
 
    private:
     using Moment = dotnet::ComponentDispatch::Moment;

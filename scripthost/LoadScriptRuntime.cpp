@@ -17,15 +17,18 @@ void FillProtoTypeRegistry(dotnet::ScriptDomain& domain) {
     if (!name.empty()) registry.Record(name, type);
 }
 
-// Runs CLRBindings.Initialize(domain) when the build has it; its absence is no error.
+// Runs CLRBindings.Initialize(domain) when the build has it; its absence is no error. The shell's own
+// assembly is searched first, so a module declaring a class of that name cannot switch the bindings off.
 bool InitializeBindings(dotnet::ScriptDomain& domain, std::string* error) {
-  if (!domain.FindType(LoadScriptRuntime::kBindingsClass)) return true;
-  MonoClass* type = domain.FindType(LoadScriptRuntime::kBindingsClass);
-  if (!dotnet::ScriptDomain::FindMethod(type, "Initialize", 1)) return true;
-  dotnet::ScriptValue handle = static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(&domain));
+  MonoClass* type = domain.FindHostTypeFirst(LoadScriptRuntime::kBindingsClass);
+  if (!type) return true;
+  MonoMethod* initialize = dotnet::ScriptDomain::FindMethod(type, "Initialize", 1);
+  if (!initialize) return true;
+  std::int64_t handle = static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(&domain));
+  void* params[] = {&handle};
   dotnet::ManagedError failure;
-  if (domain.Invoke(LoadScriptRuntime::kBindingsClass, "Initialize", nullptr, {&handle, 1}, nullptr, &failure))
-    return true;
+  domain.Call(initialize, nullptr, params, &failure);
+  if (failure.type.empty() && failure.message.empty()) return true;
   if (error) *error = failure.Text();
   return false;
 }

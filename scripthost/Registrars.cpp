@@ -14,41 +14,41 @@
 namespace scripthost {
 
 // The nine cross-binding adapters, in registration order.
-void RegisterCrossBindingAdaptorHelper::Register(dotnet::ScriptDomain& domain) {
+void CrossBindingAdaptorRegistrations(dotnet::ScriptDomain& domain) {
   for (auto& adapter : CrossBindingAdapters(domain))
     domain.registries().RegisterCrossBindingAdaptor(std::move(adapter));
 }
 
-void RegisterCLRMethodRedirectionHelper::Register(dotnet::ScriptDomain& domain) {
+void CLRMethodRedirectionRegistrations(dotnet::ScriptDomain& domain) {
   ComponentRedirections::Register(domain);
 }
 
 // The method-delegate signatures of the delegate tables, in table order.
-void RegisterMethodDelegateHelper::Register(dotnet::ScriptDomain& domain) {
+void MethodDelegateRegistrations(dotnet::ScriptDomain& domain) {
   RegisterMethodDelegates(domain.delegates());
 }
 
 // The function signatures, then one more action signature.
-void RegisterFunctionDelegateHelper::Register(dotnet::ScriptDomain& domain) {
+void FunctionDelegateRegistrations(dotnet::ScriptDomain& domain) {
   RegisterFunctionDelegates(domain.delegates());
 }
 
 // A convertor the runtime refuses (a type that is no delegate type) stops the initialisation.
-void RegisterDelegateConvertorHelper::Register(dotnet::ScriptDomain& domain) {
+void DelegateConvertorRegistrations(dotnet::ScriptDomain& domain) {
   std::string error;
   if (!RegisterDelegateConvertors(domain.delegates(), error)) throw std::runtime_error(error);
 }
 
 // The JSON mapper's exporters and importers are registered with the mapper itself, in managed code; the
 // domain argument is not used. A host assembly without them is a broken build, not an option.
-void RegisterJsonMapperHelper::Register(dotnet::ScriptDomain& domain) {
+void JsonMapperRegistrations(dotnet::ScriptDomain& domain) {
   constexpr const char* kRegistrations = "Vesper.Json.JsonRegistrations";
   std::string error;
   if (!domain.Invoke(kRegistrations, "Register", {}, &error)) throw std::runtime_error(error);
 }
 
 // The engine's 3-component vector, its rotation quaternion, its 2- and 4-component vectors.
-void RegisterValueTypeBinderHelper::Register(dotnet::ScriptDomain& domain) {
+void ValueTypeBinderRegistrations(dotnet::ScriptDomain& domain) {
   auto& registries = domain.registries();
   registries.RegisterValueTypeBinder(
       std::make_unique<dotnet::FloatComponentsBinder<engine::Vector3, 3>>("Engine.Vector3"));

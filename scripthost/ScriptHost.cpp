@@ -5,6 +5,7 @@
 #include "dotnet/ScriptDomain.h"
 #include "scripthost/ComponentRedirections.h"
 #include "scripthost/DomainClassHost.h"
+#include "scripthost/FrameworkRoles.h"
 #include "scripthost/HostAssetLoads.h"
 #include "scripthost/HostSceneLoads.h"
 #include "scripthost/HostBindingsGlue.h"
@@ -30,6 +31,7 @@ std::unique_ptr<dotnet::ScriptDomain> ScriptHost::CreateDomain(std::string* erro
   HostAssetLoads::DeclareInternalCalls();
   HostSceneLoads::DeclareInternalCalls();
   ModuleCallbackSlots::DeclareInternalCalls();
+  MainThreadPump::DeclareInternalCalls();
   dotnet::ScriptDomain::Options options;
   options.hostAssemblies.push_back(hostAssembly.empty() ? DefaultHostAssembly() : hostAssembly);
   auto domain = dotnet::ScriptDomain::Create(options, error);

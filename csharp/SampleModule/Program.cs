@@ -27,6 +27,7 @@ namespace HotFix
             shell = ComponentSingleton<Main>.Instance;
             // A development build: the GM console (F12) takes "addcard N", "win", "lose" in a game.
             ComponentSingleton<GM>.Instance.enable = true;
+            ClassBindMgr.Instantiate();
             shell.StartRoutine(Launch());
         }
 

@@ -119,6 +119,8 @@ struct UnloadCase {
   bool ignore;
   const char* line;  // expected error line, or empty for none
 };
+// Cases print as their label in test names and failures.
+[[maybe_unused]] void PrintTo(const UnloadCase& c, std::ostream* os) { *os << c.name; }
 
 class UnknownUnloadTest : public AssetMgrTest, public ::testing::WithParamInterface<UnloadCase> {};
 

@@ -65,6 +65,8 @@ struct AliasCase {
   const char* request;
   const char* path;  // "" when the request names no asset
 };
+// Cases print as their label in test names and failures.
+[[maybe_unused]] void PrintTo(const AliasCase& c, std::ostream* os) { *os << c.name; }
 
 class AliasTableTest : public CustomLoaderTest, public ::testing::WithParamInterface<AliasCase> {};
 

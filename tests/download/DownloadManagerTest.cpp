@@ -1,3 +1,4 @@
+#include <ostream>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -192,6 +193,8 @@ struct ServerErrorCase {
   bool retries;
   size_t expectedRequests;
 };
+// Cases print as their label in test names and failures.
+[[maybe_unused]] void PrintTo(const ServerErrorCase& c, std::ostream* os) { *os << c.label; }
 
 class ServerErrorTest : public DownloadManagerTest, public ::testing::WithParamInterface<ServerErrorCase> {};
 
@@ -262,6 +265,8 @@ struct MismatchCase {
   int64_t sizeDelta;
   bool wrongHash;
 };
+// Cases print as their label in test names and failures.
+[[maybe_unused]] void PrintTo(const MismatchCase& c, std::ostream* os) { *os << c.label; }
 
 class MismatchTest : public DownloadManagerTest, public ::testing::WithParamInterface<MismatchCase> {};
 

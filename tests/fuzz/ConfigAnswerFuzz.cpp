@@ -6,8 +6,6 @@
 #include "launch/Main.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Vesper::Main::ResourceAddr addr;
-  std::string problem;
-  Vesper::Main::ParseResourceAddr(std::string(reinterpret_cast<const char*>(data), size), addr, problem);
+  Vesper::Main::ParseResourceAddr(std::string(reinterpret_cast<const char*>(data), size));
   return 0;
 }

@@ -148,9 +148,9 @@ TEST(MainTest, TheModuleBytesAreReadThroughTheSynchronousAssetLoad) {
   f.versions = std::make_unique<versioning::VersionManager>(vs);
   ASSERT_TRUE(f.versions->LoadLocalVersionData().ok());
 
-  std::vector<std::uint8_t> bytes;
-  std::string error;
-  ASSERT_TRUE(Main::ReadHotFixModule(bytes, error)) << error;
+  const auto read = Main::ReadHotFixModule();
+  ASSERT_TRUE(read) << read.error();
+  const std::vector<std::uint8_t>& bytes = *read;
   const std::string& expected = content.files.at(Main::HotFixAssetPath);
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected);
 

@@ -1,3 +1,4 @@
+#include <ostream>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -197,6 +198,8 @@ struct ReplayCase {
   const char* label;
   bool damageAppliedManifest;  // the applied list misses its manifest since
 };
+// Cases print as their label in test names and failures.
+[[maybe_unused]] void PrintTo(const ReplayCase& c, std::ostream* os) { *os << c.label; }
 
 class ReplayTest : public CheckUpdateTest, public ::testing::WithParamInterface<ReplayCase> {};
 
@@ -248,6 +251,8 @@ struct OversizedCase {
   const char* label;
   const char* file;
 };
+// Cases print as their label in test names and failures.
+[[maybe_unused]] void PrintTo(const OversizedCase& c, std::ostream* os) { *os << c.label; }
 
 class OversizedTest : public CheckUpdateTest, public ::testing::WithParamInterface<OversizedCase> {};
 
@@ -279,6 +284,8 @@ struct RefusedListCase {
   std::function<void(const fs::path& list)> spoil;
   const char* errorPart;
 };
+// Cases print as their label in test names and failures.
+[[maybe_unused]] void PrintTo(const RefusedListCase& c, std::ostream* os) { *os << c.label; }
 
 class RefusedListTest : public CheckUpdateTest, public ::testing::WithParamInterface<RefusedListCase> {};
 

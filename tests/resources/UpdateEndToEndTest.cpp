@@ -1,6 +1,7 @@
 // The whole update run against a development server: content v1 packed into the app package
 // and v2 onto the server with vesper-pack (signed), an engine on a manual clock, dialogs
 // answered from the test.
+#include <ostream>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -369,6 +370,8 @@ struct FailureReasonCase {
   std::function<void(UpdateEndToEndTest&, const std::string& file)> spoil;
   const char* cause;
 };
+// Cases print as their label in test names and failures.
+[[maybe_unused]] void PrintTo(const FailureReasonCase& c, std::ostream* os) { *os << c.label; }
 
 class FailureReasonTest : public UpdateEndToEndTest, public ::testing::WithParamInterface<FailureReasonCase> {};
 

@@ -1,3 +1,4 @@
+#include <ostream>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -13,6 +14,8 @@ struct FormatCase {
   int64_t bytes;
   const char* text;
 };
+// Cases print by what they feed in in test names and failures.
+[[maybe_unused]] void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.bytes << " bytes"; }
 
 class FormatBytesTest : public ::testing::TestWithParam<FormatCase> {};
 

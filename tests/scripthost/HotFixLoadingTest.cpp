@@ -210,7 +210,7 @@ TEST(HotFixLoadingTest, AfterTwoModuleCrashesInARowTheLaunchRunsTheContentVersio
 TEST(HotFixLoadingTest, AModuleSetsTheLaunchChoicesDrivesTheLoadingViewAndReportsToTheSDKs) {
   LaunchWithModule f(LaunchWithModule::Module("ShellProbe"));
   f.Frames(5);
-  EXPECT_TRUE(f.Logged(engine::LogType::Log, "ShellProbe: Product TapTap module-key|True True")) << "no exception on the way";
+  EXPECT_TRUE(f.Logged(engine::LogType::Log, "ShellProbe: Product TapTap module-key|True True|InitHotFix")) << "no exception on the way";
   EXPECT_EQ(f.main().key, "module-key");
   EXPECT_EQ(f.main().baseUrlType, Main::BaseUrlType::Product);
   EXPECT_EQ(f.main().AppChannel, Main::ChannelType::TapTap);

@@ -193,4 +193,11 @@ TEST_F(ModuleCardBlocksTest, TheArrowsFieldsAndTheCarouselsStepsAreTheModules) {
   EXPECT_EQ(show.carousel()->centerIndex(), 2) << "and back";
 }
 
+TEST_F(ModuleCardBlocksTest, AnArrowWhoseSetUpFailedRefusesToShowWithTheReason) {
+  auto& holder = canvasObject.CreateChild("holder");
+  holder.AddComponent<engine::UIRect>();
+  EXPECT_EQ(std::get<std::string>(Call("ArrowRefusals", {Proxy(holder, "Engine.SceneObject")})),
+            "The arrow could not be set up: cannot make the arrow's segments from its templates|The parent is null|");
+}
+
 }  // namespace

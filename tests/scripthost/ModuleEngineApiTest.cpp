@@ -87,7 +87,7 @@ TEST_F(ModuleEngineApiTest, FindSeesInactiveObjectsOnlyWhenAsked) {
 TEST_F(ModuleEngineApiTest, LoadsGiveEngineObjectsByKindAndFailedLoadsGiveNullWithTheErrorLine) {
   EXPECT_EQ(Call("Loads"),
             "sprite 120x160|texture 120|any: template|object: template|missing: null|wrong kind: null|"
-            "not an asset: null|outside: null");
+            "not an asset: null|outside: null|async: sprite at once|async not an asset: null");
   for (const char* line : {"Error when loading 'Prefab/Missing': ", "Error when loading 'Prefab/RoleCard': ",
                            "Error when loading 'Prefab/RoleCard': Engine.Button is not an asset type",
                            "Error when loading '../settings': "})

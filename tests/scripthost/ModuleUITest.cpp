@@ -167,7 +167,7 @@ TEST_F(ModuleUITest, TheModuleShowsTheArrowOnAParentRecoloursAndHidesIt) {
   EXPECT_EQ(head->color, (engine::Color{1, 0, 0, 1}));
   Call("HideArrow", {proxy});
   EXPECT_FALSE(arrowObject.activeSelf());
-  EXPECT_EQ(std::get<std::string>(Call("ShowArrowOnNothing", {proxy})), "parent");
+  EXPECT_EQ(std::get<std::string>(Call("ShowArrowOnNothing", {proxy})), "The parent is null");
 }
 
 }  // namespace

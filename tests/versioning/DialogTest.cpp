@@ -1,3 +1,4 @@
+#include <ostream>
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -63,6 +64,8 @@ struct TerminalCase {
   const char* input;
   bool confirmed;
 };
+// Cases print by what they feed in in test names and failures.
+[[maybe_unused]] void PrintTo(const TerminalCase& c, std::ostream* os) { *os << "input \"" << c.input << "\""; }
 
 class TerminalPresenterTest : public ::testing::TestWithParam<TerminalCase> {};
 

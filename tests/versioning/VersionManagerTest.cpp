@@ -1,3 +1,4 @@
+#include <ostream>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -100,6 +101,8 @@ struct IncompleteCase {
   bool deliverManifest;
   bool tamperManifest;
 };
+// Cases print as their label in test names and failures.
+[[maybe_unused]] void PrintTo(const IncompleteCase& c, std::ostream* os) { *os << c.label; }
 
 class IncompleteDownloadTest : public VersionManagerTest, public ::testing::WithParamInterface<IncompleteCase> {};
 

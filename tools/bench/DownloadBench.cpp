@@ -65,11 +65,14 @@ FileSet MakeFiles(const fs::path& content, std::string label, int count, size_t 
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// Seconds the download manager takes for the whole set; negative when a file failed.
-double RunManager(const FileSet& set, const std::string& baseUrl, const fs::path& out) {
+// Seconds the download manager takes for the whole set; negative when a file failed. `synced`: each
+// file is flushed to the disk before it takes its place, as the app does (curl does not flush, so
+// the figures against curl leave it out).
+double RunManager(const FileSet& set, const std::string& baseUrl, const fs::path& out, bool synced = false) {
   fs::remove_all(out);
   const auto start = std::chrono::steady_clock::now();
-  versioning::DownloadManager manager(versioning::DownloadSettings{.parallelism = kParallel});
+  versioning::DownloadManager manager(
+      versioning::DownloadSettings{.parallelism = kParallel, .syncBeforeMove = synced});
   std::vector<std::shared_ptr<versioning::Download>> downloads;
   for (size_t i = 0; i < set.names.size(); ++i) {
     versioning::DownloadInfo info;
@@ -127,17 +130,21 @@ double RunCurl(const FileSet& set, const std::string& baseUrl, const fs::path& o
 
 bool Compare(const FileSet& set, const std::string& figure, const std::string& baseUrl, const fs::path& work) {
   const double total = static_cast<double>(set.bytes) * set.count;
-  bench::Rounds ours, theirs;
+  bench::Rounds ours, theirs, synced;
   for (int round = 0; round < kRounds; ++round) {
     const double c = RunCurl(set, baseUrl, work / "curl-out", work);
     const double m = RunManager(set, baseUrl, work / "manager-out");
-    if (c < 0 || m < 0) return false;
+    const double s = RunManager(set, baseUrl, work / "manager-out", true);
+    if (c < 0 || m < 0 || s < 0) return false;
     theirs.push_back(total / c);
     ours.push_back(total / m);
+    synced.push_back(total / s);
   }
   bench::Print(figure + "_rate", ours, "B/s");
   bench::Print(figure + "_curl_rate", theirs, "B/s");
   bench::Print(figure, bench::Ratio(ours, theirs), "x");
+  // What the app pays on top: every file flushed before it takes its place.
+  bench::Print(figure + "_synced_rate", synced, "B/s");
   return true;
 }
 

@@ -125,8 +125,12 @@ bool WriteContent(const fs::path& folder, const std::string& manifestText, std::
 // the package's 100,000-asset manifest; the server offers a newer one. Frames run from the start
 // of the run until it asks before downloading the bundles (the check, the manifest's download
 // and apply, and the sizing are over). Returns the longest frame in ms, or a negative value.
+// `idleFrames`: frames in which the check waited on nothing — from the device's manifests being in
+// place until the version list's request reaches the server, and from the newer manifests being in
+// place until the question (the frames a step needs to hand over to the next count too).
 double WorstFrameOfTheCheck(const fs::path& root, const std::string& older, const std::string& newer, int& frames,
-                            std::size_t aliasesPerStep = versioning::VersionSettings{}.aliasesPerStep) {
+                            std::size_t aliasesPerStep = versioning::VersionSettings{}.aliasesPerStep,
+                            int* idleFrames = nullptr) {
   if (!WriteContent(root / "package" / "Android", older, 1000) ||
       !WriteContent(root / "server" / "Android", newer, 2000))
     return -1;
@@ -154,6 +158,7 @@ double WorstFrameOfTheCheck(const fs::path& root, const std::string& older, cons
 
   double worstMs = 0;
   frames = 0;
+  int deviceInPlace = -1, listRequested = -1, newerInPlace = -1;
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   auto next = std::chrono::steady_clock::now();
   while (!ended && versions.dialogs().current() == nullptr && std::chrono::steady_clock::now() < limit) {
@@ -161,9 +166,16 @@ double WorstFrameOfTheCheck(const fs::path& root, const std::string& older, cons
     engine.Step();
     worstMs = std::max(worstMs, Milliseconds(std::chrono::steady_clock::now() - start));
     ++frames;
+    if (deviceInPlace < 0 && versions.manifestsVersion() == "2.4.100000") deviceInPlace = frames;
+    if (newerInPlace < 0 && versions.manifestsVersion() == "2.4.100000-b") newerInPlace = frames;
     next += std::chrono::microseconds(16'667);
     std::this_thread::sleep_until(next);
+    if (listRequested < 0 && server.RequestCount("/Android/versions.json") > 0) listRequested = frames;
   }
+  if (idleFrames)
+    *idleFrames = deviceInPlace < 0 || listRequested < 0 || newerInPlace < 0
+                      ? -1
+                      : std::max(0, listRequested - deviceInPlace) + (frames - newerInPlace);
   const bool asked = versions.dialogs().current() != nullptr;
   const bool applied = versions.manifestsVersion() == "2.4.100000-b";
   if (!asked || !applied) {
@@ -240,21 +252,24 @@ int RunVersionsGroup() {
   versioning::Manifest second = GenerateManifest(kAssets, kBundles);
   second.version += "-b";
   // Rounds alternate with the floor: the same check with no step spent on slices (every short name
-  // registered in one step). The frames it needs beyond the floor are frames without progress.
+  // registered in one step).
   const std::string secondText = versioning::SerializeManifest(second);
-  bench::Rounds frameCounts, idleFrames, worstFrames;
+  bench::Rounds frameCounts, idleFrames, overFloor, worstFrames;
   for (int round = 0; round < 3; ++round) {
-    int frames = 0, floorFrames = 0;
-    const double worstMs = WorstFrameOfTheCheck(root / ("app" + std::to_string(round)), text, secondText, frames);
+    int frames = 0, floorFrames = 0, idle = 0;
+    const double worstMs = WorstFrameOfTheCheck(root / ("app" + std::to_string(round)), text, secondText, frames,
+                                                versioning::VersionSettings{}.aliasesPerStep, &idle);
     const double floorMs =
         WorstFrameOfTheCheck(root / ("floor" + std::to_string(round)), text, secondText, floorFrames, 0);
-    if (worstMs < 0 || floorMs < 0) return 1;
+    if (worstMs < 0 || floorMs < 0 || idle < 0) return 1;
     frameCounts.push_back(frames);
-    idleFrames.push_back(frames - floorFrames);
+    idleFrames.push_back(idle);
+    overFloor.push_back(frames - floorFrames);
     worstFrames.push_back(worstMs);
   }
   bench::Print("version_check_frames", frameCounts, "frames");
   bench::Print("version_check_100k_idle_frames", idleFrames, "frames");
+  bench::Print("version_check_frames_over_floor", overFloor, "frames");
   bench::Print("version_check_worst_frame_ms", worstFrames, "ms");
   bench::Print("version_check_worst_frame_vs_budget", bench::Scaled(worstFrames, 1 / kFrameBudgetMs), "x");
   int frames = 0;

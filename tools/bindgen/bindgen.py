@@ -817,7 +817,8 @@ class Generator:
                  "string": "String", "object": "Object", "void": "Void"}
         if t.startswith(LISTENER):
             return "Action"
-        return names.get(t) or re.split(r"[.+]", t)[-1]
+        # A generic type by its own name, as reflection gives it ("Predicate" for Predicate<SceneObject>).
+        return names.get(t) or re.split(r"[.+]", t.split("<", 1)[0])[-1]
 
     def rows(self):
         """One line per public member of the list: Type::name for properties, fields and events,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "versioning/download/DownloadInfo.h"
+#include "versioning/format/ManifestBundle.h"
 #include "versioning/ops/DownloadFiles.h"
 #include "versioning/ops/Operation.h"
 
@@ -44,6 +45,12 @@ class GetDownloadSize : public Operation {
   };
 
   void Size();
+  // The bundles to size, in manifest order (repeats possible): every bundle of each loaded
+  // manifest, or those of the named assets and their dependencies.
+  std::vector<const ManifestBundle*> WantedBundles() const;
+  DownloadInfo DownloadOf(const ManifestBundle& bundle, const std::string& file) const;
+  // Hashes the downloaded files not yet trusted on the asset workers.
+  void CheckOnWorkers(std::vector<DownloadInfo> unchecked);
   void Add(DownloadInfo info);
   void Conclude();
 

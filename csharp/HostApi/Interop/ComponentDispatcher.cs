@@ -13,12 +13,12 @@ namespace Vesper.Interop
     {
         // Moment numbers and their bits in the mask Register returns; must match the native side.
         internal const int Awake = 0, Enable = 1, Start = 2, Pause = 3, Focus = 4, Disable = 5, Destroy = 6,
-            Frame = 7, LateFrame = 8, Gui = 9, Count = 10;
+            Frame = 7, LateFrame = 8, Gui = 9, SizeChange = 10, Count = 11;
 
         static readonly string[] names = {
             "Awake", "OnEnable", "Start", "OnApplicationPause", "OnApplicationFocus", "OnDisable", "OnDestroy",
-            "Update", "LateUpdate", "OnGUI" };
-        static readonly int[] parameterCounts = { 0, 0, 0, 1, 1, 0, 0, 0, 0, 0 };
+            "Update", "LateUpdate", "OnGUI", "OnRectSizeChanged" };
+        static readonly int[] parameterCounts = { 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0 };
 
         sealed class Entry
         {
@@ -57,6 +57,31 @@ namespace Vesper.Interop
             return found;
         }
 
+        // A moment's method as a typed delegate whatever it returns (the result is dropped).
+        static Action CallOf(object target, MethodInfo m)
+        {
+            if (m.ReturnType == typeof(void)) return (Action)Delegate.CreateDelegate(typeof(Action), target, m);
+            Delegate f = Delegate.CreateDelegate(typeof(Func<>).MakeGenericType(m.ReturnType), target, m);
+            return (Action)typeof(ComponentDispatcher).GetMethod("Dropping", BindingFlags.NonPublic | BindingFlags.Static)
+                .MakeGenericMethod(m.ReturnType).Invoke(null, new object[] { f });
+        }
+
+        // The same for the moments with a flag; a parameter of another type than bool is called through
+        // reflection (a conversion error then reaches the host's log at the call).
+        static Action<bool> FlagCallOf(object target, MethodInfo m)
+        {
+            if (m.GetParameters()[0].ParameterType != typeof(bool))
+                return flag => m.Invoke(target, new object[] { flag });
+            if (m.ReturnType == typeof(void))
+                return (Action<bool>)Delegate.CreateDelegate(typeof(Action<bool>), target, m);
+            Delegate f = Delegate.CreateDelegate(typeof(Func<,>).MakeGenericType(typeof(bool), m.ReturnType), target, m);
+            return (Action<bool>)typeof(ComponentDispatcher).GetMethod("DroppingFlag", BindingFlags.NonPublic | BindingFlags.Static)
+                .MakeGenericMethod(m.ReturnType).Invoke(null, new object[] { f });
+        }
+
+        static Action Dropping<R>(Func<R> f) { return () => f(); }
+        static Action<bool> DroppingFlag<R>(Func<bool, R> f) { return flag => f(flag); }
+
         // Takes a module component into slot `slot`; returns the bit mask of the moments its class defines.
         internal static int Register(global::Engine.ScriptComponent component, int slot)
         {
@@ -69,11 +94,11 @@ namespace Vesper.Interop
                 if (m == null) continue;
                 mask |= 1 << moment;
                 if (moment == Pause)
-                    entry.pause = (Action<bool>)Delegate.CreateDelegate(typeof(Action<bool>), component, m);
+                    entry.pause = FlagCallOf(component, m);
                 else if (moment == Focus)
-                    entry.focus = (Action<bool>)Delegate.CreateDelegate(typeof(Action<bool>), component, m);
+                    entry.focus = FlagCallOf(component, m);
                 else
-                    entry.calls[moment] = (Action)Delegate.CreateDelegate(typeof(Action), component, m);
+                    entry.calls[moment] = CallOf(component, m);
             }
             while (entries.Count <= slot) entries.Add(null);
             entries[slot] = entry;

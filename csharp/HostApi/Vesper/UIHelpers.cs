@@ -110,11 +110,11 @@ namespace Vesper
 
     public partial class BezierArrows
     {
-        // Shows the arrow under the placement of the object to aim from.
+        // Shows the arrow under the placement of the object to aim from; a null parent or an arrow whose
+        // set-up failed raises HostException with the reason.
         public void Show(PlacementNode parent)
         {
-            if (parent == null) throw new ArgumentNullException("parent");
-            ShowUnder(parent.sceneObject);
+            ShowUnder(parent == null ? null : parent.sceneObject);
         }
 
         public void SetColor(Color arrowColor)

@@ -25,6 +25,7 @@ namespace HotFix.Views
         public readonly Battle battle;
         readonly SceneObject root, enemyCard, heroCard, dropZone, reward, end, paused;
         readonly BezierArrows arrow;
+        Pulse hintPulse;  // bound by the template's class binder
         readonly CUIShowCardsPanel panel;
         readonly List<CUIPlayedCharCardWidget> handCards = new List<CUIPlayedCharCardWidget>();
 
@@ -76,6 +77,10 @@ namespace HotFix.Views
             WireTarget(heroCard, Side.Hero);
             Ui.OnClick(root, "EndTurn", EndTurnClicked);
             Ui.OnClick(end, "Back", Leave);
+            // The template's class binders (the hint's pulse) attach the module's components.
+            ClassBindMgr.DoBind();
+            hintPulse = Ui.Get<Pulse>(dropZone, "Hint");
+            if (hintPulse == null) Debug.LogWarning("HotFix: the table template's class binder attached no Pulse");
             shell.StartRoutine(Begin(seed));
         }
 
@@ -159,6 +164,7 @@ namespace HotFix.Views
             arrow.Show(dropZone.placement);
             RecolourArrow();
             Ui.SetText(dropZone, "Hint", "选择目标");
+            if (hintPulse != null) hintPulse.enabled = true;
             Debug.Log("HotFix: " + card.data.name + " waits for its target");
         }
 
@@ -342,6 +348,7 @@ namespace HotFix.Views
             Ui.SetText(root, "Status", "第 " + battle.turn + " 回合 · " + (battle.playerTurn ? "剩余出牌 " + battle.playsLeft : "对手行动中"));
             Ui.SetText(root, "Deck", "牌堆 " + battle.drawPileCount + " 张 · 模块版本 " + ModuleVersion.Number);
             Ui.SetText(dropZone, "Hint", pendingCard >= 0 ? "选择目标" : "拖牌到这里");
+            if (hintPulse != null) hintPulse.enabled = pendingCard >= 0;
             for (int i = 0; i < handCards.Count; ++i)
             {
                 CUIPlayedCharCardWidget widget = handCards[i];

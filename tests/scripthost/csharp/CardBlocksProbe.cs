@@ -104,6 +104,20 @@ namespace CardBlocksProbe
                    " " + (arrow.uiCamera == null ? "no camera" : arrow.uiCamera.sceneObject.name);
         }
 
+        // An arrow added by the module without its segment templates cannot be shown; neither can any
+        // arrow under a null parent.
+        public static string ArrowRefusals(SceneObject holder)
+        {
+            BezierArrows arrow = holder.AddComponent<BezierArrows>();
+            string seen = "";
+            foreach (PlacementNode parent in new[] { holder.placement, null })
+            {
+                try { arrow.Show(parent); seen += "shown|"; }
+                catch (HostException e) { seen += e.Message + "|"; }
+            }
+            return seen;
+        }
+
         public static string Carousel(EnhanceShow show)
         {
             int before = show.centerIndex;

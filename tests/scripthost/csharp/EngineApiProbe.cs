@@ -87,6 +87,10 @@ namespace EngineApiProbe
             parts.Add(AssetMgr.Load("Prefab/RoleCard", typeof(Sprite)) == null ? "wrong kind: null" : "wrong kind: ?");
             parts.Add(AssetMgr.Load("Prefab/RoleCard", typeof(Button)) == null ? "not an asset: null" : "not an asset: ?");
             parts.Add(AssetMgr.Load("../settings", null) == null ? "outside: null" : "outside: ?");
+            var builtIn = AssetMgr.LoadAsync("Texture/Card_3", typeof(Sprite));
+            parts.Add(builtIn.IsCompleted && builtIn.Result is Sprite ? "async: sprite at once" : "async: ?");
+            var refused = AssetMgr.LoadAsync("Texture/Card_3", typeof(Button));
+            parts.Add(refused.IsCompleted && refused.Result == null ? "async not an asset: null" : "async not an asset: ?");
             return string.Join("|", parts.ToArray());
         }
 

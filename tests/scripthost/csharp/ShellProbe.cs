@@ -18,6 +18,7 @@ namespace HotFix
             launch.key = "module-key";
             parts.Add(launch.baseUrlType + " " + launch.AppChannel + " " + launch.key);
             parts.Add(launch.NoticeURL.EndsWith("/announcement/get") + " " + launch.ServerListURL.EndsWith("/server/address"));
+            parts.Add(launch.state.ToString());
             launch.SetLoadingProgress(0.65f);
 
             LoadingView view = LoadingView.Instance;

@@ -92,7 +92,7 @@ namespace UIRowsProbe
         public static void HideArrow(BezierArrows arrow) { arrow.Hide(); }
         public static string ShowArrowOnNothing(BezierArrows arrow)
         {
-            try { arrow.Show(null); } catch (ArgumentNullException e) { return e.ParamName; }
+            try { arrow.Show(null); } catch (HostException e) { return e.Message; }
             return "shown";
         }
     }

@@ -1,0 +1,52 @@
+using System;
+using System.Threading.Tasks;
+using Engine;
+using Vesper;
+
+namespace FrameworkProbe
+{
+    // Host calls from a worker thread, the way back through the dispatcher, the frame-rate counter and
+    // string encryption.
+    public static class Roles
+    {
+        public static string FromAWorker()
+        {
+            return Task.Run(() =>
+            {
+                try { new SceneObject("made off the main thread"); return "accepted"; }
+                catch (HostException e) { return e.Message; }
+            }).Result;
+        }
+
+        public static void QueueFromAWorker()
+        {
+            MainThreadDispatcher.Initialize();
+            Task.Run(() =>
+            {
+                MainThreadDispatcher.Enqueue(name => new SceneObject((string)name), "made on the main thread");
+                MainThreadDispatcher.Enqueue(() => { throw new InvalidOperationException("a queued action failed"); });
+                MainThreadDispatcher.Enqueue(() => new SceneObject("after the failure"));
+            }).Wait();
+        }
+
+        public static float Fps() { return FrameRate.fps; }
+
+        public static string Crypto()
+        {
+            string secret = StringCrypto.Encrypt("出牌 card 42", "table key");
+            string again = StringCrypto.Encrypt("出牌 card 42", "table key");
+            string back = StringCrypto.Decrypt(secret, "table key");
+            char[] altered = secret.ToCharArray();
+            altered[20] = altered[20] == 'A' ? 'B' : 'A';
+            return back + "|" + (secret != again) + "|" + Refusal(() => StringCrypto.Decrypt(secret, "other key")) + "|" +
+                   Refusal(() => StringCrypto.Decrypt(new string(altered), "table key")) + "|" +
+                   Refusal(() => StringCrypto.Encrypt("x", "")) + "|" + StringCrypto.Decrypt(StringCrypto.Encrypt("", "k"), "k").Length;
+        }
+
+        static string Refusal(Func<string> call)
+        {
+            try { return "accepted " + call(); }
+            catch (HostException e) { return e.Message; }
+        }
+    }
+}
