@@ -188,10 +188,17 @@ int RunVesper(const AppOptions& options) {
   engine.settings() = settings;
   QuietConsole(engine.log(), progress);
   // The window (unless --headless or no display) sizes the screen before the launch scene lays out.
+  // --size: the headless screen's size, or the window's (over the settings' "window" size).
+  engine::WindowOptions window = WindowOptionsFrom(settings);
+  if (options.width > 0 && options.height > 0) {
+    engine.screen().Resize(options.width, options.height);
+    window.width = options.width;
+    window.height = options.height;
+  }
   AppScreen screen(engine, !options.headless, stderr,
                    !options.screenshot.empty() || !options.screenshotsAt.empty() ||
                        (inputScript && inputScript->wantsScreenshots()),
-                   WindowOptionsFrom(settings));
+                   window);
   if (!engine.localisation().LoadFile(packageDir / settings.value("localisation", "Localisation/zh-CN.json"), &error))
     engine::log::Error("Localisation: " + error);
   ApplyLogCultureSetting(settings, Vesper::Logger::clock());
@@ -230,6 +237,12 @@ int RunVesper(const AppOptions& options) {
   }
 
   if (auto* updater = engine.scenes().FindComponent<Updater>(true)) ApplyUpdaterSettings(settings, *updater);
+  // A scene without Main (which adds the log capture at start-up) still leaves the run's log file.
+  if (!engine.scenes().FindComponent<Vesper::Main>(true) && !engine.scenes().FindComponent<Vesper::Logger>(true)) {
+    engine::SceneObject& capture = engine.scenes().activeScene().CreateObject("Logger");
+    capture.AddComponent<Vesper::Logger>();
+    capture.SurviveSceneChanges();
+  }
   if (inputScript) {
     engine.input().set_userDriven(true);
     engine.preFrameHooks().Subscribe(

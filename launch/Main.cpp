@@ -257,7 +257,7 @@ engine::Expected<std::vector<std::uint8_t>> Main::ReadHotFixModule() {
   using Bytes = engine::Expected<std::vector<std::uint8_t>>;
   if (!versioning::VersionManager::HasCurrent()) return Bytes::Failure("no version manager");
   auto module =
-      Bundle::Install(versioning::VersionManager::Current()).LoadAsset(HotFixAssetPath, engine::AssetType::RawBytes);
+      versioning::AssetLoading::Of(versioning::VersionManager::Current()).LoadAsset(HotFixAssetPath, engine::AssetType::RawBytes);
   if (!module) return Bytes::Failure("unknown asset " + HotFixAssetPath);
   const std::string error = module->error();
   std::vector<std::uint8_t> bytes;
