@@ -41,6 +41,7 @@ std::string AppUsage() {
          "  --server URL           configuration server base URL for this run\n"
          "  --answer confirm|cancel  answer every update dialog without asking\n"
          "  --screenshot FILE      after the last frame (--frames, default 1) write the screen to a PNG\n"
+         "  --size WxH             the screen's size in pixels (headless) or the window's (e.g. 540x960)\n"
          "  --scene NAME           open the package's scene NAME (Scenes/NAME.scene.json) instead of the launch\n"
          "  --input FILE           feed the timed pointer, touch and key events of FILE (format: app/README.md)\n"
          "  --screenshot-at N:FILE after frame N write the screen to the PNG FILE (repeatable; without --frames\n"
@@ -96,6 +97,25 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
       auto v = value();
       if (!v) return std::nullopt;
       options.screenshot = *v;
+    } else if (arg == "--size") {
+      auto v = value();
+      if (!v) return std::nullopt;
+      int w = 0, h = 0;
+      const char* text = v->data();
+      const char* end = text + v->size();
+      auto [afterW, ecW] = std::from_chars(text, end, w);
+      bool ok = ecW == std::errc() && afterW < end && (*afterW == 'x' || *afterW == 'X');
+      if (ok) {
+        auto [afterH, ecH] = std::from_chars(afterW + 1, end, h);
+        ok = ecH == std::errc() && afterH == end;
+      }
+      constexpr int kMaxSide = 8192;
+      if (!ok || w < 16 || h < 16 || w > kMaxSide || h > kMaxSide) {
+        error = "--size takes WIDTHxHEIGHT in pixels, 16 to 8192 each (e.g. 540x960), not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      options.width = w;
+      options.height = h;
     } else if (arg == "--scene") {
       auto v = value();
       if (!v) return std::nullopt;

@@ -19,6 +19,7 @@ struct AppOptions {
   std::optional<bool> answer;  // --answer confirm|cancel
   std::filesystem::path screenshot;  // written after the last frame
   std::string scene;                 // a scene of the package instead of the launch scene
+  int width = 0, height = 0;         // --size WxH: the screen (headless) or the window, in pixels
   std::filesystem::path inputScript;  // --input: timed input events (app/README.md)
   struct Shot {
     long long frame;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "engine/core/EngineLog.h"
 #include "engine/gui/ImmediateGui.h"
 #include "versioning/dialog/Dialog.h"
 #include "versioning/dialog/Dialogs.h"
@@ -30,6 +31,7 @@ void ImmediateDialogPresenter::Show(std::shared_ptr<versioning::Dialog> dialog) 
   if (!shown_) return;
   // A new id per dialog: two dialogs in a row with the same title are two popups.
   popupId_ = shown_->title() + "###vesper-dialog-" + std::to_string(++serial_);
+  loggedAt_ = ImVec2(-1, -1);
   gui_.RequireGlyphs(shown_->title() + shown_->content() + shown_->confirmCaption() + shown_->cancelCaption());
 }
 
@@ -62,6 +64,18 @@ void ImmediateDialogPresenter::Draw() {
     if (ImGui::Button(shown_->cancelCaption().c_str(), buttonSize)) answer = false;
     cancel_ = LastItem();
     ImGui::PopID();
+    if (const ImVec2 at = confirm_.center(); at.x != loggedAt_.x || at.y != loggedAt_.y) {
+      // For scripted window runs and bug reports: what is asked and where its buttons are (again once
+      // the window has found its place).
+      loggedAt_ = at;
+      const ImVec2 other = cancel_.center();
+      engine::log::Info("Dialog shown: " + shown_->content() + " (confirm at " + std::to_string(int(at.x)) + "," +
+                        std::to_string(int(at.y)) + ", cancel at " + std::to_string(int(other.x)) + "," +
+                        std::to_string(int(other.y)) + ")");
+    }
+    // Enter confirms, as the left button does; Escape answers nothing (a cancel may quit the app).
+    if (!answer && (ImGui::IsKeyPressed(ImGuiKey_Enter, false) || ImGui::IsKeyPressed(ImGuiKey_KeyPadEnter, false)))
+      answer = true;
     if (answer) ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
   }

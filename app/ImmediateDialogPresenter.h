@@ -45,6 +45,7 @@ class ImmediateDialogPresenter {
   std::string popupId_;
   long long serial_ = 0;
   ButtonArea confirm_, cancel_;
+  ImVec2 loggedAt_{-1, -1};  // where the shown dialog's confirm button was logged (again when it moves)
   int subscription_ = 0;
 };
 

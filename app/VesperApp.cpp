@@ -26,6 +26,8 @@
 #include "engine/gui/ImmediateGui.h"
 #include "jni/DesktopJvm.h"
 #include "jni/JavaRuntime.h"
+#include "launch/CrashRecord.h"
+#include "launch/FrameWatchdog.h"
 #include "launch/LaunchComponents.h"
 #include "launch/LoadingView.h"
 #include "launch/Logger.h"
@@ -134,6 +136,8 @@ bool LaunchStateIs(engine::Engine& engine, const std::string& state) {
 }  // namespace
 
 int RunVesper(const AppOptions& options) {
+  // Before the .NET runtime and the JVM, which put their handlers in front and hand on what is not theirs.
+  Vesper::CrashRecord::InstallSignalHandlers();
   if (!options.untilState.empty() && !IsLaunchStateName(options.untilState)) {
     std::fprintf(stderr, "vesper: --until-state takes a launch state (%s), not \"%s\"\n", LaunchStateNames().c_str(),
                  options.untilState.c_str());
@@ -184,10 +188,17 @@ int RunVesper(const AppOptions& options) {
   engine.settings() = settings;
   QuietConsole(engine.log(), progress);
   // The window (unless --headless or no display) sizes the screen before the launch scene lays out.
+  // --size: the headless screen's size, or the window's (over the settings' "window" size).
+  engine::WindowOptions window = WindowOptionsFrom(settings);
+  if (options.width > 0 && options.height > 0) {
+    engine.screen().Resize(options.width, options.height);
+    window.width = options.width;
+    window.height = options.height;
+  }
   AppScreen screen(engine, !options.headless, stderr,
                    !options.screenshot.empty() || !options.screenshotsAt.empty() ||
                        (inputScript && inputScript->wantsScreenshots()),
-                   WindowOptionsFrom(settings));
+                   window);
   if (!engine.localisation().LoadFile(packageDir / settings.value("localisation", "Localisation/zh-CN.json"), &error))
     engine::log::Error("Localisation: " + error);
   ApplyLogCultureSetting(settings, Vesper::Logger::clock());
@@ -226,6 +237,12 @@ int RunVesper(const AppOptions& options) {
   }
 
   if (auto* updater = engine.scenes().FindComponent<Updater>(true)) ApplyUpdaterSettings(settings, *updater);
+  // A scene without Main (which adds the log capture at start-up) still leaves the run's log file.
+  if (!engine.scenes().FindComponent<Vesper::Main>(true) && !engine.scenes().FindComponent<Vesper::Logger>(true)) {
+    engine::SceneObject& capture = engine.scenes().activeScene().CreateObject("Logger");
+    capture.AddComponent<Vesper::Logger>();
+    capture.SurviveSceneChanges();
+  }
   if (inputScript) {
     engine.input().set_userDriven(true);
     engine.preFrameHooks().Subscribe(
@@ -272,11 +289,19 @@ int RunVesper(const AppOptions& options) {
   int backgroundFrameRate = FramePacer::kDefaultBackgroundFrameRate;
   if (auto rate = settings.find("backgroundFrameRate"); rate != settings.end() && rate->is_number_integer())
     backgroundFrameRate = rate->get<int>();
+  // A main thread that finishes no frame for this long gets its stacks logged (0: no watchdog).
+  std::optional<Vesper::FrameWatchdog> watchdog;
+  if (const double stall = settings.value("watchdogSeconds", 5.0); stall > 0)
+    watchdog.emplace(stall, [](const std::string& report) {
+      Vesper::CrashRecord::WriteToLog("[Warning][] : " + report);
+      std::fputs(("vesper: " + report).c_str(), stderr);
+    });
   FramePacer pacer(backgroundFrameRate);
   bool announced = false;
   size_t nextShot = 0;
   for (long long frame = 0; !engine.quitRequested() && (!options.frames || frame < *options.frames); ++frame) {
     engine.Step();
+    if (watchdog) watchdog->FrameDone();
     for (; nextShot < options.screenshotsAt.size() && options.screenshotsAt[nextShot].frame <= engine.time().frameCount();
          ++nextShot) {
       const auto& shot = options.screenshotsAt[nextShot];

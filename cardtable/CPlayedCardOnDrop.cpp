@@ -3,6 +3,7 @@
 #include "engine/assets/Sprite.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Image.h"
+#include "engine/core/EngineLog.h"
 #include "engine/ui/PointerEvent.h"
 
 namespace Pell {
@@ -31,7 +32,12 @@ void CPlayedCardOnDrop::OnPointerExit(engine::PointerEvent&) {
 void CPlayedCardOnDrop::OnDrop(engine::PointerEvent& data) {
   if (containerImage) containerImage->color = normalColor;
   if (!receivingImage) return;
-  if (engine::Sprite* sprite = GetDropSprite(data)) receivingImage->overrideSprite = sprite;
+  if (engine::Sprite* sprite = GetDropSprite(data)) {
+    receivingImage->overrideSprite = sprite;
+    // The card shows in its own colours, not tinted by the empty slot's colour.
+    receivingImage->color = engine::Color::White();
+    engine::log::Info("CPlayedCardOnDrop: received " + data.dragObject->name());
+  }
 }
 
 }  // namespace Pell

@@ -59,7 +59,8 @@ void CardCarousel::Layout() {
     CarouselItem* item = items[i].get();
     if (!item) continue;
     const float place = 0.5f + (static_cast<float>(i - middle) + offset_) / static_cast<float>(count);
-    const float scale = std::max(scaleCurve.Evaluate(place), 0.0f);
+    const float curve = std::clamp(scaleCurve.Evaluate(place), 0.0f, 1.0f);
+    const float scale = (minScale + (1.0f - minScale) * curve) * itemScale;
     const float x = (positionCurve.Evaluate(place) - 0.5f) * width;
     engine::PlacementNode& node = item->placement();
     // A UI item is placed through its rectangle (whose layout owns the node's position).

@@ -23,6 +23,10 @@ class CardCarousel : public engine::Component {
   std::vector<engine::ObjectRef<CarouselItem>> items;
   float width = 800;
   float stepSeconds = 0.3f;
+  // The smallest drawn size: the scale curve's 0..1 maps onto minScale..1, so the cards at the ends
+  // stay readable instead of shrinking to specks.
+  float minScale = 0.45f;
+  float itemScale = 1;  // the middle card's size (the others in proportion)
 
   // Lays the items out; false (logged) for an even or empty list.
   bool Initialise();

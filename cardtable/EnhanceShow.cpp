@@ -16,6 +16,8 @@ void EnhanceShow::OnBeforeFirstFrame() {
   }
   auto& carousel = host->AddComponent<cardtable::CardCarousel>();
   m_enhanceScrollView = &carousel;
+  carousel.width = carouselWidth;
+  carousel.itemScale = cardScale;
   carousel.scaleCurve = tween::Curve({{0, 0}, {0.5f, 1}, {1, 0}});
   carousel.scaleCurve.preWrapMode = carousel.scaleCurve.postWrapMode = tween::WrapMode::Loop;
   carousel.positionCurve = tween::Curve({{0, 0}, {1, 1}});

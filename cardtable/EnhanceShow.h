@@ -15,12 +15,16 @@ class EnhanceShow : public engine::Component {
   static constexpr const char* kItemTemplate = "Prefab/ImageCard";
 
   engine::ObjectRef<engine::SceneObject> m_ScrollView;  // parent of the card items
+  float carouselWidth = 800;  // from the left end of the row to the right end
+  float cardScale = 1;        // the middle card's size
 
   cardtable::CardCarousel* carousel() const { return m_enhanceScrollView.get(); }
 
   template <class B>
   static void Describe(B& b) {
-    b.Field("m_ScrollView", &EnhanceShow::m_ScrollView);
+    b.Field("m_ScrollView", &EnhanceShow::m_ScrollView)
+        .Field("carouselWidth", &EnhanceShow::carouselWidth)
+        .Field("cardScale", &EnhanceShow::cardScale);
   }
 
  protected:

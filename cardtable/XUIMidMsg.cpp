@@ -32,7 +32,11 @@ XUIMidMsg* XUIMidMsg::Create() {
     object.AddComponent<engine::Canvas>();
     object.placement().SetParent(&topUI->placement(), true);
     Vesper::UtilsClass::ResetLocal(object.placement());
-    object.placement().set_localPosition({0, static_cast<float>(engine.screen().height / 5), 0});
+    // A fifth of the screen's height above TopUI's centre, in the units of a scaled canvas (pixels
+    // when the canvas is not scaled).
+    const engine::Canvas* root = engine::Canvas::FindInParents(*topUI);
+    const float scale = root ? root->rootCanvas()->scaleFactor() : 1.0f;
+    object.placement().set_localPosition({0, static_cast<float>(engine.screen().height / 5) / scale, 0});
   } else {
     engine::log::Error("当前场景找不到任何Canvas");
   }

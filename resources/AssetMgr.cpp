@@ -21,7 +21,7 @@ versioning::AssetLoading* AssetMgr::Loading() {
     engine::log::Error("AssetMgr: no version manager is running");
     return nullptr;
   }
-  auto& loading = Bundle::Install(versioning::VersionManager::Current());
+  auto& loading = versioning::AssetLoading::Of(versioning::VersionManager::Current());
   if (loading.FirstUse(&kSetUpTag))
     loading.AtShutdown([] {
       AssetCache.clear();

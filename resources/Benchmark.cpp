@@ -89,6 +89,12 @@ void Benchmark::ApplySelection(int selected, const std::optional<std::string>& f
         if (!filter || path.find(*filter) != std::string::npos) assets.push_back(std::move(path));
       }
   ReloadAssets();
+  std::size_t total = 0;
+  if (selected >= 0 && selected < static_cast<int>(order.size()))
+    if (const versioning::LoadedManifest* loaded = versions.FindManifest(order[selected]))
+      total = loaded->manifest.assetCount();
+  engine::log::Info("Benchmark: " + std::to_string(assets.size()) + " of " + std::to_string(total) +
+                    " assets match \"" + filter.value_or("") + "\"");
   if (engine::TextLabel* label = noMatchLabel.get()) {
     label->text = kNoMatch;
     label->sceneObject().SetActive(filter && !filter->empty() && assets.empty());
@@ -128,7 +134,7 @@ void Benchmark::LoadAsset(LoadItem& item) {
   engine::TextLabel* name = item.name.get();
   if (!name) return;
   const std::string path = name->text;
-  versioning::AssetLoading& loading = Bundle::Install(versioning::VersionManager::Current());
+  versioning::AssetLoading& loading = versioning::AssetLoading::Of(versioning::VersionManager::Current());
   // The version data has no raw-file marks: a path is a scene or an asset.
   if (engine::EntryTypeForPath(path) == engine::EntryType::Scene)
     item.loadable = loading.LoadSceneAsync(path, true);

@@ -68,7 +68,7 @@ void CustomLoader::OnDestroyed() { *lastFilters_ = filters; }
 void CustomLoader::RequestAtlas(const std::string& tag,
                                 std::function<void(std::shared_ptr<engine::SpriteAtlas>)> callback) {
   if (!versioning::VersionManager::HasCurrent()) return;
-  auto& loading = Bundle::Install(versioning::VersionManager::Current());
+  auto& loading = versioning::AssetLoading::Of(versioning::VersionManager::Current());
   // The atlas keeps this reference for the rest of the run.
   auto loadable = loading.LoadAssetAsync(tag, engine::AssetType::SpriteAtlas);
   if (!loadable) return;  // unknown tag: the version manager wrote its error line

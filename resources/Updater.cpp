@@ -11,6 +11,7 @@
 #include "resources/CheckUpdate.h"
 #include "resources/DownloadFilesHandler.h"
 #include "resources/WebGLDownloadFilesHandler.h"
+#include "resources/Bundle.h"
 #include "resources/WebPlayerBundle.h"
 #include "versioning/manager/GetDownloadSize.h"
 #include "versioning/manager/InitializeVersions.h"
@@ -133,6 +134,9 @@ void Updater::OnCreate() {
     ownedVersions_ = std::make_unique<VersionManager>(VersionSettingsFor(engine.settings(), engine.app()));
   }
   VersionManager& versions = Versions();
+  // Bundles load through Bundle::LoadInternal for the whole run (its caches empty when the loading
+  // side shuts down).
+  Bundle::Install(versions);
   if (!versions.downloadFilesHandlerFactory) {
     DownloadFilesHandler::Install(versions);
     // A web player cannot write the download folder: bundles are fetched as they are loaded.

@@ -10,6 +10,7 @@ PACKAGES=(
   libcurl4-openssl-dev libcpp-httplib-dev nlohmann-json3-dev libsimdjson-dev libssl-dev
   libmono-2.0-dev mono-mcs mono-runtime
   libsdl2-dev libimgui-dev libstb-dev fonts-wqy-microhei
+  xvfb xdotool
   nginx
   openjdk-17-jdk-headless
 )

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,14 @@ enum class KeyCode : int {
   F10,
   F11,
   F12,
+  LeftShift,
+  RightShift,
+  LeftControl,
+  RightControl,
+  A,
+  C,
+  V,
+  X,
   Count
 };
 
@@ -63,6 +72,16 @@ class Input {
   bool GetMouseButtonUp(int button) const { return Valid(button) && mouse_[button].up; }
   Vector2 mouseScrollDelta() const { return scroll_; }
   bool GetKey(KeyCode key) const { return keys_[Index(key)].held; }
+  // The clipboard: the system's where a window provides hooks for it, else one of the process's own.
+  std::string clipboardText() const { return clipboardGet ? clipboardGet() : clipboard_; }
+  void SetClipboardText(const std::string& text) {
+    if (clipboardSet)
+      clipboardSet(text);
+    else
+      clipboard_ = text;
+  }
+  std::function<std::string()> clipboardGet;
+  std::function<void(const std::string&)> clipboardSet;
   bool GetKeyDown(KeyCode key) const { return keys_[Index(key)].down; }
   bool GetKeyUp(KeyCode key) const { return keys_[Index(key)].up; }
   // Text typed in this frame (UTF-8).
@@ -117,6 +136,7 @@ class Input {
   bool mousePresent_ = false;
   std::array<Edge, kMouseButtons> mouse_{};
   std::array<Edge, static_cast<size_t>(KeyCode::Count)> keys_{};
+  std::string clipboard_;
   Vector2 scroll_;
   std::string text_;
   std::vector<Touch> touches_;

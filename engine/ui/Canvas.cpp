@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/ui/Camera.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/UIRect.h"
 
 namespace engine {
@@ -63,9 +64,18 @@ const Camera* Canvas::eventCamera() const {
   return root->worldCamera.get();
 }
 
+float Canvas::scaleFactor() const {
+  if (!isRootCanvas()) return 1;
+  const auto* scaler = GetComponent<CanvasScaler>();
+  if (!scaler || !scaler->enabled()) return 1;
+  const Rect r = pixelRect();
+  return scaler->ScaleFor({r.width, r.height});
+}
+
 Rect Canvas::LocalRect() const {
   Rect r = pixelRect();
-  return {-r.width * 0.5f, -r.height * 0.5f, r.width, r.height};
+  const float scale = scaleFactor();
+  return {-r.width * 0.5f / scale, -r.height * 0.5f / scale, r.width / scale, r.height / scale};
 }
 
 void Canvas::SyncRootPlacement() const {
@@ -74,13 +84,14 @@ void Canvas::SyncRootPlacement() const {
   Rect r = pixelRect();
   Vector2 centre{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
   const Camera* camera = renderMode == CanvasRenderMode::ScreenCamera ? worldCamera.get() : nullptr;
+  const float scale = scaleFactor();
   if (!camera) {
     node.set_position({centre.x, centre.y, 0});
     node.set_rotation({});
-    node.set_localScale(Vector3::One());
+    node.set_localScale({scale, scale, scale});
     return;
   }
-  float upp = camera->UnitsPerPixel();
+  float upp = camera->UnitsPerPixel() * scale;
   node.set_position(camera->ScreenToWorldPoint({centre.x, centre.y, planeDistance}));
   node.set_rotation(camera->placement().rotation());
   node.set_localScale({upp, upp, upp});
@@ -94,6 +105,8 @@ Canvas* Canvas::FindInParents(const SceneObject& object) {
 
 void Canvas::OnLateFrame() {
   if (!isRootCanvas()) return;
+  if (const auto* scaler = GetComponent<CanvasScaler>(); scaler && scaler->enabled())
+    scaler->FitSafeArea(pixelRect(), Engine::Current().screen().safeArea);
   SyncRootPlacement();
   LayoutPass pass;
   LayOut(sceneObject(), {}, true, *this, pass);

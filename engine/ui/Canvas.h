@@ -36,7 +36,9 @@ class Canvas : public Component {
   bool isBatchRoot() const { return isRootCanvas() || overrideSorting; }
   // The camera through which the canvas is seen; null for a screen overlay.
   const Camera* eventCamera() const;
-  // The root canvas's rectangle in its own local space (centred on its placement).
+  // Pixels per canvas unit: set by a CanvasScaler on a root canvas's object, else 1.
+  float scaleFactor() const;
+  // The root canvas's rectangle in its own local space (centred on its placement), in canvas units.
   Rect LocalRect() const;
   bool drivesOwnRect() const { return isRootCanvas() && renderMode != CanvasRenderMode::World; }
   void SyncRootPlacement() const;

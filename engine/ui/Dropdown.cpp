@@ -103,6 +103,23 @@ void Dropdown::Hide() {
   list_.reset();
 }
 
+void Dropdown::OnFrame() {
+  if (!expanded()) return;
+  const Input& input = Engine::Current().input();
+  if (input.GetKeyDown(KeyCode::Escape)) {
+    Hide();
+    return;
+  }
+  if (!input.GetMouseButtonDown(0)) return;
+  const Canvas* canvas = Canvas::FindInParents(sceneObject());
+  const Camera* camera = canvas ? canvas->eventCamera() : nullptr;
+  auto inside = [&](const SceneObject* object) {
+    const UIRect* rect = object ? object->GetComponent<UIRect>() : nullptr;
+    return rect && rect->ContainsScreenPoint(input.mousePosition(), camera);
+  };
+  if (!inside(&sceneObject()) && !inside(list_.get())) Hide();
+}
+
 void Dropdown::OnDisable() {
   Selectable::OnDisable();
   Hide();

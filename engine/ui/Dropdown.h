@@ -11,7 +11,8 @@ namespace engine {
 class TextLabel;
 
 // A drop-down list: shows the chosen option's text in `captionText`; a click opens a list of the
-// options below it (drawn above everything), and choosing one sets the value and closes the list.
+// options below it (drawn above everything), and choosing one sets the value and closes the list;
+// Escape or a press anywhere else closes it without a choice.
 class Dropdown : public Selectable, public PointerClickHandler {
  public:
   struct OptionData {
@@ -45,6 +46,8 @@ class Dropdown : public Selectable, public PointerClickHandler {
  protected:
   void OnCreate() override;
   void OnDisable() override;
+  // While open: Escape, or a press outside the control and its list, closes the list.
+  void OnFrame() override;
 
  private:
   int Clamp(int value) const;

@@ -18,6 +18,10 @@ class TextLabel : public Graphic {
   std::string text;
   int fontSize = 24;
   TextAlignment alignment = TextAlignment::Left;
+  // Set by an input field while it has the focus: the caret's byte offset (-1: none shown) and the
+  // selected bytes [selectionFrom, selectionTo).
+  int caretIndex = -1;
+  int selectionFrom = 0, selectionTo = 0;
 
   template <class B>
   static void Describe(B& b) {

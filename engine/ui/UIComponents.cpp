@@ -5,6 +5,7 @@
 #include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
@@ -24,6 +25,7 @@ void RegisterUIComponents(ComponentRegistry& registry) {
   registry.Register<Camera>("Camera");
   registry.Register<Canvas>("Canvas");
   registry.Register<CanvasGroup>("CanvasGroup");
+  registry.Register<CanvasScaler>("CanvasScaler");
   registry.Register<UIRect>("UIRect");
   registry.Register<Image>("Image");
   registry.Register<Slider>("Slider");

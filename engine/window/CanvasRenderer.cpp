@@ -40,6 +40,18 @@ void PaintText(const CanvasPrimitive& p, ImDrawList& list, const ImFont& font) {
     const float wrap = std::max(p.rect.width, 1.0f);
     ImVec2 size = font.CalcTextSizeA(run.size, FLT_MAX, wrap, text);
     float y = min.y + (p.rect.height - size.y) * 0.5f;
+    // An input field's caret and selection (its one line, left-aligned).
+    const int length = static_cast<int>(run.text.size());
+    auto xAt = [&](int offset) {
+      return min.x + font.CalcTextSizeA(run.size, FLT_MAX, 0, text, text + std::clamp(offset, 0, length)).x;
+    };
+    const float lineTop = min.y + (p.rect.height - run.size) * 0.5f;
+    if (p.selectionTo > p.selectionFrom)
+      list.AddRectFilled(ImVec2(xAt(p.selectionFrom), lineTop), ImVec2(xAt(p.selectionTo), lineTop + run.size),
+                         ToU32({0.3f, 0.55f, 1.0f, 0.45f}));
+    if (p.caret >= 0)
+      list.AddLine(ImVec2(xAt(p.caret), lineTop), ImVec2(xAt(p.caret), lineTop + run.size), ToU32(run.color),
+                   std::max(1.0f, run.size / 16));
     if (share == 0) {
       list.AddText(&font, run.size, ImVec2(min.x, y), ToU32(run.color), text, nullptr, wrap);
       return;
@@ -169,14 +181,24 @@ struct CanvasRenderer::Walk {
 
   template <class Label>
   void Text(const Label& label, const UIRect& rect, bool rich, const SceneObject& source) {
-    if (!label.enabled() || label.text.empty()) return;
+    bool caret = false;
+    if constexpr (requires { label.caretIndex; }) caret = label.caretIndex >= 0;
+    if (!label.enabled() || (label.text.empty() && !caret)) return;
     Color color = label.drawnColor();
     if (color.a <= 0) return;
-    CanvasPrimitive p = Shape(rect, rect.rect(), source);
+    const Rect local = rect.rect();
+    CanvasPrimitive p = Shape(rect, local, source);
     p.kind = CanvasPrimitive::Kind::Text;
     p.color = color;
     p.text = label.text;
-    p.fontSize = static_cast<float>(label.fontSize);
+    // Text grows and shrinks with its placement (a scaled canvas), as the shapes do.
+    const float scale = local.height > 0 ? p.rect.height / local.height : 1.0f;
+    p.fontSize = static_cast<float>(label.fontSize) * scale;
+    if constexpr (requires { label.caretIndex; }) {
+      p.caret = label.caretIndex;
+      p.selectionFrom = label.selectionFrom;
+      p.selectionTo = label.selectionTo;
+    }
     p.rich = rich;
     p.alignment = label.alignment;
     out.push_back(std::move(p));

@@ -36,6 +36,8 @@ struct CanvasPrimitive {
   float fontSize = 0;
   bool rich = false;
   TextAlignment alignment = TextAlignment::Left;
+  int caret = -1;                          // Text: the caret's byte offset, -1 none
+  int selectionFrom = 0, selectionTo = 0;  // Text: the selected bytes
   // Set when a mask above the element clips it to `clip` (GUI pixels, top-left corner).
   bool clipped = false;
   Rect clip;

@@ -112,6 +112,22 @@ std::optional<KeyCode> ToKeyCode(SDL_Keycode key) {
       return KeyCode::Home;
     case SDLK_END:
       return KeyCode::End;
+    case SDLK_LSHIFT:
+      return KeyCode::LeftShift;
+    case SDLK_RSHIFT:
+      return KeyCode::RightShift;
+    case SDLK_LCTRL:
+      return KeyCode::LeftControl;
+    case SDLK_RCTRL:
+      return KeyCode::RightControl;
+    case SDLK_a:
+      return KeyCode::A;
+    case SDLK_c:
+      return KeyCode::C;
+    case SDLK_v:
+      return KeyCode::V;
+    case SDLK_x:
+      return KeyCode::X;
     default:
       break;
   }
@@ -184,9 +200,18 @@ DisplayWindow::DisplayWindow(Engine& engine, ImmediateGui& gui, SDL_Window* wind
   frameBegun_ = gui_.frameBegun().Subscribe([this] { PaintCanvas(); });
   postFrame_ = engine_.postFrameHooks().Subscribe([this] { Present(); });
   fontsBuilt_ = gui_.fontsBuilt().Subscribe([this](ImFontAtlas& atlas) { guiRenderer_->UploadFonts(atlas); });
+  engine_.input().clipboardGet = [] {
+    char* text = SDL_GetClipboardText();
+    std::string copy = text ? text : "";
+    SDL_free(text);
+    return copy;
+  };
+  engine_.input().clipboardSet = [](const std::string& text) { SDL_SetClipboardText(text.c_str()); };
 }
 
 DisplayWindow::~DisplayWindow() {
+  engine_.input().clipboardGet = nullptr;
+  engine_.input().clipboardSet = nullptr;
   engine_.preFrameHooks().Unsubscribe(preFrame_);
   engine_.postFrameHooks().Unsubscribe(postFrame_);
   gui_.frameBegun().Unsubscribe(frameBegun_);

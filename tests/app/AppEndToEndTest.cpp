@@ -287,6 +287,8 @@ TEST_F(AppEndToEndTest, ABadCommandLineExitsWithStatus2AndSaysWhy) {
       {{"--headless", "--config"}, "vesper: --config needs a value"},
       {{"--scene", "../Launch"}, "vesper: --scene takes the plain name of a scene of the package"},
       {{"--screenshot"}, "vesper: --screenshot needs a value"},
+      {{"--size", "540"}, "vesper: --size takes WIDTHxHEIGHT in pixels, 16 to 8192 each (e.g. 540x960), not \"540\""},
+      {{"--size", "0x960"}, "vesper: --size takes WIDTHxHEIGHT in pixels"},
       {{"--screenshot-at", "0:a.png"}, "vesper: --screenshot-at takes FRAME:FILE with FRAME from 1, not \"0:a.png\""},
       {{"--screenshot-at", "12"}, "vesper: --screenshot-at takes FRAME:FILE with FRAME from 1, not \"12\""},
   };
@@ -422,7 +424,8 @@ TEST_F(AppEndToEndTest, AHeadlessRunWritesAScreenshotOfTheSceneItOpened) {
   struct Case {
     std::vector<std::string> scene;
     std::string frames;
-  } cases[] = {{{}, "20"}, {{"--scene", "Benchmark"}, "30"}};
+    std::pair<int, int> size = {1920, 1080};
+  } cases[] = {{{}, "20"}, {{"--scene", "Benchmark"}, "30"}, {{"--scene", "CardTable", "--size", "540x960"}, "25", {540, 960}}};
   for (const auto& c : cases) {
     fs::path shot = folder / ("shot-" + c.frames + ".png");
     std::vector<std::string> args{"--headless",   "--offline",   "--data-dir", (folder / "data").string(),
@@ -432,7 +435,7 @@ TEST_F(AppEndToEndTest, AHeadlessRunWritesAScreenshotOfTheSceneItOpened) {
     ASSERT_EQ(app->Wait(), 0) << app->err;
     EXPECT_TRUE(Contains(app->out, "vesper: screenshot of frame " + c.frames + " written to " + shot.string()))
         << app->out;
-    EXPECT_EQ(PngSize(shot), (std::pair<int, int>{1920, 1080}));
+    EXPECT_EQ(PngSize(shot), c.size);
   }
   auto missing = Start(kVesper, {"--headless", "--offline", "--data-dir", (folder / "data").string(), "--scene",
                                  "Nowhere", "--frames", "1"});

@@ -55,6 +55,9 @@ TEST_F(CarouselTest, FiveNumberedCardsTheMiddleOneLargestAndOnTop) {
   }
   EXPECT_EQ(Centre().placement().localScale().x, 1);
   EXPECT_LT(carousel->items[1]->placement().localScale().x, 1);
+  // The end cards stay readable: not specks.
+  EXPECT_GE(carousel->items[0]->placement().localScale().x, 0.4f);
+  EXPECT_GE(carousel->items[4]->placement().localScale().x, 0.4f);
   EXPECT_EQ(Centre().parent()->children().back().get(), &Centre());
 }
 

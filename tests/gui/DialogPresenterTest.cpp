@@ -53,6 +53,22 @@ TEST(ImmediateDialogPresenterTest, EachButtonClosesTheDialogWithItsAnswer) {
   }
 }
 
+// Enter confirms, as the confirm button does; Escape answers nothing (a cancel may quit the app).
+TEST(ImmediateDialogPresenterTest, EnterConfirmsAndEscapeAnswersNothing) {
+  PresenterFixture f;
+  auto dialog = f.ShowRetry();
+  f.Frames(3);
+  for (engine::GuiKey key : {engine::GuiKey::Escape, engine::GuiKey::Enter}) {
+    f.gui->input().PressKey(key);
+    f.Frames(1);
+    f.gui->input().ReleaseKey(key);
+    f.Frames(2);
+    if (key == engine::GuiKey::Escape) EXPECT_FALSE(dialog->isDone()) << "Escape";
+  }
+  ASSERT_TRUE(dialog->isDone());
+  EXPECT_EQ(f.answers, std::vector<bool>{true});
+}
+
 TEST(ImmediateDialogPresenterTest, ClicksBesideTheButtonsAnswerNothing) {
   PresenterFixture f;
   auto dialog = f.ShowRetry();

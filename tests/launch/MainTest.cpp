@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "launch/LaunchFixture.h"
+#include "resources/Bundle.h"
 #include "resources/Updater.h"
 
 using testing_support::LaunchFixture;
@@ -147,6 +148,7 @@ TEST(MainTest, TheModuleBytesAreReadThroughTheSynchronousAssetLoad) {
   vs.readManifestsOnWorker = false;
   f.versions = std::make_unique<versioning::VersionManager>(vs);
   ASSERT_TRUE(f.versions->LoadLocalVersionData().ok());
+  Bundle::Install(*f.versions);  // as the update driver does when it starts
 
   const auto read = Main::ReadHotFixModule();
   ASSERT_TRUE(read) << read.error();

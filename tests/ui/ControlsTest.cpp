@@ -93,6 +93,20 @@ TEST_F(ControlsTest, ADropdownOpensItsOptionsAndAChoiceSetsTheValue) {
   dropdown.set_value(7);
   EXPECT_EQ(dropdown.value(), 2) << "clamped to the last option";
   EXPECT_EQ(values, (std::vector<int>{1, 2}));
+
+  // Escape, or a press elsewhere, closes the list without a choice.
+  Click({400, 500});
+  ASSERT_TRUE(dropdown.expanded());
+  input().PressKey(engine::KeyCode::Escape);
+  Frame();
+  input().ReleaseKey(engine::KeyCode::Escape);
+  Frame();
+  EXPECT_FALSE(dropdown.expanded());
+  Click({400, 500});
+  ASSERT_TRUE(dropdown.expanded());
+  Click({100, 100});
+  EXPECT_FALSE(dropdown.expanded());
+  EXPECT_EQ(values, (std::vector<int>{1, 2}));
 }
 
 struct Numbers : engine::ListDataSource {

@@ -155,9 +155,28 @@ def arrow_head():
     ])
 
 
+def loading_background():
+    """The loading screen's backdrop: a night-sky gradient with a soft band of light above the bar. It is
+    stretched to any screen, so it is drawn with horizontal structure only (no shape distorts)."""
+    w, h = 32, 256
+
+    def band(centre, spread, strength):
+        def paint(x, y):
+            t = math.exp(-((y - centre) / spread) ** 2) * strength
+            return (255, 214, 150, int(255 * t))
+        return paint
+
+    return w, h, render(w, h, [
+        (lambda x, y: True, vertical_gradient((18, 20, 48, 255), (8, 9, 20, 255), 0, h)),
+        (lambda x, y: True, band(0.62 * h, 0.12 * h, 0.22)),
+        (lambda x, y: True, band(0.30 * h, 0.05 * h, 0.08)),
+    ])
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
-    images = {"RO_lv0": role_icon(), "ArrowNode": arrow_node(), "ArrowHead": arrow_head()}
+    images = {"RO_lv0": role_icon(), "ArrowNode": arrow_node(), "ArrowHead": arrow_head(),
+              "LoadingBackground": loading_background()}
     for number in range(1, 6):
         images["Card_%d" % number] = numbered_card(number)
     for name, (w, h, pixels) in images.items():
