@@ -26,6 +26,8 @@
 #include "engine/gui/ImmediateGui.h"
 #include "jni/DesktopJvm.h"
 #include "jni/JavaRuntime.h"
+#include "launch/CrashRecord.h"
+#include "launch/FrameWatchdog.h"
 #include "launch/LaunchComponents.h"
 #include "launch/LoadingView.h"
 #include "launch/Logger.h"
@@ -134,6 +136,8 @@ bool LaunchStateIs(engine::Engine& engine, const std::string& state) {
 }  // namespace
 
 int RunVesper(const AppOptions& options) {
+  // Before the .NET runtime and the JVM, which put their handlers in front and hand on what is not theirs.
+  Vesper::CrashRecord::InstallSignalHandlers();
   if (!options.untilState.empty() && !IsLaunchStateName(options.untilState)) {
     std::fprintf(stderr, "vesper: --until-state takes a launch state (%s), not \"%s\"\n", LaunchStateNames().c_str(),
                  options.untilState.c_str());
@@ -285,11 +289,19 @@ int RunVesper(const AppOptions& options) {
   int backgroundFrameRate = FramePacer::kDefaultBackgroundFrameRate;
   if (auto rate = settings.find("backgroundFrameRate"); rate != settings.end() && rate->is_number_integer())
     backgroundFrameRate = rate->get<int>();
+  // A main thread that finishes no frame for this long gets its stacks logged (0: no watchdog).
+  std::optional<Vesper::FrameWatchdog> watchdog;
+  if (const double stall = settings.value("watchdogSeconds", 5.0); stall > 0)
+    watchdog.emplace(stall, [](const std::string& report) {
+      Vesper::CrashRecord::WriteToLog("[Warning][] : " + report);
+      std::fputs(("vesper: " + report).c_str(), stderr);
+    });
   FramePacer pacer(backgroundFrameRate);
   bool announced = false;
   size_t nextShot = 0;
   for (long long frame = 0; !engine.quitRequested() && (!options.frames || frame < *options.frames); ++frame) {
     engine.Step();
+    if (watchdog) watchdog->FrameDone();
     for (; nextShot < options.screenshotsAt.size() && options.screenshotsAt[nextShot].frame <= engine.time().frameCount();
          ++nextShot) {
       const auto& shot = options.screenshotsAt[nextShot];

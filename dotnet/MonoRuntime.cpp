@@ -20,6 +20,10 @@ MonoDomain* MonoRuntime::EnsureStarted(std::string* error) {
   setenv("MONO_THREADS_SUSPEND", "preemptive", 0);
   mono_set_dirs(VESPER_MONO_ASSEMBLY_DIR, VESPER_MONO_CONFIG_DIR);
   mono_config_parse(nullptr);
+  // A crash in native code goes on, after the runtime's own report, to the handler installed before the
+  // runtime (the app's crash record); the runtime keeps that handler only with signal chaining on.
+  mono_set_signal_chaining(true);
+  mono_set_crash_chaining(true);
   rootDomain = mono_jit_init_version("vesper", "v4.0.30319");
   if (!rootDomain) {
     if (error) *error = "the .NET runtime (Mono) did not start";

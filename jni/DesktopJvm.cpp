@@ -1,6 +1,7 @@
 #include "jni/DesktopJvm.h"
 
 #include <dlfcn.h>
+#include <signal.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,20 @@
 
 namespace javabridge {
 namespace {
+
+// The JVM's fault handler takes the process's faults first and hands on those that are not its own,
+// such as the .NET runtime's null checks and stack overflows. A stack overflow leaves no stack to run a
+// handler on: the handler must run on the thread's alternate signal stack (the .NET runtime gives its
+// threads one), which the JVM does not ask for. Without it the kernel kills the process instead.
+void RunFaultHandlersOnAlternateStack() {
+  for (int signal : {SIGSEGV, SIGBUS}) {
+    struct sigaction action {};
+    if (sigaction(signal, nullptr, &action) != 0 || (action.sa_flags & SA_ONSTACK)) continue;
+    if (!(action.sa_flags & SA_SIGINFO) && (action.sa_handler == SIG_DFL || action.sa_handler == SIG_IGN)) continue;
+    action.sa_flags |= SA_ONSTACK;
+    sigaction(signal, &action, nullptr);
+  }
+}
 
 using CreateJavaVmFunction = jint (*)(JavaVM**, void**, void*);
 using CreatedJavaVmsFunction = jint (*)(JavaVM**, jsize, jsize*);
@@ -87,8 +102,12 @@ DesktopJvmOptions DesktopJvmOptions::FromSettings(const nlohmann::json& java) {
   return options;
 }
 
+// No signal use beyond the faults (-Xrs); no guard pages of the JVM's own on the process's first thread
+// (the main thread, which the .NET runtime guards): the JVM's guard zones there would be hit first by
+// a managed recursion, and it takes an overflow outside Java code as fatal.
 std::vector<std::string> DesktopJvmArguments(const DesktopJvmOptions& options) {
-  std::vector<std::string> arguments = {"-Xrs", "-XX:-UsePerfData",
+  std::vector<std::string> arguments = {"-Xrs", "-XX:-UsePerfData", "-XX:+UnlockExperimentalVMOptions",
+                                        "-XX:+DisablePrimordialThreadGuardPages",
                                         "-Djava.class.path=" + JoinClassPath(options.classPath)};
   arguments.insert(arguments.end(), options.extraOptions.begin(), options.extraOptions.end());
   return arguments;
@@ -116,6 +135,7 @@ JavaVM* StartDesktopJvm(const DesktopJvmOptions& options) {
   const jint result =
       Symbol<CreateJavaVmFunction>(library, "JNI_CreateJavaVM")(&vm, reinterpret_cast<void**>(&env), &init);
   if (result != JNI_OK) throw JniError("the Java VM could not be created (JNI error " + std::to_string(result) + ")");
+  RunFaultHandlersOnAlternateStack();
   return vm;
 }
 

@@ -1,9 +1,11 @@
 #include "launch/Logger.h"
 
 #include <algorithm>
+#include <ctime>
 #include <system_error>
 
 #include "engine/core/Engine.h"
+#include "launch/CrashRecord.h"
 
 namespace Vesper {
 namespace {
@@ -25,6 +27,8 @@ void Logger::ResetForNewProcess() {
   fileClosed = false;
   filePath.reset();
   data_path.clear();
+  CrashRecord::SetLogFile(-1);
+  CrashRecord::ResetForTests();
 }
 
 void Logger::Init() { LogStart(); }
@@ -68,6 +72,11 @@ void Logger::LogStart() {
       [this](const std::string& condition, const std::string& stackTrace, engine::LogType type) {
         LogCallback(condition, stackTrace, type);
       });
+  // A fatal signal ends this file with a last line; the record beside the logs says how the previous
+  // run ended.
+  CrashRecord::SetLogFile(fileno(f));
+  if (auto previous = CrashRecord::Begin(root, static_cast<std::int64_t>(std::time(nullptr))); previous && !previous->ended)
+    engine::log::Warning(CrashRecord::Describe(*previous));
 }
 
 bool Logger::ShouldWrite(engine::LogType type) const {
@@ -108,6 +117,8 @@ void Logger::LogCallback(const std::string& condition, const std::string& stackT
 void Logger::OnDestroyed() {
   // Only the logger that opened the file closes it; another one going away leaves it running.
   if (!FileWriter || subscription_ == 0) return;
+  CrashRecord::EndCleanly();
+  CrashRecord::SetLogFile(-1);
   std::fclose(FileWriter);
   FileWriter = nullptr;
   fileClosed = true;  // a later Logger of this process neither reopens nor subscribes

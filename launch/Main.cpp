@@ -8,6 +8,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Camera.h"
+#include "launch/CrashRecord.h"
 #include "launch/LoadingView.h"
 #include "launch/Logger.h"
 #include "platform/SDKManager.h"
@@ -199,6 +200,7 @@ void Main::EnterState() {
     case State::InitHotFix:
       cur_sub_state = SubState::Update;
       SetBarAndTip(0.6f, "InitGameUpdate");
+      FallBackAfterModuleCrashes();
       LoadHotFixAssembly();
       return;
     case State::InitConfig:
@@ -212,6 +214,7 @@ void Main::EnterState() {
     case State::StartGame:
       cur_sub_state = SubState::Update;
       SetBarAndTip(1.0f, "GameAssetsReady");
+      CrashRecord::Enter(CrashRecord::Phase::Game, RunningContentVersion());
       if (LoadingView::Instance) LoadingView::Instance->SetActive(false, 0.5f);
       JumpToState(State::None);
       return;
@@ -225,6 +228,29 @@ void Main::OnUpdateComplete() {
   if (cur_state != State::UpdateResourceFromNet) return;
   if (Updater* u = _updater.get()) u->set_listener(nullptr);
   JumpToState(State::InitHotFix);
+}
+
+std::int64_t Main::RunningContentVersion() {
+  return versioning::VersionManager::HasCurrent() ? versioning::VersionManager::Current().timestamp() : 0;
+}
+
+// After two runs in a row that crashed between the module's load and the game's start, a run that would
+// load the same content version again loads the last complete version before it (or the package's own).
+// A newer version from the server gets its chance.
+void Main::FallBackAfterModuleCrashes() {
+  const int crashes = CrashRecord::ModuleCrashesInARow();
+  const std::int64_t crashed = CrashRecord::CrashedContentVersion();
+  if (crashes < 2 || !versioning::VersionManager::HasCurrent()) return;
+  auto& versions = versioning::VersionManager::Current();
+  if (versions.timestamp() != crashed) return;
+  engine::log::Warning("The game module crashed in the last " + std::to_string(crashes) +
+                       " runs, before the game started, with content version " + std::to_string(crashed) +
+                       "; this run loads the last complete content version before it");
+  if (engine::Status used = versions.UseCompleteVersionBefore(crashed); !used)
+    engine::log::Error("No content version to fall back to: " + used.error());
+  else
+    engine::log::Warning("Falling back from content version " + std::to_string(crashed) + " to " +
+                         std::to_string(versions.timestamp()));
 }
 
 engine::Expected<std::vector<std::uint8_t>> Main::ReadHotFixModule() {
@@ -293,6 +319,8 @@ engine::Routine Main::ReadHotFixModuleAgain() {
 }
 
 void Main::LoadHotFixBytes(const std::vector<std::uint8_t>& bytes) {
+  // From here to the game's start a crash counts against the running content version.
+  CrashRecord::Enter(CrashRecord::Phase::Module, RunningContentVersion());
   std::string error;
   engine::log::Info("load dll Length=" + std::to_string(bytes.size()) +
                     ", MD5=" + UtilsClass::GetHash(HashAlgorithm::MD5(), bytes));

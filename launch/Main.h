@@ -111,6 +111,8 @@ class Main : public ComponentSingleton<Main> {
   void EnterState();
   void OnUpdateComplete();
   void LoadHotFixAssembly();
+  void FallBackAfterModuleCrashes();
+  static std::int64_t RunningContentVersion();
   // Loads the module's bytes into the domain and hands over to it.
   void LoadHotFixBytes(const std::vector<std::uint8_t>& bytes);
   // After the module could not be read: when the device's content version is incomplete (a

@@ -35,8 +35,8 @@ void FunctionDelegateRegistrations(dotnet::ScriptDomain& domain) {
 
 // A convertor the runtime refuses (a type that is no delegate type) stops the initialisation.
 void DelegateConvertorRegistrations(dotnet::ScriptDomain& domain) {
-  std::string error;
-  if (!RegisterDelegateConvertors(domain.delegates(), error)) throw std::runtime_error(error);
+  if (const engine::Status registered = RegisterDelegateConvertors(domain.delegates()); !registered)
+    throw std::runtime_error(registered.error());
 }
 
 // The JSON mapper's exporters and importers are registered with the mapper itself, in managed code; the

@@ -1,5 +1,6 @@
 #include "uiinput/TextLinkPointerClick.h"
 
+#include "engine/core/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/PointerEvent.h"
 #include "engine/ui/TextLabel.h"
@@ -9,11 +10,12 @@ namespace Vesper {
 namespace {
 
 // The shell's UI camera, for labels on a canvas seen through a camera. A screen-overlay canvas is seen
-// through none (its world units are screen pixels), whatever camera the shell holds.
+// through none (its world units are screen pixels), whatever camera the shell holds. Main is looked up
+// in the loaded scenes, never made: a scene without it uses the canvas's own camera.
 const engine::Camera* CameraFor(const engine::RichTextLabel& label) {
   const engine::Canvas* canvas = engine::Canvas::FindInParents(label.sceneObject());
   if (!canvas || !canvas->eventCamera()) return nullptr;
-  Main* main = Main::Instance();
+  const Main* main = engine::Engine::Current().scenes().FindComponent<Main>();
   return main && main->uiCamera ? main->uiCamera : canvas->eventCamera();
 }
 

@@ -18,12 +18,13 @@ void RegisterFunctionDelegates(dotnet::DelegateRegistry& registry) {
   registry.RegisterMethodDelegate(ManagedSignatureOf(TrailingMethodDelegateSignature()).parameters);
 }
 
-bool RegisterDelegateConvertors(dotnet::DelegateRegistry& registry, std::string& error) {
+engine::Status RegisterDelegateConvertors(dotnet::DelegateRegistry& registry) {
+  std::string error;
   for (const DelegateConvertorEntry& entry : DelegateConvertors())
     if (!registry.RegisterDelegateConvertor(ManagedDelegateTypeOf(entry.target), ManagedSignatureOf(entry.source),
                                             &error))
-      return false;
-  return true;
+      return engine::Status::Failure(error);
+  return engine::Status::Ok();
 }
 
 }  // namespace scripthost

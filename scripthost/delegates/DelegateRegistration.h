@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "engine/core/Expected.h"
+
 namespace dotnet {
 class DelegateRegistry;
 }
@@ -11,7 +13,7 @@ namespace scripthost {
 void RegisterMethodDelegates(dotnet::DelegateRegistry& registry);
 // The function signatures, then the one action signature registered after them.
 void RegisterFunctionDelegates(dotnet::DelegateRegistry& registry);
-// False, with the runtime's refusal in `error`, at the first convertor the runtime does not accept.
-bool RegisterDelegateConvertors(dotnet::DelegateRegistry& registry, std::string& error);
+// The runtime's refusal of the first convertor it does not accept; the rest are then not registered.
+engine::Status RegisterDelegateConvertors(dotnet::DelegateRegistry& registry);
 
 }  // namespace scripthost

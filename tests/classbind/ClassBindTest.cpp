@@ -7,6 +7,7 @@
 #include "scripthost/classbind/ClassBind.h"
 #include "scripthost/classbind/ClassBindComponents.h"
 #include "scripthost/classbind/ClassBindMgr.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -18,13 +19,12 @@ class ClassBindTest : public ::testing::Test {
  protected:
   testing_support::EngineFixture fx;
   testing_support::FakeModuleClassHost host;
-  std::vector<std::string> errors;
+  testing_support::LogCapture log{*fx.engine};
+  // The error and exception lines logged so far.
+  std::vector<std::string> errors() const { return log.Errors(); }
 
   ClassBindTest() {
     RegisterClassBindComponents(fx.engine->componentTypes());
-    fx.engine->log().Subscribe([this](const std::string& message, const std::string&, engine::LogType type) {
-      if (type == engine::LogType::Error || type == engine::LogType::Exception) errors.push_back(message);
-    });
   }
 
   // The first scene of a test replaces the engine's empty one and becomes the active scene.
@@ -84,9 +84,10 @@ TEST_F(ClassBindTest, MalformedEntriesAreReportedWhileTheSceneLoads) {
       {"className": "B", "fields": [{"fieldType": "Sometimes", "fieldName": "x"}, {"value": "1"}]})")),
                                         "test", true, &error);
   auto has = [&](std::string_view text) {
-    return std::any_of(errors.begin(), errors.end(), [&](const std::string& e) { return e.find(text) != e.npos; });
+    const auto found = errors();
+    return std::any_of(found.begin(), found.end(), [&](const std::string& e) { return e.find(text) != e.npos; });
   };
-  EXPECT_TRUE(has("unknown key \"colour\"")) << testing::PrintToString(errors);
+  EXPECT_TRUE(has("unknown key \"colour\"")) << testing::PrintToString(errors());
   EXPECT_TRUE(has("without \"className\""));
   EXPECT_TRUE(has("unknown value Sometimes"));
   EXPECT_TRUE(has("without \"fieldName\""));
@@ -109,7 +110,7 @@ TEST_F(ClassBindTest, EntriesOfOneBinderReferenceEachOthersModuleComponents) {
   EXPECT_EQ(std::get<ObjectValue>(right->values.at("partner")).object, left);
   EXPECT_TRUE(left->enabled());
   EXPECT_EQ(left->awakeCalls, 1);
-  EXPECT_TRUE(errors.empty()) << testing::PrintToString(errors);
+  EXPECT_TRUE(errors().empty()) << testing::PrintToString(errors());
 }
 
 TEST_F(ClassBindTest, AdditiveLoadBindsOnlyTheNewBindersAndUnloadForgetsTheScene) {
@@ -201,7 +202,7 @@ TEST_F(ClassBindTest, FieldValuesFollowTheirFieldTypes) {
   EXPECT_FALSE(v.contains("hidden"));
   EXPECT_FALSE(v.contains("big"));
   EXPECT_FALSE(v.contains("skipped"));
-  EXPECT_EQ(errors.size(), 3u) << testing::PrintToString(errors);
+  EXPECT_EQ(errors().size(), 3u) << testing::PrintToString(errors());
   EXPECT_EQ(unit->awakeCalls, 1);
 }
 
@@ -214,9 +215,9 @@ TEST_F(ClassBindTest, MissingClassIsLoggedAndSkippedWhileTheOthersBind) {
       {"classNamespace": "HotFix", "className": "Sleepy"})"));
   ClassBindMgr::Instantiate();
   EXPECT_EQ(host.instancesAdded, 2);
-  ASSERT_EQ(errors.size(), 2u);
-  EXPECT_NE(errors[0].find("HotFix.Ghost"), std::string::npos);
-  EXPECT_EQ(errors[1], "HotFix.Sleepy不包含Awake方法，无法激活，已跳过");
+  ASSERT_EQ(errors().size(), 2u);
+  EXPECT_NE(errors()[0].find("HotFix.Ghost"), std::string::npos);
+  EXPECT_EQ(errors()[1], "HotFix.Sleepy不包含Awake方法，无法激活，已跳过");
   auto* cb = fx.engine->scenes().FindObject("O")->GetComponent<ClassBind>();
   ASSERT_NE(cb, nullptr);
   EXPECT_FALSE(cb->scriptsToBind[0].Added());
@@ -249,8 +250,8 @@ TEST_F(ClassBindTest, ModuleCodeThrowingStopsTheBindingBeforeTheLaterPasses) {
   ASSERT_NE(fine, nullptr);
   EXPECT_TRUE(fine->values.empty());
   EXPECT_EQ(fine->awakeCalls, 0);
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("constructor of HotFix.Broken threw"), std::string::npos);
+  ASSERT_EQ(errors().size(), 1u);
+  EXPECT_NE(errors()[0].find("constructor of HotFix.Broken threw"), std::string::npos);
 }
 
 TEST_F(ClassBindTest, ASecondManagerGoesAwayAndTheSceneEventsStaySubscribedOnce) {
@@ -273,8 +274,8 @@ TEST_F(ClassBindTest, WithoutAScriptDomainNothingIsBoundAndTheReasonIsLogged) {
   Load(BinderScene("S", "O", R"({"classNamespace": "HotFix", "className": "Any"})"));
   ClassBindMgr::Instantiate();
   EXPECT_EQ(host.instancesAdded, 0);
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("no script domain"), std::string::npos);
+  ASSERT_EQ(errors().size(), 1u);
+  EXPECT_NE(errors()[0].find("no script domain"), std::string::npos);
 }
 
 }  // namespace

@@ -244,7 +244,9 @@ TEST(JavaBridge, SettingsOverrideTheDesktopVmDefaults) {
   EXPECT_EQ(set.javaHome, "/opt/jdk");
   EXPECT_EQ(set.classPath, (std::vector<std::string>{"a.jar", "classes"}));
   EXPECT_EQ(DesktopJvmArguments(set),
-            (std::vector<std::string>{"-Xrs", "-XX:-UsePerfData", "-Djava.class.path=a.jar:classes", "-Xmx32m"}));
+            (std::vector<std::string>{"-Xrs", "-XX:-UsePerfData", "-XX:+UnlockExperimentalVMOptions",
+                                      "-XX:+DisablePrimordialThreadGuardPages", "-Djava.class.path=a.jar:classes",
+                                      "-Xmx32m"}));
   EXPECT_EQ(DesktopJvmOptions::FromSettings(nlohmann::json::parse(R"({"home":"/opt/jdk"})")).classPath,
             defaults.classPath);
   EXPECT_THROW(DesktopJvmOptions::FromSettings(nlohmann::json::parse(R"({"classPath":"a.jar"})")),

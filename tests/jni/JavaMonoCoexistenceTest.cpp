@@ -27,6 +27,23 @@ class DotNetNullChecks {
     MonoClass* type =
         assembly ? mono_class_from_name(mono_assembly_get_image(assembly), "Vesper.Tests", "NullChecks") : nullptr;
     loop_ = type ? mono_class_get_method_from_name(type, "CatchNullReferences", 1) : nullptr;
+    overflow_ = type ? mono_class_get_method_from_name(type, "CatchStackOverflow", 0) : nullptr;
+  }
+
+  // One runtime per process, shared by the cases.
+  static const DotNetNullChecks& Instance() {
+    static const DotNetNullChecks instance;
+    return instance;
+  }
+
+  std::string CatchStackOverflow() const {
+    MonoObject* escaped = nullptr;
+    MonoObject* result = mono_runtime_invoke(overflow_, nullptr, nullptr, &escaped);
+    if (escaped != nullptr || result == nullptr) return "escaped";
+    char* text = mono_string_to_utf8(reinterpret_cast<MonoString*>(result));
+    std::string copy = text;
+    mono_free(text);
+    return copy;
   }
 
   bool Loaded() const { return loop_ != nullptr; }
@@ -42,6 +59,7 @@ class DotNetNullChecks {
  private:
   MonoDomain* domain_ = nullptr;
   MonoMethod* loop_ = nullptr;
+  MonoMethod* overflow_ = nullptr;
 };
 
 std::int32_t JavaCatchNullPointers(std::int32_t rounds) {
@@ -50,9 +68,9 @@ std::int32_t JavaCatchNullPointers(std::int32_t rounds) {
 }
 
 TEST(JavaMonoCoexistence, BothRuntimesCatchNullDereferencesBeforeAndAfterEachOther) {
-  const DotNetNullChecks dotnet;
+  const DotNetNullChecks& dotnet = DotNetNullChecks::Instance();
   ASSERT_TRUE(dotnet.Loaded());
-  ASSERT_FALSE(javabridge::JavaRuntime::IsRunning());
+  if (javabridge::JavaRuntime::IsRunning()) GTEST_SKIP() << "needs a process whose JVM has not started yet";
 
   EXPECT_EQ(dotnet.CatchNullReferences(kRounds), kRounds);
   EXPECT_EQ(JavaCatchNullPointers(kRounds), kRounds);  // the bridge creates the JVM here
@@ -60,6 +78,17 @@ TEST(JavaMonoCoexistence, BothRuntimesCatchNullDereferencesBeforeAndAfterEachOth
   EXPECT_EQ(dotnet.CatchNullReferences(kRounds), kRounds);
   EXPECT_EQ(JavaCatchNullPointers(kRounds), kRounds);
   EXPECT_EQ(dotnet.CatchNullReferences(kRounds), kRounds);
+}
+
+// A managed recursion without end stays the .NET runtime's exception with the JVM in the process: the
+// JVM's fault handler must run on the thread's alternate signal stack and hand the fault on.
+TEST(JavaMonoCoexistence, ManagedStackOverflowIsCaughtWithTheJvmRunning) {
+  const DotNetNullChecks& dotnet = DotNetNullChecks::Instance();
+  ASSERT_TRUE(dotnet.Loaded());
+  EXPECT_EQ(JavaCatchNullPointers(10), 10);  // the JVM runs from here on
+  EXPECT_EQ(dotnet.CatchStackOverflow(), "caught StackOverflowException");
+  EXPECT_EQ(dotnet.CatchNullReferences(100), 100);
+  EXPECT_EQ(JavaCatchNullPointers(10), 10);
 }
 
 }  // namespace

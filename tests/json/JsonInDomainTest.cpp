@@ -14,4 +14,13 @@ TEST_F(JsonInDomainTest, InitialisationRegistersTheMappersConversions) {
   EXPECT_EQ(std::get<std::string>(json), R"({"speed":"2.5"})");
 }
 
+// Values that do not fit their members raise the mapper's JsonException with a position, in module code
+// with the launch's registrations.
+TEST_F(JsonInDomainTest, MisfitsRaiseJsonExceptionWithAPosition) {
+  dotnet::ScriptValue report;
+  dotnet::ManagedError error;
+  ASSERT_TRUE(domain->Invoke("HotFix.MisfitProbe", "Report", nullptr, {}, &report, &error)) << error.Text();
+  EXPECT_EQ(std::get<std::string>(report), "");
+}
+
 }  // namespace

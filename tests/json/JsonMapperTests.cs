@@ -53,8 +53,10 @@ static class JsonMapperTests
     {
         Equal(2.5f, JsonMapper.ToObject<FloatHolder>("{\"speed\": 2.5}").speed, "fraction");
         Equal(3f, JsonMapper.ToObject<FloatHolder>("{\"speed\": 3}").speed, "whole number");
-        // A string goes through the importer, whose parse error reaches the caller.
-        Throws<FormatException>(() => JsonMapper.ToObject<FloatHolder>("{\"speed\": \"fast\"}"), "importer parse");
+        // A string goes through the importer, whose parse error reaches the caller inside the mapper's error.
+        var e = Throws<JsonException>(() => JsonMapper.ToObject<FloatHolder>("{\"speed\": \"fast\"}"), "importer parse");
+        Check(e.InnerException is FormatException, "the parse error inside: " + e.InnerException);
+        Equal("1:11", e.Line + ":" + e.Column, "position of the value");
     }
 
     static void BindablePropertyRoundTrip()
@@ -168,6 +170,12 @@ static class JsonMapperTests
         Equal(JsonRegistrations.Types.Length, importers, "one importer per type");
     }
 
+    static void MisfitsRaiseJsonException()
+    {
+        string report = MisfitProbe.Report();
+        Check(report == "", "misfits not raised as JsonException:\n" + report);
+    }
+
     static int Main()
     {
         Thread.CurrentThread.CurrentCulture = CultureInfo.InvariantCulture;
@@ -183,6 +191,7 @@ static class JsonMapperTests
             { "MalformedJsonNamesThePosition", MalformedJsonNamesThePosition },
             { "DeepNestingIsRefusedNotACrash", DeepNestingIsRefusedNotACrash },
             { "RegistrationsReplaceTheirEntries", RegistrationsReplaceTheirEntries },
+            { "MisfitsRaiseJsonException", MisfitsRaiseJsonException },
         };
         int failed = 0;
         foreach (var c in cases)

@@ -7,6 +7,10 @@
 #include "scripthost/ScriptTestSupport.h"
 #include "common/HashAlgorithm.h"
 #include "common/UtilsClass.h"
+#include "dotnet/MonoRuntime.h"
+#include "launch/Logger.h"
+#include "jni/JavaClass.h"
+#include "jni/JavaRuntime.h"
 #include "versioning/PackedContent.h"
 
 using testing_support::LaunchFixture;
@@ -133,6 +137,74 @@ TEST(HotFixLoadingTest, AnEntryThatThrowsIsLoggedWithItsManagedStackAndTheLaunch
   EXPECT_NE(trace.find("System.InvalidOperationException: the entry failed"), std::string::npos) << trace;
   EXPECT_NE(trace.find("at HotFix.Program.StartHotFix"), std::string::npos) << trace;
   f.Frames(2);  // the app keeps running
+}
+
+TEST(HotFixLoadingTest, AnEntryOverflowingTheStackIsLoggedAsItsManagedExceptionAndTheLaunchWaits) {
+  // As in the app: the .NET runtime first, then the JVM (the platform objects start it), both running
+  // when the module is entered.
+  std::string why;
+  ASSERT_NE(dotnet::MonoRuntime::EnsureStarted(&why), nullptr) << why;
+  javabridge::JavaClass::Find("com.Larkspur.Fenwick.MainActivity");
+  ASSERT_TRUE(javabridge::JavaRuntime::IsRunning());
+  LaunchWithModule f(LaunchWithModule::Module("RecursingEntry"));
+  std::string trace;
+  f.engine->log().Subscribe([&](const std::string& m, const std::string& t, engine::LogType type) {
+    if (type == engine::LogType::Exception) trace = m + "\n" + t;
+  });
+  f.Frames(8);
+  EXPECT_EQ(f.main().state(), State::InitHotFix);
+  EXPECT_NE(trace.find("System.StackOverflowException"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("at HotFix.Program.Descend"), std::string::npos) << trace.substr(0, 2000);
+  f.Frames(2);
+}
+
+// The device holds a downloaded content version (2000) over the package's (1000), each with its own
+// module; the record of the previous run says how many runs in a row crashed after loading version 2000's.
+struct LaunchAfterCrashes : LaunchFixture {
+  explicit LaunchAfterCrashes(int crashesBefore) : LaunchFixture(nlohmann::json{{"offline", true}}) {
+    testing_support::ContentVersion package, downloaded;
+    package.files[Main::HotFixAssetPath] = LaunchWithModule::Module("EntryProbe");
+    downloaded.version = "1.0.1";
+    downloaded.timestamp = 2000;
+    downloaded.files[Main::HotFixAssetPath] = LaunchWithModule::Module("ThrowingEntry");
+    testing_support::PackVersion(dataDir / "work", dataDir / "pkg", package);
+    testing_support::PackVersion(dataDir / "work", dataDir / "dl", downloaded);
+    std::filesystem::create_directories(dataDir / "persistent/DLC");
+    for (const auto& file : std::filesystem::directory_iterator(dataDir / "dl/Android"))
+      std::filesystem::copy(file.path(), dataDir / "persistent/DLC" / file.path().filename(),
+                            std::filesystem::copy_options::recursive);
+    const std::filesystem::path record = std::filesystem::path(engine->app().dataPath) / "Vesper/LastRun.txt";
+    std::filesystem::create_directories(record.parent_path());
+    std::ofstream(record) << "started=1\nphase=module\nversion=2000\ncrashes=" << crashesBefore
+                          << "\nend=crashed\nsignal=11\nat=2\n";
+    versions.reset();
+    versioning::VersionSettings vs;
+    vs.packageDir = dataDir / "pkg/Android";
+    vs.downloadDir = dataDir / "persistent/DLC";
+    vs.temporaryDir = dataDir / "cache";
+    vs.offline = true;
+    vs.readManifestsOnWorker = false;
+    versions = std::make_unique<versioning::VersionManager>(vs);
+    if (!versions->LoadLocalVersionData().ok()) throw std::runtime_error("no local version data");
+    LoadLaunchScene();
+  }
+};
+
+TEST(HotFixLoadingTest, AfterTwoModuleCrashesInARowTheLaunchRunsTheContentVersionBefore) {
+  struct Case {
+    int crashesBefore;  // counted in the record of the previous run, which crashed too
+    bool fallsBack;
+  };
+  for (const Case c : {Case{0, false}, Case{1, true}}) {
+    SCOPED_TRACE(c.crashesBefore);
+    LaunchAfterCrashes f(c.crashesBefore);
+    ASSERT_EQ(f.versions->timestamp(), 2000);
+    f.Frames(8);
+    EXPECT_EQ(f.Logged(engine::LogType::Warning, "Falling back from content version 2000 to 1000"), c.fallsBack);
+    EXPECT_EQ(f.Logged(engine::LogType::Log, "entry ran on Main for Android"), c.fallsBack);
+    EXPECT_EQ(f.versions->timestamp(), c.fallsBack ? 1000 : 2000);
+    Vesper::Logger::ResetForNewProcess();
+  }
 }
 
 TEST(HotFixLoadingTest, AModuleSetsTheLaunchChoicesDrivesTheLoadingViewAndReportsToTheSDKs) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
+#include "engine/ui/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/window/CanvasRenderer.h"
 #include "ui/UiFixture.h"
@@ -8,6 +10,7 @@
 #include "uiinput/DimensionChange.h"
 #include "uiinput/EmptyRaycast.h"
 #include "uiinput/MouseEvent.h"
+#include "launch/Main.h"
 #include "uiinput/TextLinkPointerClick.h"
 
 namespace {
@@ -66,6 +69,20 @@ TEST_F(PressHelpersTest, ARichTextClickReportsTheLinkUnderThePointerOnly) {
   EXPECT_EQ(got[0], (engine::RichTextLink{"7", "go"}));
   Click({300, 300});
   EXPECT_EQ(got.size(), 1u) << "plain text";
+}
+
+// The shell's UI camera comes from the Main found in the scenes: a scene without one gets none made.
+TEST_F(PressHelpersTest, ALinkClickOnACameraCanvasInASceneWithoutMainMakesNoMain) {
+  auto& camera = engine->scenes().activeScene().CreateObject("UICamera").AddComponent<engine::Camera>();
+  auto& canvas = *canvasObject.GetComponent<engine::Canvas>();
+  canvas.renderMode = engine::CanvasRenderMode::ScreenCamera;
+  canvas.worldCamera = &camera;
+  auto& object = Box(canvasObject, "label", {400, 300}, {300, 40}, false);
+  auto& label = object.AddComponent<engine::RichTextLabel>();
+  label.text = "<link=\"7\">go</link> plain";
+  object.AddComponent<Vesper::TextLinkPointerClick>();
+  Click({255, 300});
+  EXPECT_EQ(engine->scenes().FindComponent<Vesper::Main>(), nullptr);
 }
 
 TEST_F(PressHelpersTest, MouseEventFiresOncePerPressAnywhere) {

@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UIRect.h"
 #include "common/UtilsClass.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -16,21 +17,12 @@ using engine::Vector2;
 using engine::Vector3;
 using Vesper::UtilsClass;
 
-struct LogRecord {
-  std::string message;
-  LogType type;
-};
-
 class UtilsClassPlacementTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    fixture.engine->log().Subscribe([this](const std::string& message, const std::string&, LogType type) {
-      logs.push_back({message, type});
-    });
-  }
+  const std::vector<testing_support::LogCapture::Record>& logs() const { return log.records(); }
 
   testing_support::EngineFixture fixture;
-  std::vector<LogRecord> logs;
+  testing_support::LogCapture log{*fixture.engine};
 };
 
 TEST_F(UtilsClassPlacementTest, ChildComponentByPathInEitherArgumentOrder) {
@@ -44,7 +36,7 @@ TEST_F(UtilsClassPlacementTest, ChildComponentByPathInEitherArgumentOrder) {
   // The path exists but carries no component of that kind: nothing, and nothing to report.
   EXPECT_EQ(UtilsClass::GetChildComponent<UIRect>(node, "a", true), nullptr);
   EXPECT_EQ(UtilsClass::GetChildComponent<engine::Canvas>(node, "a/b", true), nullptr);
-  EXPECT_TRUE(logs.empty());
+  EXPECT_TRUE(logs().empty());
 }
 
 TEST_F(UtilsClassPlacementTest, MissingChildIsLoggedOnlyWhenAsked) {
@@ -53,18 +45,18 @@ TEST_F(UtilsClassPlacementTest, MissingChildIsLoggedOnlyWhenAsked) {
 
   EXPECT_EQ(UtilsClass::GetChildComponent<UIRect>(&panel.placement(), "a/missing", false), nullptr);
   EXPECT_EQ(UtilsClass::GetChildComponent<UIRect>("b", &panel.placement(), false), nullptr);
-  EXPECT_TRUE(logs.empty());
+  EXPECT_TRUE(logs().empty());
 
   EXPECT_EQ(UtilsClass::GetChildComponent<UIRect>(&panel.placement(), "a/missing", true), nullptr);
-  ASSERT_EQ(logs.size(), 1u);
-  EXPECT_EQ(logs[0].message, "Get Child Error: a/missing");
-  EXPECT_EQ(logs[0].type, LogType::Error);
+  ASSERT_EQ(logs().size(), 1u);
+  EXPECT_EQ(logs()[0].message, "Get Child Error: a/missing");
+  EXPECT_EQ(logs()[0].type, LogType::Error);
 }
 
 TEST_F(UtilsClassPlacementTest, NoNodeGivesNothingSilently) {
   EXPECT_EQ(UtilsClass::GetChildComponent<UIRect>(nullptr, "a", true), nullptr);
   EXPECT_EQ(UtilsClass::GetChildComponent<UIRect>("a", nullptr, true), nullptr);
-  EXPECT_TRUE(logs.empty());
+  EXPECT_TRUE(logs().empty());
 }
 
 struct FitLayout {
@@ -112,7 +104,7 @@ TEST_F(UtilsClassPlacementTest, FitScreenLeavesLayoutsWithoutRootOrAreaAlone) {
   const FitLayout layout = MakeLayout(fixture.scene());
   engine::SceneObject& other = fixture.scene().CreateObject("no-root");
   UtilsClass::FitScreen(other.placement(), *layout.canvas);
-  EXPECT_TRUE(logs.empty());
+  EXPECT_TRUE(logs().empty());
 
   layout.canvas->set_pixelRect({0, 0, 0, 0});
   UtilsClass::FitScreen(layout.view->placement(), *layout.canvas);

@@ -14,7 +14,9 @@ namespace Vesper.Json
     // module classes alike, since both are ordinary runtime types here. Conversions the mapper lacks are
     // added to its global tables: an exporter per value type, an importer per (JSON value type, value
     // type) pair. A scalar is read through an importer only when one is registered for exactly the
-    // scalar's JSON type; otherwise the mapper's own conversions apply.
+    // scalar's JSON type; otherwise the mapper's own conversions apply. Text that is not JSON, or a value
+    // that does not fit its target (an importer's parse error included, kept as the inner exception),
+    // raises JsonException with the position where the value begins.
     public static class JsonMapper
     {
         // Nesting deeper than this is refused, in reading and in writing (a reference cycle ends here
@@ -143,19 +145,25 @@ namespace Vesper.Json
             Type target = Nullable.GetUnderlyingType(type) ?? type;
             Importer importer;
             lock (tablesLock) importers.TryGetValue(new KeyValuePair<Type, Type>(jsonType, target), out importer);
-            if (importer != null) return importer(value);
-            if (target == jsonType || target == typeof(object)) return value;
             try
             {
+                if (importer != null) return importer(value);
+                if (target == jsonType || target == typeof(object)) return value;
                 object converted = ConvertScalar(value, target);
                 if (converted != null) return converted;
             }
-            catch (Exception e) when (e is OverflowException || e is FormatException || e is ArgumentException)
+            catch (Exception e) when (IsMisfit(e))
             {
                 throw reader.ErrorAtToken("The JSON value " + Describe(value) + " does not fit " + target.FullName, e);
             }
             if (target.IsAssignableFrom(jsonType)) return value;
             throw reader.ErrorAtToken("A JSON " + JsonKind(value) + " cannot be read into " + target.FullName);
+        }
+
+        // The errors with which parsing and conversion say that a value does not fit its type.
+        static bool IsMisfit(Exception e)
+        {
+            return e is OverflowException || e is FormatException || e is ArgumentException || e is InvalidCastException;
         }
 
         // The mapper's own conversions of a scalar; null when it has none for the pair.
@@ -171,6 +179,8 @@ namespace Vesper.Json
             if (number && IsNumericType(target))
             {
                 if (value is double && IsIntegralType(target)) throw new FormatException("not a whole number");
+                if (value is double && target == typeof(float) && Math.Abs((double)value) > float.MaxValue)
+                    throw new OverflowException("beyond the range of a float");
                 return Convert.ChangeType(value, target, CultureInfo.InvariantCulture);
             }
             if (value is string)
@@ -201,6 +211,10 @@ namespace Vesper.Json
         {
             Type element;
             IList list;
+            if (type.IsArray && type.GetArrayRank() > 1)
+            {
+                throw reader.ErrorAtToken("A JSON array cannot be read into the multi-dimensional " + type.FullName);
+            }
             if (type.IsArray)
             {
                 element = type.GetElementType();
@@ -253,7 +267,16 @@ namespace Vesper.Json
                     Skip(reader);
                     continue;
                 }
-                member.Set(target, ReadValue(member.type, reader));
+                int line = reader.Line, column = reader.Column;
+                object value = ReadValue(member.type, reader);
+                try
+                {
+                    member.Set(target, value);
+                }
+                catch (ArgumentException e)
+                {
+                    throw new JsonException("The value does not fit " + type.FullName + "." + member.name, line, column, e);
+                }
             }
             return target;
         }
@@ -277,7 +300,7 @@ namespace Vesper.Json
                         : keyType.IsEnum ? Enum.Parse(keyType, (string)reader.Value)
                         : Convert.ChangeType(reader.Value, keyType, CultureInfo.InvariantCulture);
                 }
-                catch (Exception e) when (e is OverflowException || e is FormatException || e is ArgumentException || e is InvalidCastException)
+                catch (Exception e) when (IsMisfit(e))
                 {
                     throw reader.ErrorAtToken("The key " + Describe(reader.Value) + " does not fit " + keyType.FullName, e);
                 }

@@ -29,5 +29,20 @@ namespace Vesper.Tests
             GC.Collect();
             return caught;
         }
+    
+        static int Recurse(int depth) { return Recurse(depth + 1) + 1; }
+
+        // Recursion without end, caught as the runtime's own exception.
+        public static string CatchStackOverflow()
+        {
+            try
+            {
+                return "returned " + Recurse(0);
+            }
+            catch (StackOverflowException e)
+            {
+                return "caught " + e.GetType().Name;
+            }
+        }
     }
 }
