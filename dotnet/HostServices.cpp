@@ -21,7 +21,13 @@ std::map<std::string, HostServices::ReflectiveCall, std::less<>>& Reflective() {
 
 MonoString* TakeMessage() { return ToManaged(TakePendingHostError()); }
 
-MonoBoolean IsAlive(std::int64_t id) {
+// Behind every `== null` of a proxy, so the thread check is the one flag test, no GuardHostCall frame.
+MonoBoolean IsAlive(std::int64_t id, std::int32_t* failed) {
+  if (!onHostThread) [[unlikely]] {
+    SetPendingHostError(kOffMainThread);
+    *failed = 1;
+    return false;
+  }
   ScriptDomain* domain = ScriptDomain::Current();
   return domain && domain->proxies().Find(id) != nullptr;
 }

@@ -45,6 +45,15 @@ namespace HotFix
             return (sceneLoad.Result ?? "null") + "|" + sceneCallback + "|" + string.Join(",", names.ToArray()) + "|" + root;
         }
 
+        // The binders of scenes loaded after the manager exists bind on the module's domain.
+        public static void BindAndLoadScene(string path)
+        {
+            ClassBindMgr.Instantiate();
+            LoadScene(path, true);
+        }
+
+        public static string Seated() { return Seat.journal; }
+
         public static string UnloadScene(string name)
         {
             return Engine.Scenes.UnloadScene(name) + " active " + Engine.Scenes.activeSceneName;
@@ -75,6 +84,20 @@ namespace HotFix
         {
             if (!pending.IsCompleted) return "pending";
             return (pending.Result == null ? "null" : ((Engine.Asset)pending.Result).path) + "|" + continued;
+        }
+    }
+
+    // A module class named by a binder in a content scene.
+    public class Seat : Engine.ScriptComponent
+    {
+        internal static string journal = "";
+        public int number;
+        public string label;
+        public Engine.SceneObject home;
+
+        void Awake()
+        {
+            journal += "awake " + label + " " + number + " " + (home == sceneObject) + " on " + sceneObject.name + ";";
         }
     }
 }

@@ -5,8 +5,10 @@
 #include <string>
 
 #include "loading/LoadingFixture.h"
+#include "scripthost/ComponentAdapter.h"
 #include "scripthost/LoadScriptRuntime.h"
 #include "scripthost/ScriptTestSupport.h"
+#include "scripthost/classbind/ClassBindComponents.h"
 
 namespace {
 
@@ -26,6 +28,12 @@ class ModuleAssetLoadTest : public testing_support::LoadingFixture {
                             R"({"texture": "Assets/Res/UI/Cards.png", "sprites": [{"name": "ace", "x": 0, "y": 0, "width": 60, "height": 80}, {"name": "two", "x": 60, "y": 0, "width": 60, "height": 80}]})"},
                            {"Assets/Res/Scenes/Table.scene.json",
                             R"({"name": "Table", "objects": [{"name": "Felt"}, {"name": "Seats"}]})"},
+                           {"Assets/Res/Scenes/Bound.scene.json",
+                            R"({"name": "Bound", "objects": [{"name": "North", "components": [{"type": "ClassBind",
+                               "fields": {"scriptsToBind": [{"classNamespace": "HotFix", "className": "Seat", "fields": [
+                                 {"fieldType": "Number", "fieldName": "number", "value": "3"},
+                                 {"fieldType": "String", "fieldName": "label", "value": "北"},
+                                 {"fieldType": "SceneObject", "fieldName": "home", "value": "${this}"}]}]}}]}]})"},
                            {"Assets/Res/UI/Card.template.json",
                             R"({"name": "Card", "root": {"name": "Card", "children": [{"name": "Face"}]}})"}},
                           R"([{"name": "ui", "folders": ["Assets/Res/UI"]}, {"name": "scenes", "folders": ["Assets/Res/Scenes"]}])"));
@@ -73,6 +81,17 @@ TEST_F(ModuleAssetLoadTest, AModuleLoadsASceneFromTheContentAdditivelyAndUnloads
   EXPECT_EQ(Call("UnloadScene", {std::string("Table")}), "True active " + before);
   ASSERT_TRUE(RunUntil([&] { return engine->scenes().FindScene("Table") == nullptr; })) << "the pump unloads it";
   EXPECT_EQ(Call("UnloadScene", {std::string("Table")}), "False active " + before);
+}
+
+TEST_F(ModuleAssetLoadTest, ABinderInASceneFromTheContentBindsTheModuleClassOnItsDomain) {
+  scripthost::RegisterClassBindComponents(engine->componentTypes());
+  Call("BindAndLoadScene", {std::string("Assets/Res/Scenes/Bound.scene.json")});
+  ASSERT_TRUE(RunUntil([&] { return Call("SceneState") != "pending"; }));
+  EXPECT_EQ(Call("SceneState").substr(0, 11), "Bound|Bound");
+  EXPECT_EQ(Call("Seated"), "awake 北 3 True on North;");
+  engine::SceneObject* north = engine->scenes().FindObject("North");
+  ASSERT_NE(north, nullptr);
+  EXPECT_NE(north->GetComponent<scripthost::ComponentAdapter::Adaptor>(), nullptr);
 }
 
 TEST_F(ModuleAssetLoadTest, ASceneNeitherTheContentNorThePackageHasCompletesWithNull) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,14 @@ struct ModuleFrameworkTest : testing_support::ModuleFixture {
 };
 
 TEST_F(ModuleFrameworkTest, AHostCallFromAnotherThreadRaisesHostExceptionSayingSo) {
-  const std::string refusal = std::get<std::string>(Call("FromAWorker"));
-  EXPECT_EQ(refusal.rfind("Host members can only be called on the main thread", 0), 0u) << refusal;
+  // Lines: a generated member, a proxy's null test, its name read and written.
+  std::istringstream lines(std::get<std::string>(Call("FromAWorker")));
+  int count = 0;
+  for (std::string line; std::getline(lines, line); ++count)
+    EXPECT_EQ(line.rfind("Host members can only be called on the main thread", 0), 0u) << "call " << count << ": " << line;
+  EXPECT_EQ(count, 4);
   EXPECT_EQ(engine->scenes().FindObject("made off the main thread"), nullptr);
+  EXPECT_NE(engine->scenes().FindObject("made before the worker"), nullptr) << "not renamed from the worker";
 }
 
 TEST_F(ModuleFrameworkTest, ActionsQueuedFromAWorkerRunOnTheMainThreadAtTheNextFrame) {

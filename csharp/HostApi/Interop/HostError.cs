@@ -49,7 +49,15 @@ namespace Vesper.Interop
     internal static class HostObjects
     {
         [MethodImpl(MethodImplOptions.InternalCall)]
-        internal static extern bool IsAlive(long id);
+        static extern bool IsAlive(long id, ref int failed);
+
+        internal static bool IsAlive(long id)
+        {
+            int failed = 0;
+            bool alive = IsAlive(id, ref failed);
+            if (failed != 0) throw HostError.Take();
+            return alive;
+        }
         [MethodImpl(MethodImplOptions.InternalCall)]
         internal static extern string GetName(long id, ref int failed);
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -9,13 +9,29 @@ namespace FrameworkProbe
     // string encryption.
     public static class Roles
     {
+        // One line per kind of host call made from a worker: generated members and the hand-written
+        // calls behind a proxy's null test and name.
         public static string FromAWorker()
         {
-            return Task.Run(() =>
+            SceneObject made = new SceneObject("made before the worker");
+            Func<string>[] calls =
             {
-                try { new SceneObject("made off the main thread"); return "accepted"; }
-                catch (HostException e) { return e.Message; }
-            }).Result;
+                () => { new SceneObject("made off the main thread"); return "accepted"; },
+                () => "accepted " + (made == null),
+                () => "accepted " + made.name,
+                () => { made.name = "renamed off the main thread"; return "accepted"; },
+            };
+            string[] lines = new string[calls.Length];
+            for (int i = 0; i < calls.Length; i++)
+            {
+                Func<string> call = calls[i];
+                lines[i] = Task.Run(() =>
+                {
+                    try { return call(); }
+                    catch (HostException e) { return e.Message; }
+                }).Result;
+            }
+            return string.Join("\n", lines);
         }
 
         public static void QueueFromAWorker()
