@@ -13,6 +13,7 @@
 #include "dotnet/ScriptLogHandler.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
+#include "engine/core/Expected.h"
 #include "engine/core/Scene.h"
 #include "resources/AssetMgr.h"
 #include "versioning/loading/AssetLoading.h"
@@ -33,22 +34,24 @@ void Complete(dotnet::ScriptDomain& domain, MonoObject* source, const std::strin
   if (!error.type.empty()) dotnet::ScriptLogHandler::LogException(error);
 }
 
-// A scene file of the app package ("Scenes/Table.scene.json"), loaded at once; null when there is none.
-engine::Scene* LoadFromPackage(const std::string& path, bool additive, std::string& error) {
+// A scene file of the app package ("Scenes/Table.scene.json"), loaded at once; a failure when there is none.
+engine::Expected<engine::Scene*> LoadFromPackage(const std::string& path, bool additive) {
+  using Result = engine::Expected<engine::Scene*>;
   engine::Engine& engine = engine::Engine::Current();
   const std::filesystem::path relative(path);
   for (const auto& step : relative)
     if (step == ".." || relative.is_absolute()) {
-      error = "the scene path leaves the app package";
-      return nullptr;
+      return Result::Failure("the scene path leaves the app package");
     }
   const auto file = engine.app().packagePath / relative;
   std::error_code ec;
   if (path.empty() || !std::filesystem::is_regular_file(file, ec)) {
-    error = "neither the content nor the app package has it";
-    return nullptr;
+    return Result::Failure("neither the content nor the app package has it");
   }
-  return engine.scenes().LoadScene(file, additive, &error);
+  std::string error;
+  engine::Scene* scene = engine.scenes().LoadScene(file, additive, &error);
+  if (!scene) return Result::Failure(error);
+  return Result(scene);
 }
 
 void Start(MonoString* pathText, MonoBoolean additive, MonoObject* source, std::int32_t* failed) {
@@ -57,9 +60,9 @@ void Start(MonoString* pathText, MonoBoolean additive, MonoObject* source, std::
     const std::string path = dotnet::ToUtf8(pathText);
     versioning::AssetLoading* content = AssetMgr::ContentWith(path);
     if (!content) {
-      std::string error;
-      engine::Scene* scene = LoadFromPackage(path, additive != 0, error);
-      if (!scene) engine::log::Error("Error when loading scene '" + path + "': " + error);
+      engine::Expected<engine::Scene*> loaded = LoadFromPackage(path, additive != 0);
+      if (!loaded) engine::log::Error("Error when loading scene '" + path + "': " + loaded.error());
+      engine::Scene* scene = loaded ? *loaded : nullptr;
       const std::string name = scene ? scene->name() : std::string();
       Complete(domain, source, scene ? &name : nullptr);
       return;
