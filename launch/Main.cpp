@@ -332,8 +332,8 @@ void Main::LoadHotFixBytes(const std::vector<std::uint8_t>& bytes) {
     engine::log::Error("加载热更DLL错误：\n" + error);
     return;
   }
-  if (!scripthost::LoadScriptRuntime::InitializeScriptRuntime(*appdomain, &error)) {
-    engine::log::Exception("InitializeScriptRuntime: " + error);
+  if (engine::Status status = scripthost::LoadScriptRuntime::InitializeScriptRuntime(*appdomain); !status) {
+    engine::log::Exception("InitializeScriptRuntime: " + status.error());
     return;
   }
   OnHotFixLoaded();

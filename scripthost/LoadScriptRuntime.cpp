@@ -19,22 +19,21 @@ void FillProtoTypeRegistry(dotnet::ScriptDomain& domain) {
 
 // Runs CLRBindings.Initialize(domain) when the build has it; its absence is no error. The shell's own
 // assembly is searched first, so a module declaring a class of that name cannot switch the bindings off.
-bool InitializeBindings(dotnet::ScriptDomain& domain, std::string* error) {
+engine::Status InitializeBindings(dotnet::ScriptDomain& domain) {
   MonoClass* type = domain.FindHostTypeFirst(LoadScriptRuntime::kBindingsClass);
-  if (!type) return true;
+  if (!type) return engine::Status::Ok();
   MonoMethod* initialize = dotnet::ScriptDomain::FindMethod(type, "Initialize", 1);
-  if (!initialize) return true;
+  if (!initialize) return engine::Status::Ok();
   std::int64_t handle = static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(&domain));
   void* params[] = {&handle};
   dotnet::ManagedError failure;
   domain.Call(initialize, nullptr, params, &failure);
-  if (failure.type.empty() && failure.message.empty()) return true;
-  if (error) *error = failure.Text();
-  return false;
+  if (failure.type.empty() && failure.message.empty()) return engine::Status::Ok();
+  return engine::Status::Failure(failure.Text());
 }
 }  // namespace
 
-bool LoadScriptRuntime::InitializeScriptRuntime(dotnet::ScriptDomain& domain, std::string* error) {
+engine::Status LoadScriptRuntime::InitializeScriptRuntime(dotnet::ScriptDomain& domain) {
   try {
     RegisterCrossBindingAdaptorHelper::HelperRegister(domain);
     RegisterCLRMethodRedirectionHelper::HelperRegister(domain);
@@ -47,10 +46,9 @@ bool LoadScriptRuntime::InitializeScriptRuntime(dotnet::ScriptDomain& domain, st
     // The JSON mapper's generic reads need no redirection: their type argument, a module class too, is a
     // real runtime type that the mapper's reflection reads directly.
   } catch (const std::exception& e) {
-    if (error) *error = e.what();
-    return false;
+    return engine::Status::Failure(e.what());
   }
-  return InitializeBindings(domain, error);
+  return InitializeBindings(domain);
 }
 
 void AdapterRegister::RegisterCrossBindingAdaptor(dotnet::ScriptDomain& domain) {

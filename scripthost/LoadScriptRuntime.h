@@ -1,5 +1,6 @@
 #pragma once
-#include <string>
+
+#include "engine/core/Expected.h"
 
 namespace dotnet {
 class ScriptDomain;
@@ -14,8 +15,8 @@ class LoadScriptRuntime {
   // The bindings class looked up by name: first in the host assemblies, then in every loaded one.
   static constexpr const char* kBindingsClass = "Vesper.Generated.CLRBindings";
 
-  // False with the reason when a registration failed (the entry must then not run).
-  static bool InitializeScriptRuntime(dotnet::ScriptDomain& domain, std::string* error = nullptr);
+  // A failure with the reason when a registration failed (the entry must then not run).
+  static engine::Status InitializeScriptRuntime(dotnet::ScriptDomain& domain);
 };
 
 // A post-load hook with nothing to do; the launch does not call it.

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# The module author's loop: rebuilds only the game module (csharp/SampleModule) against the build's
-# VesperHost.dll, packs it with the game's content as signed content, serves it with vesper-devserver and
+# The module author's loop: rebuilds only the game module (csharp/SampleModule, or the folder given with
+# --module) against the build's VesperHost.dll, packs it with its content as signed content, serves it with vesper-devserver and
 # runs the app against it, which updates to it and plays it. No CMake step; a few seconds.
 #
-#   scripts/module.sh [--v2] [--fresh] [-- VESPER OPTIONS...]
+#   scripts/module.sh [--module DIR] [--v2] [--fresh] [-- VESPER OPTIONS...]
 #
+#   --module  the module's folder: its *.cs files (Tests/ left out) and its assets under DIR/Content/Assets
+#             (DIR/ContentV2/Assets too with --v2); default csharp/SampleModule
 #   --v2      build and serve version 2 (the module with -define:MODULE_V2, the changes of ContentV2/)
 #   --fresh   start from a new data folder (default: keep build/module/data, as a device keeps its own)
 #   after --   options for vesper (default: a window when a display exists; e.g. -- --headless --frames 600)
@@ -19,10 +21,12 @@ V2=""
 FRESH=""
 while [ $# -gt 0 ]; do
   case "$1" in
+    --module) shift; [ $# -gt 0 ] && [ -d "$1" ] || { echo "module: --module needs a folder" >&2; exit 2; }
+              MODULE_SRC="$1" ;;
     --v2) V2=1 ;;
     --fresh) FRESH=1 ;;
     --) shift; break ;;
-    *) echo "usage: scripts/module.sh [--v2] [--fresh] [-- VESPER OPTIONS...]" >&2; exit 2 ;;
+    *) echo "usage: scripts/module.sh [--module DIR] [--v2] [--fresh] [-- VESPER OPTIONS...]" >&2; exit 2 ;;
   esac
   shift
 done

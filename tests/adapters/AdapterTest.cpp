@@ -47,8 +47,8 @@ struct Module {
   Module() {
     InternalCalls::Add("HotFix.Named::HostText", reinterpret_cast<const void*>(&HostText));
     domain = testing_support::DomainWith("AdapterModule");
-    std::string error;
-    EXPECT_TRUE(scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain, &error)) << error;
+    engine::Status status = scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain);
+    EXPECT_TRUE(status.ok()) << status.error();
     images_ = &domain->delegates().moduleImages();
   }
   static MonoString* HostText(MonoObject*) {

@@ -38,8 +38,8 @@ class ModuleAssetLoadTest : public testing_support::LoadingFixture {
                             R"({"name": "Card", "root": {"name": "Card", "children": [{"name": "Face"}]}})"}},
                           R"([{"name": "ui", "folders": ["Assets/Res/UI"]}, {"name": "scenes", "folders": ["Assets/Res/Scenes"]}])"));
     domain = testing_support::DomainWith("AssetProbe");
-    std::string error;
-    ASSERT_TRUE(scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain, &error)) << error;
+    engine::Status status = scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain);
+    ASSERT_TRUE(status.ok()) << status.error();
   }
   std::string Call(const char* method, std::vector<dotnet::ScriptValue> args = {}) {
     dotnet::ScriptValue result;

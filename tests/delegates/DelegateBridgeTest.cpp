@@ -52,8 +52,8 @@ struct Runtime {
     dotnet::InternalCalls::Add("HotFix.HostSlots::SetToggleNative", reinterpret_cast<const void*>(&SetToggle));
     dotnet::InternalCalls::Add("HotFix.HostSlots::HoldNative", reinterpret_cast<const void*>(&Hold));
     domain = testing_support::DomainWith("DelegateModule");
-    std::string error;
-    EXPECT_TRUE(scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain, &error)) << error;
+    engine::Status status = scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain);
+    EXPECT_TRUE(status.ok()) << status.error();
     registry = &domain->delegates();
   }
 

@@ -20,8 +20,8 @@ struct BlockRowsTest : testing::Test, testing_support::CardTableFixture {
   std::unique_ptr<dotnet::ScriptDomain> domain = testing_support::DomainWith("BlockRowsProbe");
 
   BlockRowsTest() {
-    std::string error;
-    EXPECT_TRUE(scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain, &error)) << error;
+    engine::Status status = scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain);
+    EXPECT_TRUE(status.ok()) << status.error();
     Vesper::RegisterUIInputComponents(engine->componentTypes());
     AddTopUI();
   }

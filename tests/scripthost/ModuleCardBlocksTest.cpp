@@ -64,8 +64,8 @@ struct ModuleCardBlocksTest : testing::Test, testing_support::CardTableFixture {
   std::unique_ptr<dotnet::ScriptDomain> domain = testing_support::DomainWith("CardBlocksProbe");
 
   ModuleCardBlocksTest() {
-    std::string error;
-    EXPECT_TRUE(scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain, &error)) << error;
+    engine::Status status = scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain);
+    EXPECT_TRUE(status.ok()) << status.error();
     Vesper::RegisterUIInputComponents(engine->componentTypes());
     AddTopUI();
   }

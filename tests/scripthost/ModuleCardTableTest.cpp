@@ -29,8 +29,8 @@ struct ModuleCardTableTest : testing::Test, testing_support::CardTableFixture {
   std::filesystem::path file = std::filesystem::path(VESPER_BUILD_DIR) / "screenshots" / "module-card-table.png";
 
   ModuleCardTableTest() {
-    std::string error;
-    EXPECT_TRUE(scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain, &error)) << error;
+    engine::Status status = scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain);
+    EXPECT_TRUE(status.ok()) << status.error();
     Vesper::RegisterUIInputComponents(engine->componentTypes());
   }
   ~ModuleCardTableTest() override {

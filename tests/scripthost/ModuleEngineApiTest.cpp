@@ -31,8 +31,8 @@ struct ModuleEngineApiTest : testing::Test, testing_support::CardTableFixture {
   std::unique_ptr<dotnet::ScriptDomain> domain = testing_support::DomainWith("EngineApiProbe");
 
   ModuleEngineApiTest() {
-    std::string error;
-    EXPECT_TRUE(scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain, &error)) << error;
+    engine::Status status = scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain);
+    EXPECT_TRUE(status.ok()) << status.error();
   }
 
   std::string Call(const char* method, std::vector<ScriptValue> args = {}, const char* type = "EngineApiProbe.Objects") {

@@ -19,8 +19,8 @@ struct ModuleFixture : testing::Test, EngineFixture {
   std::vector<std::string> errors;
 
   explicit ModuleFixture(const std::string& module) : domain(DomainWith(module)) {
-    std::string error;
-    EXPECT_TRUE(scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain, &error)) << error;
+    engine::Status status = scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain);
+    EXPECT_TRUE(status.ok()) << status.error();
     engine->log().Subscribe([this](const std::string& m, const std::string&, engine::LogType t) {
       if (t == engine::LogType::Error || t == engine::LogType::Exception) errors.push_back(m);
     });

@@ -38,8 +38,8 @@ namespace {
 struct ModuleMomentsTest : testing::Test, testing_support::UiFixture {
   std::unique_ptr<dotnet::ScriptDomain> domain = testing_support::DomainWith("MomentsProbe");
   ModuleMomentsTest() {
-    std::string error;
-    EXPECT_TRUE(scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain, &error)) << error;
+    engine::Status status = scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain);
+    EXPECT_TRUE(status.ok()) << status.error();
   }
 };
 

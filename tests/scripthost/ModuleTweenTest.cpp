@@ -24,8 +24,8 @@ struct ModuleTweenTest : testing::Test, testing_support::CardTableFixture {
   std::unique_ptr<dotnet::ScriptDomain> domain = testing_support::DomainWith("TweenProbe");
 
   ModuleTweenTest() {
-    std::string error;
-    EXPECT_TRUE(scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain, &error)) << error;
+    engine::Status status = scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain);
+    EXPECT_TRUE(status.ok()) << status.error();
     Vesper::RegisterUIInputComponents(engine->componentTypes());
   }
 

@@ -30,8 +30,8 @@ struct ScriptHostTest : testing::Test, testing_support::EngineFixture {
   ScriptHostTest() {
     engine->log().Subscribe(
         [this](const std::string& m, const std::string&, engine::LogType t) { records.emplace_back(t, m); });
-    std::string error;
-    if (!LoadScriptRuntime::InitializeScriptRuntime(*domain, &error)) throw std::runtime_error(error);
+    engine::Status status = LoadScriptRuntime::InitializeScriptRuntime(*domain);
+    if (!status) throw std::runtime_error(status.error());
     Call("Journal", "Clear");
   }
 
@@ -252,8 +252,8 @@ TEST(ScriptHostWithoutBindingsTest, ADomainWithoutCLRBindingsStillRunsTheEntryTh
   auto domain = testing_support::DomainWith(
       "EntryProbe", std::filesystem::path(VESPER_BUILD_DIR) / "csharp" / "nobindings" / "VesperHost.dll");
   ASSERT_EQ(domain->FindType(LoadScriptRuntime::kBindingsClass), nullptr);
-  std::string error;
-  ASSERT_TRUE(LoadScriptRuntime::InitializeScriptRuntime(*domain, &error)) << error;
+  engine::Status status = LoadScriptRuntime::InitializeScriptRuntime(*domain);
+  ASSERT_TRUE(status.ok()) << status.error();
   EXPECT_EQ(domain->registries().generatedBindingCount(), 0u);
   engine::SceneObject& main = fixture.scene().CreateObject("Main");
   MonoObject* program = domain->CreateInstance("HotFix.Program");

@@ -45,8 +45,13 @@ int RunDelegateBench() {
   auto domain = scripthost::ScriptHost::CreateDomain(&error);
   std::ifstream in(BuildDir() / "csharp" / "DelegateBenchModule.dll", std::ios::binary);
   std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (!domain || !domain->LoadAssembly(bytes, &error) ||
-      !scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain, &error)) {
+  bool ok = domain && domain->LoadAssembly(bytes, &error);
+  if (ok) {
+    engine::Status runtime = scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain);
+    ok = runtime.ok();
+    if (!ok) error = runtime.error();
+  }
+  if (!ok) {
     std::fprintf(stderr, "delegate bench: %s\n", error.c_str());
     return 1;
   }

@@ -163,8 +163,13 @@ int RunScriptBench() {
   BenchEngine b;
   std::string error;
   auto domain = scripthost::ScriptHost::CreateDomain(&error);
-  if (!domain || !domain->LoadAssembly(ReadFile(ModuleDir() / "ScriptBenchModule.dll"), &error) ||
-      !scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain, &error)) {
+  bool ok = domain && domain->LoadAssembly(ReadFile(ModuleDir() / "ScriptBenchModule.dll"), &error);
+  if (ok) {
+    engine::Status runtime = scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain);
+    ok = runtime.ok();
+    if (!ok) error = runtime.error();
+  }
+  if (!ok) {
     std::fprintf(stderr, "script bench: %s\n", error.c_str());
     return 1;
   }
@@ -251,8 +256,12 @@ int RunScriptStart() {
   auto start = Clock::now();
   std::string error;
   auto domain = scripthost::ScriptHost::CreateDomain(&error);
-  bool ok = domain && domain->LoadAssembly(bytes, &error) &&
-            scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain, &error);
+  bool ok = domain && domain->LoadAssembly(bytes, &error);
+  if (ok) {
+    engine::Status runtime = scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain);
+    ok = runtime.ok();
+    if (!ok) error = runtime.error();
+  }
   dotnet::ManagedError failure;
   MonoObject* program = ok ? domain->CreateInstance("HotFix.Program", &failure) : nullptr;
   const dotnet::ScriptValue args[] = {
