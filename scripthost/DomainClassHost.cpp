@@ -193,15 +193,15 @@ ModuleClass DomainClassHost::FindClass(std::string_view fullName) {
   return {std::string(fullName), reinterpret_cast<std::uintptr_t>(klass)};
 }
 
-engine::Component* DomainClassHost::AddInstance(const ModuleClass& cls, engine::SceneObject& owner,
-                                                std::string& error) {
+engine::Expected<engine::Component*> DomainClassHost::AddInstance(const ModuleClass& cls,
+                                                                  engine::SceneObject& owner) {
   dotnet::ScriptDomain& domain = *Domain();
   MonoClass* type = ClassOf(cls);
   if (!Derives(type, "Engine.ScriptComponent")) {
     MonoClass* base = type;
     while (base && domain.IsModuleClass(base)) base = mono_class_get_parent(base);
-    error = dotnet::ScriptDomain::FullName(base) + ", need to generate adapter";
-    return nullptr;
+    return engine::Expected<engine::Component*>::Failure(dotnet::ScriptDomain::FullName(base) +
+                                                         ", need to generate adapter");
   }
   dotnet::ScriptDomain::Scope scope(domain);
   MonoObject* instance = mono_object_new(domain.monoDomain(), type);
@@ -213,8 +213,7 @@ engine::Component* DomainClassHost::AddInstance(const ModuleClass& cls, engine::
   dotnet::ManagedError failure;
   if (!adaptor.Link(instance, &failure)) {
     engine::Destroy(adaptor);
-    error = failure.Text();
-    return nullptr;
+    return engine::Expected<engine::Component*>::Failure(failure.Text());
   }
   if (MonoClassField* field = mono_class_get_field_from_name(type, kSceneObjectField))
     mono_field_set_value(instance, field, domain.proxies().ProxyFor(&owner, "Engine.SceneObject"));
@@ -222,7 +221,7 @@ engine::Component* DomainClassHost::AddInstance(const ModuleClass& cls, engine::
     domain.Call(constructor, instance, nullptr, &failure);
     if (!failure.type.empty()) throw ModuleCallError(failure.type + ": " + failure.message);
   }
-  return &adaptor;
+  return engine::Expected<engine::Component*>(&adaptor);
 }
 
 bool DomainClassHost::IsComponent(engine::Component& adaptor) {
@@ -277,16 +276,17 @@ engine::EngineObject* DomainClassHost::LoadResource(std::string_view path, const
   }
 }
 
-bool DomainClassHost::Assign(engine::Component& adaptor, const ClassMember& member, const BoundValue& value,
-                             std::string& error) {
+engine::Status DomainClassHost::Assign(engine::Component& adaptor, const ClassMember& member,
+                                       const BoundValue& value) {
   dotnet::ScriptDomain& domain = *Domain();
   MonoObject* instance = static_cast<Adaptor&>(adaptor).instance();
   Storage storage;
-  if (!instance || !ToStorage(domain, member.type, value, storage, error)) return false;
+  std::string error;
+  if (!instance || !ToStorage(domain, member.type, value, storage, error)) return engine::Status::Failure(error);
   Member& m = MemberOf(member);
   if (m.field) {
     mono_field_set_value(instance, m.field, storage.Pointer());
-    return true;
+    return engine::Status::Ok();
   }
   void* args[] = {storage.Pointer()};
   MonoObject* exception = nullptr;
@@ -295,7 +295,7 @@ bool DomainClassHost::Assign(engine::Component& adaptor, const ClassMember& memb
     dotnet::ManagedError failure = dotnet::ManagedError::From(exception);
     throw ModuleCallError(failure.type + ": " + failure.message);
   }
-  return true;
+  return engine::Status::Ok();
 }
 
 bool DomainClassHost::CallAwake(engine::Component& adaptor) {

@@ -16,14 +16,13 @@ class DomainClassHost : public ModuleClassHost {
   static constexpr const char* kSceneObjectField = "sceneObject";
 
   ModuleClass FindClass(std::string_view fullName) override;
-  engine::Component* AddInstance(const ModuleClass& cls, engine::SceneObject& owner, std::string& error) override;
+  engine::Expected<engine::Component*> AddInstance(const ModuleClass& cls, engine::SceneObject& owner) override;
   bool IsComponent(engine::Component& adaptor) override;
   std::optional<ClassMember> FindMember(const ModuleClass& cls, std::string_view name) override;
   engine::Component* FindModuleComponent(engine::SceneObject& object, const MemberType& type) override;
   engine::Component* FindHostComponent(engine::SceneObject& object, const MemberType& type) override;
   engine::EngineObject* LoadResource(std::string_view path, const MemberType& type) override;
-  bool Assign(engine::Component& adaptor, const ClassMember& member, const BoundValue& value,
-              std::string& error) override;
+  engine::Status Assign(engine::Component& adaptor, const ClassMember& member, const BoundValue& value) override;
   bool CallAwake(engine::Component& adaptor) override;
 };
 

@@ -46,15 +46,14 @@ void ClassBind::AddClass(ClassData& data) {
     engine::log::Error("ClassBind: class " + data.FullName() + " is not in the module, skipped");
     return;
   }
-  std::string error;
   const std::weak_ptr<const void> life = LifeToken();
-  engine::Component* adaptor = host->AddInstance(cls, sceneObject(), error);
+  engine::Expected<engine::Component*> adaptor = host->AddInstance(cls, sceneObject());
   if (life.expired()) return;  // the module's constructor destroyed this object
   if (!adaptor) {
-    engine::log::Error(error);
+    engine::log::Error(adaptor.error());
     return;
   }
-  data.clrInstance_ = adaptor;
+  data.clrInstance_ = *adaptor;
   data.classType_ = std::move(cls);
   data.added_ = true;
 }
@@ -72,11 +71,11 @@ void ClassBind::SetVal(ClassData& data) {
       FieldError(data, field, "no such field or property");
       continue;
     }
-    BoundValue value;
-    std::string error;
-    const bool assigned = Convert(field, *member, value, error) && host->Assign(*adaptor, *member, value, error);
+    engine::Expected<BoundValue> value = Convert(field, *member);
+    const engine::Status assigned =
+        value ? host->Assign(*adaptor, *member, *value) : engine::Status::Failure(value.error());
     if (life.expired()) return;
-    if (!assigned) FieldError(data, field, error);
+    if (!assigned) FieldError(data, field, assigned.error());
     if (!data.ClrInstance()) return;  // the adaptor went while the object stays
   }
   data.boundData_ = true;
@@ -111,60 +110,49 @@ void ClassBind::Remove() {
   if (!destroyPending()) engine::Destroy(*this);
 }
 
-bool ClassBind::Convert(const ClassField& field, const ClassMember& member, BoundValue& out, std::string& error) {
+engine::Expected<BoundValue> ClassBind::Convert(const ClassField& field, const ClassMember& member) {
   using Kind = MemberType::Kind;
   switch (field.fieldType) {
     case FieldType::Number: {
       auto number = ParseNumberField(field.value, member.type.kind);
       if (!number) {
-        error = "\"" + field.value + "\" is not a number of type " + member.type.typeName;
-        return false;
+        return engine::Expected<BoundValue>::Failure("\"" + field.value + "\" is not a number of type " + member.type.typeName);
       }
-      out = *number;
-      return true;
+      return BoundValue{*number};
     }
     case FieldType::String:
-      out = field.value;
-      return true;
+      return BoundValue{field.value};
     case FieldType::Bool:
-      out = ParseBoolField(field.value);
-      return true;
+      return BoundValue{ParseBoolField(field.value)};
     case FieldType::SceneObject:
     case FieldType::EngineComponent: {
       engine::SceneObject* object = ResolveObject(field);
       if (!object) {
-        error = "no active scene object \"" + field.value + "\"";
-        return false;
+        return engine::Expected<BoundValue>::Failure("no active scene object \"" + field.value + "\"");
       }
       if (field.fieldType == FieldType::SceneObject) {
-        out = ObjectValue{object};
-        return true;
+        return BoundValue{ObjectValue{object}};
       }
       ModuleClassHost& host = *ModuleClassHost::Current();
       engine::Component* component = member.type.kind == Kind::ModuleClass
                                          ? host.FindModuleComponent(*object, member.type)
                                          : host.FindHostComponent(*object, member.type);
       if (!component) {
-        error = "no component of type " + member.type.typeName + " on " + object->name();
-        return false;
+        return engine::Expected<BoundValue>::Failure("no component of type " + member.type.typeName + " on " + object->name());
       }
-      out = ObjectValue{component};
-      return true;
+      return BoundValue{ObjectValue{component}};
     }
     case FieldType::HotUpdateResource: {
       engine::EngineObject* asset = ModuleClassHost::Current()->LoadResource(field.value, member.type);
       if (!asset) {
-        error = "the asset \"" + field.value + "\" could not be loaded as " + member.type.typeName;
-        return false;
+        return engine::Expected<BoundValue>::Failure("the asset \"" + field.value + "\" could not be loaded as " + member.type.typeName);
       }
-      out = ObjectValue{asset};
-      return true;
+      return BoundValue{ObjectValue{asset}};
     }
     case FieldType::NotSupported:
       break;
   }
-  error = "the field type is not supported";
-  return false;
+  return engine::Expected<BoundValue>::Failure("the field type is not supported");
 }
 
 engine::SceneObject* ClassBind::ResolveObject(const ClassField& field) const {

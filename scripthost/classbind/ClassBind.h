@@ -28,7 +28,7 @@ class ClassBind : public engine::Component {
   void Remove();
 
  private:
-  bool Convert(const ClassField& field, const ClassMember& member, BoundValue& out, std::string& error);
+  engine::Expected<BoundValue> Convert(const ClassField& field, const ClassMember& member);
   engine::SceneObject* ResolveObject(const ClassField& field) const;
 };
 

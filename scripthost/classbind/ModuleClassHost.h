@@ -6,6 +6,8 @@
 #include <string_view>
 #include <variant>
 
+#include "engine/core/Expected.h"
+
 namespace engine {
 class Component;
 class EngineObject;
@@ -80,9 +82,9 @@ class ModuleClassHost {
 
   virtual ModuleClass FindClass(std::string_view fullName) = 0;
   // Creates a module object of `cls` and its adaptor component on `owner`, added disabled and linked both
-  // ways; sets the class's conventional scene-object field; runs the parameterless constructor. Null,
-  // with the reason in `error`, when the class has no adaptor. Throws ModuleCallError.
-  virtual engine::Component* AddInstance(const ModuleClass& cls, engine::SceneObject& owner, std::string& error) = 0;
+  // ways; sets the class's conventional scene-object field; runs the parameterless constructor. A failure
+  // with the reason when the class has no adaptor. Throws ModuleCallError.
+  virtual engine::Expected<engine::Component*> AddInstance(const ModuleClass& cls, engine::SceneObject& owner) = 0;
   // Whether the adaptor's module class derives from the scripted component base.
   virtual bool IsComponent(engine::Component& adaptor) = 0;
   virtual std::optional<ClassMember> FindMember(const ModuleClass& cls, std::string_view name) = 0;
@@ -92,10 +94,9 @@ class ModuleClassHost {
   virtual engine::Component* FindHostComponent(engine::SceneObject& object, const MemberType& type) = 0;
   // The asset at `path` loaded as `type`; null when it cannot be loaded.
   virtual engine::EngineObject* LoadResource(std::string_view path, const MemberType& type) = 0;
-  // Assigns `value` to the member of the adaptor's module object; false with `error` when it does not
-  // fit. Throws ModuleCallError when a property setter throws.
-  virtual bool Assign(engine::Component& adaptor, const ClassMember& member, const BoundValue& value,
-                      std::string& error) = 0;
+  // Assigns `value` to the member of the adaptor's module object; a failure with the reason when it does
+  // not fit. Throws ModuleCallError when a property setter throws.
+  virtual engine::Status Assign(engine::Component& adaptor, const ClassMember& member, const BoundValue& value) = 0;
   // Calls the method "Awake" (public or not) of the adaptor, or else of the module object, once; false
   // when neither has one. Throws ModuleCallError.
   virtual bool CallAwake(engine::Component& adaptor) = 0;

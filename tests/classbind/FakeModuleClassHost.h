@@ -39,14 +39,14 @@ class FakeModuleClassHost : public scripthost::ModuleClassHost {
     if (it == classes.end()) return {};
     return {std::string(fullName), reinterpret_cast<std::uintptr_t>(&it->second)};
   }
-  engine::Component* AddInstance(const scripthost::ModuleClass& cls, engine::SceneObject& owner,
-                                 std::string& error) override {
+  engine::Expected<engine::Component*> AddInstance(const scripthost::ModuleClass& cls,
+                                                   engine::SceneObject& owner) override {
     if (ClassOf(cls).constructorThrows) throw scripthost::ModuleCallError("constructor of " + cls.fullName + " threw");
     auto adaptor = std::make_unique<FakeAdaptor>();
     adaptor->className = cls.fullName;
     adaptor->set_enabled(false);
     ++instancesAdded;
-    return &static_cast<FakeAdaptor&>(owner.AttachComponent(std::move(adaptor), true));
+    return engine::Expected<engine::Component*>(&owner.AttachComponent(std::move(adaptor), true));
   }
   bool IsComponent(engine::Component& adaptor) override { return ClassOf(adaptor).isComponent; }
   std::optional<scripthost::ClassMember> FindMember(const scripthost::ModuleClass& cls,
@@ -71,10 +71,10 @@ class FakeModuleClassHost : public scripthost::ModuleClassHost {
     auto it = assets.find(path);
     return it == assets.end() ? nullptr : it->second;
   }
-  bool Assign(engine::Component& adaptor, const scripthost::ClassMember& member, const scripthost::BoundValue& value,
-              std::string&) override {
+  engine::Status Assign(engine::Component& adaptor, const scripthost::ClassMember& member,
+                        const scripthost::BoundValue& value) override {
     static_cast<FakeAdaptor&>(adaptor).values[member.name] = value;
-    return true;
+    return engine::Status::Ok();
   }
   bool CallAwake(engine::Component& adaptor) override {
     if (!ClassOf(adaptor).hasAwake) return false;
