@@ -80,9 +80,8 @@ void QuietConsole(engine::EngineLog& log, ProgressLine& progress) {
 
 std::string LaunchStateNames() {
   std::string names;
-  for (auto state = Vesper::Main::State::GetResAddr; state <= Vesper::Main::State::None;
-       state = static_cast<Vesper::Main::State>(static_cast<int>(state) + 1))
-    names += (names.empty() ? "" : ", ") + std::string(Vesper::Main::StateName(state));
+  for (const auto& [name, state] : engine::EnumNames<Vesper::Main::State>::values)
+    names += (names.empty() ? "" : ", ") + std::string(name);
   return names;
 }
 
@@ -122,9 +121,8 @@ engine::WindowOptions WindowOptionsFrom(const nlohmann::json& settings) {
 }
 
 bool IsLaunchStateName(const std::string& name) {
-  for (auto state = Vesper::Main::State::GetResAddr; state <= Vesper::Main::State::None;
-       state = static_cast<Vesper::Main::State>(static_cast<int>(state) + 1))
-    if (Vesper::Main::StateName(state) == name) return true;
+  for (const auto& [named, state] : engine::EnumNames<Vesper::Main::State>::values)
+    if (name == named) return true;
   return false;
 }
 
