@@ -206,11 +206,10 @@ int RunVesper(const AppOptions& options) {
   try {
     auto jvm = javabridge::DesktopJvmOptions::FromSettings(settings.value("java", nlohmann::json::object()));
     jvm.beforeStart = [] {
-      std::string why;
-      if (dotnet::MonoRuntime::EnsureStarted(&why))
+      if (engine::Expected<MonoDomain*> root = dotnet::MonoRuntime::EnsureStarted())
         engine::log::Info("The .NET runtime is up; starting the JVM");
       else
-        engine::log::Error(why);
+        engine::log::Error(root.error());
     };
     javabridge::JavaRuntime::ConfigureDesktop(std::move(jvm));
   } catch (const std::exception& e) {

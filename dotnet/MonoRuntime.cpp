@@ -14,8 +14,8 @@ namespace {
 MonoDomain* rootDomain = nullptr;
 }
 
-MonoDomain* MonoRuntime::EnsureStarted(std::string* error) {
-  if (rootDomain) return rootDomain;
+engine::Expected<MonoDomain*> MonoRuntime::EnsureStarted() {
+  if (rootDomain) return engine::Expected<MonoDomain*>(rootDomain);
   // Read by the runtime at start-up; an explicit choice in the environment wins.
   setenv("MONO_THREADS_SUSPEND", "preemptive", 0);
   mono_set_dirs(VESPER_MONO_ASSEMBLY_DIR, VESPER_MONO_CONFIG_DIR);
@@ -26,11 +26,10 @@ MonoDomain* MonoRuntime::EnsureStarted(std::string* error) {
   mono_set_crash_chaining(true);
   rootDomain = mono_jit_init_version("vesper", "v4.0.30319");
   if (!rootDomain) {
-    if (error) *error = "the .NET runtime (Mono) did not start";
-    return nullptr;
+    return engine::Expected<MonoDomain*>::Failure("the .NET runtime (Mono) did not start");
   }
   InternalCalls::RegisterPending();
-  return rootDomain;
+  return engine::Expected<MonoDomain*>(rootDomain);
 }
 
 bool MonoRuntime::IsRunning() { return rootDomain != nullptr; }

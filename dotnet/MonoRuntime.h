@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "engine/core/Expected.h"
+
 typedef struct _MonoDomain MonoDomain;
 
 namespace dotnet {
@@ -14,8 +16,8 @@ namespace dotnet {
 // hang with native threads that never enter managed code).
 class MonoRuntime {
  public:
-  // Starts the runtime if it is not running; returns its root domain, or null (with `error`) on failure.
-  static MonoDomain* EnsureStarted(std::string* error = nullptr);
+  // Starts the runtime if it is not running; returns its root domain, or a failure with the reason.
+  static engine::Expected<MonoDomain*> EnsureStarted();
   static bool IsRunning();
   static MonoDomain* RootDomain();
 

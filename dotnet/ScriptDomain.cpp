@@ -104,9 +104,8 @@ ScriptDomain::Scope::~Scope() {
 }
 
 std::unique_ptr<ScriptDomain> ScriptDomain::Create(const Options& options, std::string* error) {
-  std::string why;
-  if (!MonoRuntime::EnsureStarted(&why)) {
-    SetError(error, why);
+  if (engine::Expected<MonoDomain*> root = MonoRuntime::EnsureStarted(); !root) {
+    SetError(error, root.error());
     return nullptr;
   }
   HostServices::Register();

@@ -142,8 +142,8 @@ TEST(HotFixLoadingTest, AnEntryThatThrowsIsLoggedWithItsManagedStackAndTheLaunch
 TEST(HotFixLoadingTest, AnEntryOverflowingTheStackIsLoggedAsItsManagedExceptionAndTheLaunchWaits) {
   // As in the app: the .NET runtime first, then the JVM (the platform objects start it), both running
   // when the module is entered.
-  std::string why;
-  ASSERT_NE(dotnet::MonoRuntime::EnsureStarted(&why), nullptr) << why;
+  engine::Expected<MonoDomain*> root = dotnet::MonoRuntime::EnsureStarted();
+  ASSERT_TRUE(root.ok()) << root.error();
   javabridge::JavaClass::Find("com.Larkspur.Fenwick.MainActivity");
   ASSERT_TRUE(javabridge::JavaRuntime::IsRunning());
   LaunchWithModule f(LaunchWithModule::Module("RecursingEntry"));
