@@ -15,16 +15,13 @@ void DelegateRegistry::RegisterFunctionDelegate(std::vector<std::string> paramet
   functions_.insert(ManagedSignature{std::move(parameterTypes), std::move(resultType)});
 }
 
-bool DelegateRegistry::RegisterDelegateConvertor(ManagedDelegateType type, ManagedSignature source,
-                                                 std::string* error) {
-  if (MonoClass* klass = Resolve(type.definition); klass && !mono_class_is_delegate(klass)) {
-    if (error) *error = "not supported: " + type.definition + " is not a delegate type";
-    return false;
-  }
+engine::Status DelegateRegistry::RegisterDelegateConvertor(ManagedDelegateType type, ManagedSignature source) {
+  if (MonoClass* klass = Resolve(type.definition); klass && !mono_class_is_delegate(klass))
+    return engine::Status::Failure("not supported: " + type.definition + " is not a delegate type");
   ++convertorRegistrations_;
   Convertor& entry = convertors_[type];
   entry = Convertor{std::move(type), std::move(source), convertorRegistrations_};
-  return true;
+  return engine::Status::Ok();
 }
 
 MonoClass* DelegateRegistry::Resolve(const std::string& fullName) const {

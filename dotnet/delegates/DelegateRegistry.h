@@ -10,6 +10,7 @@
 #include "dotnet/delegates/HeldDelegate.h"
 #include "dotnet/delegates/ManagedSignature.h"
 #include "dotnet/delegates/ManagedTypes.h"
+#include "engine/core/Expected.h"
 
 typedef struct _MonoClass MonoClass;
 typedef struct _MonoObject MonoObject;
@@ -44,8 +45,8 @@ class DelegateRegistry {
 
   void RegisterMethodDelegate(std::vector<std::string> parameterTypes);
   void RegisterFunctionDelegate(std::vector<std::string> parameterTypes, std::string resultType);
-  // Refused (false, "not supported" in `error`) when the type exists and is not a delegate type.
-  bool RegisterDelegateConvertor(ManagedDelegateType type, ManagedSignature source, std::string* error = nullptr);
+  // Refused (a "not supported" failure) when the type exists and is not a delegate type.
+  engine::Status RegisterDelegateConvertor(ManagedDelegateType type, ManagedSignature source);
 
   std::size_t methodDelegateCount() const { return methods_.size(); }
   std::size_t functionDelegateCount() const { return functions_.size(); }

@@ -19,11 +19,11 @@ void RegisterFunctionDelegates(dotnet::DelegateRegistry& registry) {
 }
 
 engine::Status RegisterDelegateConvertors(dotnet::DelegateRegistry& registry) {
-  std::string error;
   for (const DelegateConvertorEntry& entry : DelegateConvertors())
-    if (!registry.RegisterDelegateConvertor(ManagedDelegateTypeOf(entry.target), ManagedSignatureOf(entry.source),
-                                            &error))
-      return engine::Status::Failure(error);
+    if (engine::Status status = registry.RegisterDelegateConvertor(ManagedDelegateTypeOf(entry.target),
+                                                                   ManagedSignatureOf(entry.source));
+        !status)
+      return status;
   return engine::Status::Ok();
 }
 

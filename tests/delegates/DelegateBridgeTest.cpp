@@ -159,9 +159,9 @@ TEST(DelegateBridge, HandOverOfAnUnregisteredSignatureIsRefusedWithItsName) {
 TEST(DelegateBridge, ConvertorForANonDelegateTypeIsNotSupported) {
   DelegateRegistry registry;
   registry.SetTypeResolver([](const std::string& name) { return Runtime::Get().domain->FindType(name); });
-  std::string error;
-  EXPECT_FALSE(registry.RegisterDelegateConvertor({"System.String", {}}, {{}, {}}, &error));
-  EXPECT_EQ(error, "not supported: System.String is not a delegate type");
+  engine::Status status = registry.RegisterDelegateConvertor({"System.String", {}}, {{}, {}});
+  EXPECT_FALSE(status.ok());
+  EXPECT_EQ(status.error(), "not supported: System.String is not a delegate type");
   EXPECT_EQ(registry.convertorCount(), 0u);
 }
 
