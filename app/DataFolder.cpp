@@ -47,10 +47,11 @@ bool Writable(const fs::path& folder, std::string& error) {
 
 }  // namespace
 
-bool PrepareDataFolder(const fs::path& root, std::string& error) {
+engine::Status PrepareDataFolder(const fs::path& root) {
+  std::string error;
   for (const char* sub : {"", "persistent", "cache", "appdata"})
-    if (!Writable(*sub ? root / sub : root, error)) return false;
-  return true;
+    if (!Writable(*sub ? root / sub : root, error)) return engine::Status::Failure(error);
+  return engine::Status::Ok();
 }
 
 }  // namespace vesper_app

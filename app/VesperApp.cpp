@@ -152,8 +152,8 @@ int RunVesper(const AppOptions& options) {
     return 2;
   }
   // Nothing of the launch runs without a folder to write in (the log file, the downloads).
-  if (!PrepareDataFolder(dataDir, error)) {
-    std::fprintf(stderr, "vesper: %s\n", error.c_str());
+  if (engine::Status folder = PrepareDataFolder(dataDir); !folder) {
+    std::fprintf(stderr, "vesper: %s\n", folder.error().c_str());
     return 2;
   }
   if (options.offline) settings["offline"] = true;
