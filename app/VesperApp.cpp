@@ -197,8 +197,10 @@ int RunVesper(const AppOptions& options) {
                    !options.screenshot.empty() || !options.screenshotsAt.empty() ||
                        (inputScript && inputScript->wantsScreenshots()),
                    window);
-  if (!engine.localisation().LoadFile(packageDir / settings.value("localisation", "Localisation/zh-CN.json"), &error))
-    engine::log::Error("Localisation: " + error);
+  if (engine::Status loaded =
+          engine.localisation().LoadFile(packageDir / settings.value("localisation", "Localisation/zh-CN.json"));
+      !loaded)
+    engine::log::Error("Localisation: " + loaded.error());
   ApplyLogCultureSetting(settings, Vesper::Logger::clock());
 
   // The desktop JVM that stands in for the Android layer starts on first use, from the "java" settings,

@@ -5,27 +5,24 @@
 
 namespace engine {
 
-bool Localisation::LoadFile(const std::filesystem::path& file, std::string* error) {
+Status Localisation::LoadFile(const std::filesystem::path& file) {
   std::ifstream in(file);
   if (!in) {
-    if (error) *error = "cannot open " + file.string();
-    return false;
+    return Status::Failure("cannot open " + file.string());
   }
   auto doc = nlohmann::json::parse(in, nullptr, false);
   if (!doc.is_object()) {
-    if (error) *error = file.string() + " is not a JSON object";
-    return false;
+    return Status::Failure(file.string() + " is not a JSON object");
   }
   std::map<std::string, std::string, std::less<>> table;
   for (auto& [key, value] : doc.items()) {
     if (!value.is_string()) {
-      if (error) *error = file.string() + ": value of \"" + key + "\" is not a string";
-      return false;
+      return Status::Failure(file.string() + ": value of \"" + key + "\" is not a string");
     }
     table[key] = value.get<std::string>();
   }
   table_ = std::move(table);
-  return true;
+  return Status::Ok();
 }
 
 std::string Localisation::Get(std::string_view key) const {
