@@ -12,13 +12,13 @@
 #include "cardtable/CUIPlayedCharCardWidget.h"
 #include "cardtable/CUIShowCardsPanel.h"
 #include "cardtable/CardCarousel.h"
-#include "cardtable/CardTableFixture.h"
 #include "cardtable/EnhanceShow.h"
 #include "dotnet/ScriptDomain.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ScrollView.h"
 #include "scripthost/LoadScriptRuntime.h"
+#include "scripthost/ModuleOnCardTable.h"
 #include "scripthost/ScriptTestSupport.h"
 #include "uiinput/ButtonExtension.h"
 #include "uiinput/UIInputComponents.h"
@@ -60,26 +60,10 @@ const char* kTable = R"({
     ]}]
 })";
 
-struct ModuleCardBlocksTest : testing::Test, testing_support::CardTableFixture {
-  std::unique_ptr<dotnet::ScriptDomain> domain = testing_support::DomainWith("CardBlocksProbe");
+struct ModuleCardBlocksTest : testing::Test, testing_support::ModuleOnCardTable {
+  ModuleCardBlocksTest() : ModuleOnCardTable("CardBlocksProbe", "CardBlocksProbe.Table") { AddTopUI(); }
 
-  ModuleCardBlocksTest() {
-    engine::Status status = scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain);
-    EXPECT_TRUE(status.ok()) << status.error();
-    Vesper::RegisterUIInputComponents(engine->componentTypes());
-    AddTopUI();
-  }
-
-  ScriptValue Call(const char* method, std::vector<ScriptValue> args = {}) {
-    ScriptValue result;
-    ManagedError error;
-    if (!domain->Invoke("CardBlocksProbe.Table", method, nullptr, args, &result, &error))
-      ADD_FAILURE() << method << ": " << error.Text();
-    return result;
-  }
-  ScriptValue Proxy(engine::EngineObject& object, const char* managedClass) {
-    return ManagedRef{domain->proxies().ProxyFor(&object, managedClass)};
-  }
+  using ModuleOnCardTable::Proxy;
   std::string Journal() { return std::get<std::string>(Call("Journal")); }
   template <class T>
   T& Loaded() {

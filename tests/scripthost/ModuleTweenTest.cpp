@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "cardtable/CardTableFixture.h"
 #include "dotnet/ScriptDomain.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UIRect.h"
 #include "scripthost/LoadScriptRuntime.h"
 #include "scripthost/ModuleTween.h"
+#include "scripthost/ModuleOnCardTable.h"
 #include "scripthost/ScriptTestSupport.h"
 #include "uiinput/UIInputComponents.h"
 
@@ -20,25 +20,10 @@ using dotnet::ScriptValue;
 namespace {
 
 // The card-table fixture (injected clock, 60 frames a second) with a domain holding the tween probe.
-struct ModuleTweenTest : testing::Test, testing_support::CardTableFixture {
-  std::unique_ptr<dotnet::ScriptDomain> domain = testing_support::DomainWith("TweenProbe");
+struct ModuleTweenTest : testing::Test, testing_support::ModuleOnCardTable {
+  ModuleTweenTest() : ModuleOnCardTable("TweenProbe", "TweenProbe.Tweening") { }
 
-  ModuleTweenTest() {
-    engine::Status status = scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain);
-    EXPECT_TRUE(status.ok()) << status.error();
-    Vesper::RegisterUIInputComponents(engine->componentTypes());
-  }
-
-  ScriptValue Call(const char* method, std::vector<ScriptValue> args = {}) {
-    ScriptValue result;
-    ManagedError error;
-    if (!domain->Invoke("TweenProbe.Tweening", method, nullptr, args, &result, &error))
-      ADD_FAILURE() << method << ": " << error.Text();
-    return result;
-  }
-  ScriptValue Proxy(engine::EngineObject& object, const char* managedClass) {
-    return ManagedRef{domain->proxies().ProxyFor(&object, managedClass)};
-  }
+  using ModuleOnCardTable::Proxy;
   std::string Journal() { return std::get<std::string>(Call("Journal")); }
 };
 

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "cardtable/BezierArrows.h"
-#include "cardtable/CardTableFixture.h"
 #include "dotnet/ScriptDomain.h"
 #include "engine/assets/SceneObjectTemplate.h"
 #include "engine/ui/Button.h"
@@ -14,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
 #include "scripthost/LoadScriptRuntime.h"
+#include "scripthost/ModuleOnCardTable.h"
 #include "scripthost/ScriptTestSupport.h"
 #include "uiinput/ButtonExtension.h"
 #include "uiinput/DimensionChange.h"
@@ -27,28 +27,11 @@ using dotnet::ScriptValue;
 
 namespace {
 
-// The card-table fixture with a domain holding the UI probe module, initialised as the launch does,
-// and the mid-screen messages' parent.
-struct ModuleUITest : testing::Test, testing_support::CardTableFixture {
-  std::unique_ptr<dotnet::ScriptDomain> domain = testing_support::DomainWith("UIRowsProbe");
+// The UI probe module on the card table, with the mid-screen messages' parent.
+struct ModuleUITest : testing::Test, testing_support::ModuleOnCardTable {
+  ModuleUITest() : ModuleOnCardTable("UIRowsProbe", "UIRowsProbe.Rows") { AddTopUI(); }
 
-  ModuleUITest() {
-    engine::Status status = scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain);
-    EXPECT_TRUE(status.ok()) << status.error();
-    Vesper::RegisterUIInputComponents(engine->componentTypes());
-    AddTopUI();
-  }
-
-  ScriptValue Call(const char* method, std::vector<ScriptValue> args = {}) {
-    ScriptValue result;
-    ManagedError error;
-    if (!domain->Invoke("UIRowsProbe.Rows", method, nullptr, args, &result, &error))
-      ADD_FAILURE() << method << ": " << error.Text();
-    return result;
-  }
-  ScriptValue Proxy(engine::EngineObject& object, const char* managedClass) {
-    return ManagedRef{domain->proxies().ProxyFor(&object, managedClass)};
-  }
+  using ModuleOnCardTable::Proxy;
   ScriptValue Proxy(engine::SceneObject& object) { return Proxy(object, "Engine.SceneObject"); }
   std::string Journal() { return std::get<std::string>(Call("Journal")); }
 };
