@@ -29,6 +29,7 @@
 #include "engine/core/SceneObject.h"
 #include "scripthost/LoadScriptRuntime.h"
 #include "scripthost/ScriptHost.h"
+#include "tools/bench/BenchDomain.h"
 #include "tools/bench/BenchGroup.h"
 #include "tools/bench/VirtualFloor.h"
 
@@ -147,18 +148,12 @@ int RunScriptBench() {
   Figures figures;
   MeasureNativeSide(figures);
   BenchEngine b;
-  std::string error;
-  auto domain = scripthost::ScriptHost::CreateDomain(&error);
-  bool ok = domain && domain->LoadAssembly(ReadFile(ModuleDir() / "ScriptBenchModule.dll"), &error);
-  if (ok) {
-    engine::Status runtime = scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain);
-    ok = runtime.ok();
-    if (!ok) error = runtime.error();
-  }
-  if (!ok) {
-    std::fprintf(stderr, "script bench: %s\n", error.c_str());
+  auto prepared = bench::ModuleDomain(ReadFile(ModuleDir() / "ScriptBenchModule.dll"));
+  if (!prepared) {
+    std::fprintf(stderr, "script bench: %s\n", prepared.error().c_str());
     return 1;
   }
+  std::unique_ptr<dotnet::ScriptDomain> domain = std::move(*prepared);
   dotnet::ScriptValue last;
   const dotnet::ScriptValue count = std::int32_t{kComponents};
   dotnet::ManagedError failure;
@@ -240,14 +235,10 @@ int RunScriptStart() {
   const double rssBefore = ResidentMegabytes();
   auto bytes = ReadFile(ModuleDir() / "ScriptBenchModule.dll");
   auto start = Clock::now();
-  std::string error;
-  auto domain = scripthost::ScriptHost::CreateDomain(&error);
-  bool ok = domain && domain->LoadAssembly(bytes, &error);
-  if (ok) {
-    engine::Status runtime = scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain);
-    ok = runtime.ok();
-    if (!ok) error = runtime.error();
-  }
+  auto prepared = bench::ModuleDomain(bytes);
+  bool ok = prepared.ok();
+  std::string error = ok ? std::string() : prepared.error();
+  std::unique_ptr<dotnet::ScriptDomain> domain = ok ? std::move(*prepared) : nullptr;
   dotnet::ManagedError failure;
   MonoObject* program = ok ? domain->CreateInstance("HotFix.Program", &failure) : nullptr;
   const dotnet::ScriptValue args[] = {
