@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Expected.h"
+
 namespace vesper_app {
 
 // The command line of the app.
@@ -31,8 +33,8 @@ struct AppOptions {
   bool help = false;
 };
 
-// Parses argv; on a bad command line returns nothing and puts the reason in `error`.
-std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string& error);
+// Parses argv; a bad command line is a failure carrying the reason.
+engine::Expected<AppOptions> ParseAppOptions(const std::vector<std::string>& args);
 std::string AppUsage();
 // Where the app writes when --data-dir is not given: $XDG_DATA_HOME/vesper, else ~/.local/share/vesper,
 // else ./vesper-data.

@@ -28,8 +28,8 @@ AppScreen::AppScreen(engine::Engine& engine, bool wantWindow, std::FILE* notices
   }
 }
 
-bool AppScreen::SaveScreenshot(const std::filesystem::path& file, std::string* error) const {
-  return engine::SaveScreenshot(*gui_, file, error);
+engine::Status AppScreen::SaveScreenshot(const std::filesystem::path& file) const {
+  return engine::SaveScreenshot(*gui_, file);
 }
 
 AppScreen::~AppScreen() {
