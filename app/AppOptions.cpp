@@ -93,12 +93,11 @@ engine::Expected<AppOptions> ParseAppOptions(const std::vector<std::string>& arg
       options.frames = n;
     } else if (arg == "--frame-rate") {
       auto v = value();
-      if (!v) return std::nullopt;
+      if (!v) return missing();
       int rate = 0;
       auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), rate);
       if (ec != std::errc() || end != v->data() + v->size() || rate < 1 || rate > 1000) {
-        error = "--frame-rate takes a whole number of frames a second, 1 to 1000, not \"" + *v + "\"";
-        return std::nullopt;
+        return Result::Failure("--frame-rate takes a whole number of frames a second, 1 to 1000, not \"" + *v + "\"");
       }
       options.frameRate = rate;
     } else if (arg == "--screenshot") {
