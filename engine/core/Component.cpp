@@ -23,6 +23,7 @@ void Component::set_enabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
   if (Engine::HasCurrent()) Engine::Current().NoteHierarchyChange();
+  if (owner_) owner_->NoteGeometryChange();
   if (owner_ && created_ && owner_->activeInHierarchy()) RunEnableChange(true);
   if (!enabled && live_) {
     live_ = false;

@@ -60,7 +60,18 @@ class Engine {
   // Grows whenever objects or components are added, removed, moved, activated or enabled: caches of
   // the hierarchy (the UI's draw order) compare it to know when to rebuild.
   unsigned long long hierarchyVersion() const { return hierarchyVersion_; }
-  void NoteHierarchyChange() { ++hierarchyVersion_; }
+  void NoteHierarchyChange() {
+    ++hierarchyVersion_;
+    ++geometryVersion_;
+  }
+  // Grows whenever a placement, a UI rectangle, the hierarchy or anything else the UI geometry depends on changes:
+  // cached rectangles and the event system's raycast list compare it (SceneObject::NoteGeometryChange).
+  unsigned long long geometryVersion() const { return geometryVersion_; }
+  void NoteGeometryVersion() { ++geometryVersion_; }
+  // While a layout writes its own results into placement nodes, the writes change the geometry but do
+  // not mark their objects as changed (see GeometryMarksMuted).
+  bool geometryMarksMuted() const { return geometryMarksMuted_ > 0; }
+  void MuteGeometryMarks(bool mute) { geometryMarksMuted_ += mute ? 1 : -1; }
   // The build settings (JSON object) the app was started with.
   nlohmann::json& settings() { return settings_; }
   // The service of type T for this engine, made on first use (see EngineServices).
@@ -143,6 +154,8 @@ class Engine {
   Layers layers_;
   TextMeasure textMeasure_;
   unsigned long long hierarchyVersion_ = 0;
+  unsigned long long geometryVersion_ = 0;
+  int geometryMarksMuted_ = 0;
   bool started_ = false;
   bool quitRequested_ = false;
   int exitCode_ = 0;
@@ -152,5 +165,21 @@ class Engine {
 // Destroys at the end of the frame, through the current engine.
 void Destroy(SceneObject& object);
 void Destroy(Component& component);
+
+// Mutes the geometry marks of the current engine for a scope (the UI layout's own writes).
+class GeometryMarksMuted {
+ public:
+  GeometryMarksMuted() : engine_(Engine::HasCurrent() ? &Engine::Current() : nullptr) {
+    if (engine_) engine_->MuteGeometryMarks(true);
+  }
+  ~GeometryMarksMuted() {
+    if (engine_) engine_->MuteGeometryMarks(false);
+  }
+  GeometryMarksMuted(const GeometryMarksMuted&) = delete;
+  GeometryMarksMuted& operator=(const GeometryMarksMuted&) = delete;
+
+ private:
+  Engine* engine_;
+};
 
 }  // namespace engine

@@ -97,7 +97,7 @@ struct CardDragTest : testing::Test, testing_support::CardTableFixture {
   static const engine::SceneObject& canvasObjectOf(const engine::SceneObject& object) {
     return CPlayedCardOnDrag::FindInParents<engine::Canvas>(const_cast<engine::SceneObject*>(&object))->sceneObject();
   }
-  float ContentX() { return panel->Obj_ScrollViewContent->GetComponent<engine::UIRect>()->anchoredPosition.x; }
+  float ContentX() { return panel->Obj_ScrollViewContent->GetComponent<engine::UIRect>()->anchoredPosition().x; }
 };
 
 TEST(CardPanelWithoutTemplateTest, EveryCardThatCannotBeMadeIsReportedAndLeftOut) {
