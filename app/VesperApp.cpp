@@ -318,11 +318,12 @@ int RunVesper(const AppOptions& options) {
       engine::log::Info(std::string("Vesper ") + VESPER_APP_VERSION + ", data folder " + dataDir.string() +
                         ", settings " + configFile.string());
     }
+    // --frame-rate stands in for the rate the game sets (Main asks for 60).
+    const int targetRate = options.frameRate > 0 ? options.frameRate : engine.screen().targetFrameRate;
     if (fixedClock) {
-      const int rate = engine.screen().targetFrameRate > 0 ? engine.screen().targetFrameRate : 60;
-      fixedClock->Advance(1.0 / rate);
+      fixedClock->Advance(1.0 / (targetRate > 0 ? targetRate : 60));
     } else {
-      pacer.Wait(engine.screen().targetFrameRate, engine.appPaused());
+      pacer.Wait(targetRate, engine.appPaused());
     }
   }
   progress.Finish();
