@@ -80,7 +80,7 @@ TEST_F(EngineCoreTest, FindHonoursInactiveAndSurvivorsOutliveSceneChanges) {
 
   ObjectRef<SceneObject> keepRef(&keep), hiddenRef(&hidden);
   nlohmann::json empty = {{"name", "Next"}, {"objects", nlohmann::json::array()}};
-  ASSERT_NE(engine->scenes().LoadSceneFromJson(empty, "Next", false), nullptr);
+  ASSERT_TRUE(engine->scenes().LoadSceneFromJson(empty, "Next", false));
   EXPECT_TRUE(keepRef);
   EXPECT_FALSE(hiddenRef);
   EXPECT_EQ(engine->scenes().FindObject("Keep"), &keep);
@@ -266,10 +266,11 @@ TEST_F(EngineCoreTest, SceneFilesSetFieldsAndResolveForwardReferencesBeforeCreat
           {"name": "Inner", "components": [{"type": "Recorder"}]}]},
       {"name": "Broken", "components": [{"type": "Nope"}]}
     ]})");
-  std::string error;
-  Scene* s = engine->scenes().LoadSceneFromJson(doc, "T", false, &error);
-  ASSERT_NE(s, nullptr);
-  EXPECT_NE(error.find("Nope"), std::string::npos);
+  testing_support::LogCapture log(*engine);
+  auto loaded = engine->scenes().LoadSceneFromJson(doc, "T", false);
+  ASSERT_TRUE(loaded) << loaded.error();
+  Scene* s = *loaded;
+  EXPECT_TRUE(log.Contains("Nope"));
   auto* h = s->Find("H")->GetComponent<Holder>();
   ASSERT_NE(h, nullptr);
   EXPECT_TRUE(h->sawOtherAtCreate);

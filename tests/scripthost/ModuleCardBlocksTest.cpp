@@ -72,8 +72,8 @@ struct ModuleCardBlocksTest : testing::Test, testing_support::ModuleOnCardTable 
 };
 
 TEST_F(ModuleCardBlocksTest, TheModulesCardContentHearsACardDragAndTheDropZoneReadsItsFields) {
-  std::string error;
-  ASSERT_TRUE(engine->scenes().LoadSceneFromJson(nlohmann::json::parse(kTable), "Table", true, &error)) << error;
+  auto table = engine->scenes().LoadSceneFromJson(nlohmann::json::parse(kTable), "Table", true);
+  ASSERT_TRUE(table) << table.error();
   Frames(2);
   auto& panel = Loaded<Pell::CUIShowCardsPanel>();
   EXPECT_EQ(std::get<std::int32_t>(Call("WatchFirstCard", {Proxy(panel, "Pell.CUIShowCardsPanel")})), 20);
