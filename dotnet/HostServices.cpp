@@ -82,7 +82,7 @@ void HostServices::Register() {
   if (registered) return;
   registered = true;
   InternalCalls::Add("Vesper.Interop.HostError::TakeMessage", reinterpret_cast<const void*>(&TakeMessage));
-  InternalCalls::Add("Vesper.Interop.HostObjects::IsAlive", reinterpret_cast<const void*>(&IsAlive));
+  InternalCalls::Add("Vesper.Interop.HostObjects::IsAlive", reinterpret_cast<const void*>(&IsAlive), /*leaf=*/true);
   InternalCalls::Add("Vesper.Interop.HostObjects::GetName", reinterpret_cast<const void*>(&GetName));
   InternalCalls::Add("Vesper.Interop.HostObjects::SetName", reinterpret_cast<const void*>(&SetName));
   InternalCalls::Add("Vesper.Interop.HostReflection::Call", reinterpret_cast<const void*>(&CallByName));
