@@ -12,6 +12,7 @@ std::unordered_map<std::type_index, std::string>& NativeTypeNames() {
   return names;
 }
 constexpr const char* kIdField = "nativeId";
+constexpr std::uint8_t kDead = 0;
 }  // namespace
 
 void ProxyTable::MapNativeType(std::type_index nativeType, std::string managedName) {
@@ -23,7 +24,7 @@ ProxyTable::ProxyTable(ScriptDomain& domain) : domain_(domain) {
     idField_ = mono_class_get_field_from_name(base, kIdField);
 }
 
-ProxyTable::~ProxyTable() = default;
+ProxyTable::~ProxyTable() { liveCells_ = {nullptr, 0}; }
 
 MonoClass* ProxyTable::ClassFor(const engine::EngineObject& object, MonoClass* fallbackClass) {
   auto& names = NativeTypeNames();
@@ -71,10 +72,13 @@ std::int64_t ProxyTable::Bind(engine::EngineObject& object, MonoObject* proxy, b
   } else {
     index = static_cast<std::uint32_t>(slots_.size());
     slots_.emplace_back();
+    cells_.push_back({&kDead, 0, 0});
+    liveCells_ = {cells_.data(), static_cast<std::uint32_t>(cells_.size())};
   }
   Slot& slot = slots_[index];
   slot.object = &object;
-  slot.life = object.LifeToken();
+  slot.alive = object.AliveFlag();
+  cells_[index] = {slot.alive.get(), slot.generation, 0};
   slot.proxy = strong ? GcHandle::Strong(proxy) : GcHandle::Weak(proxy);
   const std::int64_t id = MakeId(index, slot.generation);
   if (idField_) mono_field_set_value(proxy, idField_, const_cast<std::int64_t*>(&id));
@@ -110,7 +114,8 @@ void ProxyTable::Free(std::uint32_t index) {
   auto back = byObject_.find(slot.object);
   if (back != byObject_.end() && back->second == MakeId(index, slot.generation)) byObject_.erase(back);
   slot.object = nullptr;
-  slot.life.reset();
+  cells_[index] = {&kDead, 0, 0};
+  slot.alive.reset();
   slot.proxy.Reset();
   slot.castType = nullptr;
   slot.cast = nullptr;
@@ -124,7 +129,7 @@ void ProxyTable::SweepIfDue() {
   if (size() < sweepAt_) return;
   for (std::uint32_t index = 0; index < slots_.size(); ++index) {
     Slot& slot = slots_[index];
-    if (slot.object && (slot.life.expired() || !slot.proxy.get())) Free(index);
+    if (slot.object && (!*slot.alive || !slot.proxy.get())) Free(index);
   }
   sweepAt_ = std::max<std::size_t>(1024, size() * 2);
 }

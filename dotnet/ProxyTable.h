@@ -56,13 +56,27 @@ class ProxyTable {
   // The id stored in a proxy (0 for null).
   std::int64_t ReadId(MonoObject* proxy) const;
 
+  // What managed code reads in place to tell a live proxy from a dead one without a call: per slot,
+  // the generation of the id it serves (0 when free) and its object's alive flag. The header stays
+  // where it is for the table's life; `cells` moves when the table grows.
+  struct LiveCell {
+    const std::uint8_t* alive;
+    std::uint32_t generation;
+    std::uint32_t unused;
+  };
+  struct LiveCells {
+    const LiveCell* cells;
+    std::uint32_t count;
+  };
+  const LiveCells* liveCells() const { return &liveCells_; }
+
   // Which managed class stands for a native type; filled by the generated bindings for the process.
   static void MapNativeType(std::type_index nativeType, std::string managedName);
 
  private:
   struct Slot {
     engine::EngineObject* object = nullptr;
-    std::weak_ptr<const void> life;
+    std::shared_ptr<const std::uint8_t> alive;
     GcHandle proxy;
     std::uint32_t generation = 1;
     // The last cast asked of this object: to which type, and its result.
@@ -78,7 +92,7 @@ class ProxyTable {
     Slot& slot = slots_[index];
     if (slot.generation != static_cast<std::uint32_t>(static_cast<std::uint64_t>(id) >> 32) || !slot.object)
       return nullptr;
-    if (slot.life.expired()) [[unlikely]] {
+    if (!*slot.alive) [[unlikely]] {
       Free(index);
       return nullptr;
     }
@@ -92,6 +106,8 @@ class ProxyTable {
   ScriptDomain& domain_;
   MonoClassField* idField_ = nullptr;
   std::vector<Slot> slots_;
+  std::vector<LiveCell> cells_;
+  LiveCells liveCells_{nullptr, 0};
   std::vector<std::uint32_t> freeSlots_;
   std::unordered_map<const engine::EngineObject*, std::int64_t> byObject_;
   std::map<std::string, MonoClass*, std::less<>> classes_;

@@ -861,6 +861,7 @@ class Generator:
             "            InitializeNative(domain, ref failed);",
             "            if (failed != 0) throw global::Vesper.Interop.HostError.Take();",
             "            global::Vesper.Interop.HostBindings.Ready = true;",
+            "            global::Vesper.Interop.HostBindings.Start();",
             "        }", "    }", "}", ""])
 
 
