@@ -47,20 +47,20 @@ std::string AppUsage() {
          "  --screenshot-at N:FILE after frame N write the screen to the PNG FILE (repeatable; without --frames\n"
          "                         the run ends after the last one)\n"
          "  --fast                 headless, with a fixed frame time and no waiting between frames\n"
+         "  --frame-rate N         run N frames a second (1 to 1000) instead of the rate the game sets\n"
          "  --help                 this text\n";
 }
 
-std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string& error) {
+engine::Expected<AppOptions> ParseAppOptions(const std::vector<std::string>& args) {
+  using Result = engine::Expected<AppOptions>;
   AppOptions options;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     auto value = [&]() -> std::optional<std::string> {
-      if (i + 1 >= args.size()) {
-        error = arg + " needs a value";
-        return std::nullopt;
-      }
+      if (i + 1 >= args.size()) return std::nullopt;
       return args[++i];
     };
+    auto missing = [&] { return Result::Failure(arg + " needs a value"); };
     if (arg == "--headless") {
       options.headless = true;
     } else if (arg == "--offline") {
@@ -70,36 +70,43 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
       options.headless = true;
     } else if (arg == "--input") {
       auto v = value();
-      if (!v) return std::nullopt;
+      if (!v) return missing();
       options.inputScript = *v;
     } else if (arg == "--screenshot-at") {
       auto v = value();
-      if (!v) return std::nullopt;
+      if (!v) return missing();
       auto shot = ParseShot(*v);
       if (!shot) {
-        error = "--screenshot-at takes FRAME:FILE with FRAME from 1, not \"" + *v + "\"";
-        return std::nullopt;
+        return Result::Failure("--screenshot-at takes FRAME:FILE with FRAME from 1, not \"" + *v + "\"");
       }
       options.screenshotsAt.push_back(*shot);
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else if (arg == "--frames") {
       auto v = value();
-      if (!v) return std::nullopt;
+      if (!v) return missing();
       long long n = 0;
       auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), n);
       if (ec != std::errc() || end != v->data() + v->size() || n < 0) {
-        error = "--frames takes a whole number of frames, not \"" + *v + "\"";
-        return std::nullopt;
+        return Result::Failure("--frames takes a whole number of frames, not \"" + *v + "\"");
       }
       options.frames = n;
+    } else if (arg == "--frame-rate") {
+      auto v = value();
+      if (!v) return missing();
+      int rate = 0;
+      auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), rate);
+      if (ec != std::errc() || end != v->data() + v->size() || rate < 1 || rate > 1000) {
+        return Result::Failure("--frame-rate takes a whole number of frames a second, 1 to 1000, not \"" + *v + "\"");
+      }
+      options.frameRate = rate;
     } else if (arg == "--screenshot") {
       auto v = value();
-      if (!v) return std::nullopt;
+      if (!v) return missing();
       options.screenshot = *v;
     } else if (arg == "--size") {
       auto v = value();
-      if (!v) return std::nullopt;
+      if (!v) return missing();
       int w = 0, h = 0;
       const char* text = v->data();
       const char* end = text + v->size();
@@ -111,26 +118,26 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
       }
       constexpr int kMaxSide = 8192;
       if (!ok || w < 16 || h < 16 || w > kMaxSide || h > kMaxSide) {
-        error = "--size takes WIDTHxHEIGHT in pixels, 16 to 8192 each (e.g. 540x960), not \"" + *v + "\"";
-        return std::nullopt;
+        return Result::Failure("--size takes WIDTHxHEIGHT in pixels, 16 to 8192 each (e.g. 540x960), not \"" + *v +
+                               "\"");
       }
       options.width = w;
       options.height = h;
     } else if (arg == "--scene") {
       auto v = value();
-      if (!v) return std::nullopt;
+      if (!v) return missing();
       bool plain = !v->empty() && std::all_of(v->begin(), v->end(), [](char c) {
         return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
       });
       if (!plain) {
-        error = "--scene takes the plain name of a scene of the package (letters, digits, _ and -), not \"" + *v + "\"";
-        return std::nullopt;
+        return Result::Failure(
+            "--scene takes the plain name of a scene of the package (letters, digits, _ and -), not \"" + *v + "\"");
       }
       options.scene = *v;
     } else if (arg == "--data-dir" || arg == "--package-dir" || arg == "--config" || arg == "--server" ||
                arg == "--answer" || arg == "--until-state") {
       auto v = value();
-      if (!v) return std::nullopt;
+      if (!v) return missing();
       if (arg == "--until-state")
         options.untilState = *v;
       else if (arg == "--data-dir")
@@ -146,12 +153,10 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
       else if (*v == "cancel")
         options.answer = false;
       else {
-        error = "--answer takes confirm or cancel, not \"" + *v + "\"";
-        return std::nullopt;
+        return Result::Failure("--answer takes confirm or cancel, not \"" + *v + "\"");
       }
     } else {
-      error = "unknown option " + arg;
-      return std::nullopt;
+      return Result::Failure("unknown option " + arg);
     }
   }
   if (!options.screenshot.empty() && !options.frames) options.frames = 1;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Expected.h"
+
 namespace vesper_app {
 
 // The command line of the app.
@@ -27,11 +29,12 @@ struct AppOptions {
   };
   std::vector<Shot> screenshotsAt;  // --screenshot-at FRAME:FILE, in frame order
   bool fast = false;                // fixed frame time, no waiting between frames (implies headless)
+  int frameRate = 0;                // --frame-rate N: frames a second instead of the game's rate (0: the game's)
   bool help = false;
 };
 
-// Parses argv; on a bad command line returns nothing and puts the reason in `error`.
-std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string& error);
+// Parses argv; a bad command line is a failure carrying the reason.
+engine::Expected<AppOptions> ParseAppOptions(const std::vector<std::string>& args);
 std::string AppUsage();
 // Where the app writes when --data-dir is not given: $XDG_DATA_HOME/vesper, else ~/.local/share/vesper,
 // else ./vesper-data.

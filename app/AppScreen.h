@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/ImmediateDialogPresenter.h"
+#include "engine/core/Expected.h"
 #include "engine/window/DisplayWindow.h"
 
 namespace engine {
@@ -34,8 +35,8 @@ class AppScreen {
   // In window mode, shows `dialogs` on screen and returns true; headless it returns false and the
   // caller answers them another way. `dialogs` must outlive this screen.
   bool PresentDialogs(versioning::Dialogs& dialogs);
-  // Writes the last frame's screen to a PNG; false with the reason in `error`.
-  bool SaveScreenshot(const std::filesystem::path& file, std::string* error) const;
+  // Writes the last frame's screen to a PNG.
+  engine::Status SaveScreenshot(const std::filesystem::path& file) const;
 
  private:
   std::unique_ptr<engine::ImmediateGui> gui_;

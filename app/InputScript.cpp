@@ -273,13 +273,12 @@ engine::Vector2 ScriptPoint::OnScreen(const engine::Screen& screen) const {
   return {px, static_cast<float>(screen.height) - py};
 }
 
-std::optional<InputScript> InputScript::Parse(std::string_view text, const std::string& name, std::string* error) {
+engine::Expected<InputScript> InputScript::Parse(std::string_view text, const std::string& name) {
   InputScript script;
   long long previous = 0;
   int lineNumber = 0;
   auto fail = [&](const std::string& why) {
-    if (error) *error = name + ":" + std::to_string(lineNumber) + ": " + why;
-    return std::nullopt;
+    return engine::Expected<InputScript>::Failure(name + ":" + std::to_string(lineNumber) + ": " + why);
   };
   while (!text.empty()) {
     size_t end = text.find('\n');
@@ -318,27 +317,20 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
   return script;
 }
 
-std::optional<InputScript> InputScript::Load(const std::filesystem::path& file, std::size_t maxBytes,
-                                             std::string* error) {
+engine::Expected<InputScript> InputScript::Load(const std::filesystem::path& file, std::size_t maxBytes) {
+  using Result = engine::Expected<InputScript>;
   std::error_code ec;
   const auto size = std::filesystem::file_size(file, ec);
-  if (ec) {
-    if (error) *error = "cannot read the input script " + file.string() + ": " + ec.message();
-    return std::nullopt;
-  }
-  if (size > maxBytes) {
-    if (error)
-      *error = "the input script " + file.string() + " has " + std::to_string(size) + " bytes, more than the " +
-               std::to_string(maxBytes) + " allowed (setting inputScript.maxBytes)";
-    return std::nullopt;
-  }
+  if (ec) return Result::Failure("cannot read the input script " + file.string() + ": " + ec.message());
+  if (size > maxBytes)
+    return Result::Failure("the input script " + file.string() + " has " + std::to_string(size) +
+                           " bytes, more than the " + std::to_string(maxBytes) +
+                           " allowed (setting inputScript.maxBytes)");
   std::ifstream in(file, std::ios::binary);
   std::string text(static_cast<size_t>(size), '\0');
-  if (!in.read(text.data(), static_cast<std::streamsize>(size))) {
-    if (error) *error = "cannot read the input script " + file.string();
-    return std::nullopt;
-  }
-  return Parse(text, file.string(), error);
+  if (!in.read(text.data(), static_cast<std::streamsize>(size)))
+    return Result::Failure("cannot read the input script " + file.string());
+  return Parse(text, file.string());
 }
 
 void InputScript::Feed(long long frame, engine::Engine& engine, engine::GuiInput* gui) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Expected.h"
 #include "engine/core/Input.h"
 #include "engine/core/Screen.h"
 
@@ -46,11 +47,10 @@ struct ScriptEvent {
 // the program reports through NoteLog and NoteState; a part's frames count from the frame its wait ended.
 class InputScript {
  public:
-  // Parses `text` (named `name` in messages); nothing with "NAME:LINE: reason" in `error` on a bad line.
-  static std::optional<InputScript> Parse(std::string_view text, const std::string& name, std::string* error);
+  // Parses `text` (named `name` in messages); a bad line is a failure "NAME:LINE: reason".
+  static engine::Expected<InputScript> Parse(std::string_view text, const std::string& name);
   // Reads and parses `file`, refusing one larger than `maxBytes`.
-  static std::optional<InputScript> Load(const std::filesystem::path& file, std::size_t maxBytes,
-                                         std::string* error);
+  static engine::Expected<InputScript> Load(const std::filesystem::path& file, std::size_t maxBytes);
 
   // Feeds the events of `frame` (the frame the engine is beginning, counted from 1) to the engine and, as
   // a window does, pointer, key and text events to the immediate-mode GUI's `gui` (if given); call once

@@ -52,18 +52,13 @@ fs::path DefaultPackageDir() {
   return ec ? fs::path("package") : exe.parent_path().parent_path() / "package";
 }
 
-bool ReadSettings(const fs::path& file, nlohmann::json& out, std::string& error) {
+engine::Expected<nlohmann::json> ReadSettings(const fs::path& file) {
+  using Result = engine::Expected<nlohmann::json>;
   std::ifstream in(file);
-  if (!in) {
-    error = "cannot read the settings file " + file.string();
-    return false;
-  }
-  out = nlohmann::json::parse(in, nullptr, false);
-  if (!out.is_object()) {
-    error = "the settings file " + file.string() + " is not a JSON object";
-    return false;
-  }
-  return true;
+  if (!in) return Result::Failure("cannot read the settings file " + file.string());
+  nlohmann::json settings = nlohmann::json::parse(in, nullptr, false);
+  if (!settings.is_object()) return Result::Failure("the settings file " + file.string() + " is not a JSON object");
+  return settings;
 }
 
 // Warnings and worse go to the terminal, each on its own line (an open progress line is ended
@@ -145,12 +140,12 @@ int RunVesper(const AppOptions& options) {
   fs::path configFile = options.configFile.empty() ? packageDir / "settings.json" : options.configFile;
   fs::path dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
 
-  nlohmann::json settings;
-  std::string error;
-  if (!ReadSettings(configFile, settings, error)) {
-    std::fprintf(stderr, "vesper: %s\n", error.c_str());
+  engine::Expected<nlohmann::json> readSettings = ReadSettings(configFile);
+  if (!readSettings) {
+    std::fprintf(stderr, "vesper: %s\n", readSettings.error().c_str());
     return 2;
   }
+  nlohmann::json& settings = *readSettings;
   // Nothing of the launch runs without a folder to write in (the log file, the downloads).
   if (engine::Status folder = PrepareDataFolder(dataDir); !folder) {
     std::fprintf(stderr, "vesper: %s\n", folder.error().c_str());
@@ -161,11 +156,12 @@ int RunVesper(const AppOptions& options) {
   std::optional<InputScript> inputScript;
   if (!options.inputScript.empty()) {
     const auto maxBytes = settings.value("inputScript", nlohmann::json::object()).value("maxBytes", 4 << 20);
-    inputScript = InputScript::Load(options.inputScript, static_cast<std::size_t>(maxBytes), &error);
-    if (!inputScript) {
-      std::fprintf(stderr, "vesper: %s\n", error.c_str());
+    engine::Expected<InputScript> loaded = InputScript::Load(options.inputScript, static_cast<std::size_t>(maxBytes));
+    if (!loaded) {
+      std::fprintf(stderr, "vesper: %s\n", loaded.error().c_str());
       return 2;
     }
+    inputScript = std::move(*loaded);
   }
 
   // Before the engine: the engine's log writes through it until the very end.
@@ -229,9 +225,9 @@ int RunVesper(const AppOptions& options) {
                  options.scene.c_str(), SceneNames(packageDir).c_str());
     return 2;
   }
-  if (!engine.scenes().LoadScene(sceneFile, false, &error)) {
+  if (engine::Expected<engine::Scene*> loaded = engine.scenes().LoadScene(sceneFile, false); !loaded) {
     std::fprintf(stderr, "vesper: cannot load the %s scene: %s\n",
-                 options.scene.empty() ? "launch" : options.scene.c_str(), error.c_str());
+                 options.scene.empty() ? "launch" : options.scene.c_str(), loaded.error().c_str());
     return 2;
   }
 
@@ -304,17 +300,17 @@ int RunVesper(const AppOptions& options) {
     for (; nextShot < options.screenshotsAt.size() && options.screenshotsAt[nextShot].frame <= engine.time().frameCount();
          ++nextShot) {
       const auto& shot = options.screenshotsAt[nextShot];
-      if (screen.SaveScreenshot(shot.file, &error))
+      if (engine::Status saved = screen.SaveScreenshot(shot.file))
         std::printf("vesper: screenshot of frame %lld written to %s\n", engine.time().frameCount(), shot.file.c_str());
       else
-        std::fprintf(stderr, "vesper: no screenshot %s: %s\n", shot.file.c_str(), error.c_str());
+        std::fprintf(stderr, "vesper: no screenshot %s: %s\n", shot.file.c_str(), saved.error().c_str());
     }
     if (inputScript)
       for (const std::string& file : inputScript->TakeScreenshots()) {
-        if (screen.SaveScreenshot(file, &error))
+        if (engine::Status saved = screen.SaveScreenshot(file))
           std::printf("vesper: screenshot of frame %lld written to %s\n", engine.time().frameCount(), file.c_str());
         else
-          std::fprintf(stderr, "vesper: no screenshot %s: %s\n", file.c_str(), error.c_str());
+          std::fprintf(stderr, "vesper: no screenshot %s: %s\n", file.c_str(), saved.error().c_str());
       }
     if (untilReached || (!options.untilState.empty() && LaunchStateIs(engine, options.untilState))) break;
     if (!announced && Vesper::Logger::FilePath()) {
@@ -322,11 +318,12 @@ int RunVesper(const AppOptions& options) {
       engine::log::Info(std::string("Vesper ") + VESPER_APP_VERSION + ", data folder " + dataDir.string() +
                         ", settings " + configFile.string());
     }
+    // --frame-rate stands in for the rate the game sets (Main asks for 60).
+    const int targetRate = options.frameRate > 0 ? options.frameRate : engine.screen().targetFrameRate;
     if (fixedClock) {
-      const int rate = engine.screen().targetFrameRate > 0 ? engine.screen().targetFrameRate : 60;
-      fixedClock->Advance(1.0 / rate);
+      fixedClock->Advance(1.0 / (targetRate > 0 ? targetRate : 60));
     } else {
-      pacer.Wait(engine.screen().targetFrameRate, engine.appPaused());
+      pacer.Wait(targetRate, engine.appPaused());
     }
   }
   progress.Finish();
@@ -335,8 +332,8 @@ int RunVesper(const AppOptions& options) {
     std::printf("vesper: the input script did not end%s\n", waiting.empty() ? "" : (": it waits for " + waiting).c_str());
   }
   if (!options.screenshot.empty()) {
-    if (!screen.SaveScreenshot(options.screenshot, &error)) {
-      std::fprintf(stderr, "vesper: no screenshot: %s\n", error.c_str());
+    if (engine::Status saved = screen.SaveScreenshot(options.screenshot); !saved) {
+      std::fprintf(stderr, "vesper: no screenshot: %s\n", saved.error().c_str());
       return 1;
     }
     std::printf("vesper: screenshot of frame %lld written to %s\n", engine.time().frameCount(),

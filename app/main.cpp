@@ -7,10 +7,9 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  std::string error;
-  auto options = vesper_app::ParseAppOptions(args, error);
+  auto options = vesper_app::ParseAppOptions(args);
   if (!options) {
-    std::fprintf(stderr, "vesper: %s\n%s", error.c_str(), vesper_app::AppUsage().c_str());
+    std::fprintf(stderr, "vesper: %s\n%s", options.error().c_str(), vesper_app::AppUsage().c_str());
     return 2;
   }
   if (options->help) {

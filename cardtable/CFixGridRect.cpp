@@ -20,7 +20,7 @@ void CFixGridRect::OnBeforeFirstFrame() {
 void CFixGridRect::OnEndDrag(engine::PointerEvent&) {
   if (scorllRect) scorllRect->StopMovement();
   if (!contentRectTf) return;
-  currentPosX = contentRectTf->anchoredPosition.x;
+  currentPosX = contentRectTf->anchoredPosition().x;
   // Pulled past an end: the list's own elastic return applies.
   if (scorllRect) {
     const float position = scorllRect->horizontalNormalizedPosition();

@@ -65,7 +65,7 @@ void CardCarousel::Layout() {
     engine::PlacementNode& node = item->placement();
     // A UI item is placed through its rectangle (whose layout owns the node's position).
     if (auto* rect = item->GetComponent<engine::UIRect>())
-      rect->anchoredPosition = {x, 0};
+      rect->set_anchoredPosition({x, 0});
     else
       node.set_localPosition({x, 0, 0});
     node.set_localScale({scale, scale, 1});

@@ -11,11 +11,11 @@ void CardRowLayout::Arrange() {
     if (!child->activeSelf()) continue;
     auto* rect = child->GetComponent<engine::UIRect>();
     if (!rect) continue;
-    rect->anchorMin = rect->anchorMax = {0, 0.5f};
-    rect->anchoredPosition = {x + rect->sizeDelta.x * rect->pivot.x, 0};
-    x += rect->sizeDelta.x + spacing;
+    rect->SetAnchors({0, 0.5f}, {0, 0.5f});
+    rect->set_anchoredPosition({x + rect->sizeDelta().x * rect->pivot().x, 0});
+    x += rect->sizeDelta().x + spacing;
   }
-  if (auto* own = GetComponent<engine::UIRect>()) own->sizeDelta.x = x - spacing + padding;
+  if (auto* own = GetComponent<engine::UIRect>()) own->set_sizeDelta({x - spacing + padding, own->sizeDelta().y});
 }
 
 }  // namespace cardtable

@@ -60,8 +60,8 @@ void UtilsClass::FitScreen(engine::PlacementNode& transform, const engine::Canva
     engine::log::Error("FitScreen: the root canvas has no area");
     return;
   }
-  rect->anchorMin = {safeArea.x / canvas.width, safeArea.y / canvas.height};
-  rect->anchorMax = {(safeArea.x + safeArea.width) / canvas.width, (safeArea.y + safeArea.height) / canvas.height};
+  rect->set_anchorMin({safeArea.x / canvas.width, safeArea.y / canvas.height});
+  rect->set_anchorMax({(safeArea.x + safeArea.width) / canvas.width, (safeArea.y + safeArea.height) / canvas.height});
 }
 
 const engine::PlacementNode* UtilsClass::FindDescendant(const engine::PlacementNode* from, std::string_view path,

@@ -15,10 +15,9 @@ std::function<S> HoldDelegate(MonoObject* delegate) {
   if (!delegate) return {};
   auto held = CurrentDomain().delegates().Hold(delegate);
   if (!held.held) throw HostError(held.error);
-  std::string error;
-  auto callable = ManagedCallable<S>::Bind(std::move(held.held), error);
-  if (!callable) throw HostError(error);
-  return callable;
+  auto callable = ManagedCallable<S>::Bind(std::move(held.held));
+  if (!callable) throw HostError(callable.error());
+  return std::move(*callable);
 }
 
 // The module delegate a slot holds; null when the slot is empty or holds a native callback.

@@ -22,10 +22,6 @@ namespace {
 ScriptDomain* current = nullptr;
 std::atomic<int> loadCounter{0};
 
-void SetError(std::string* error, std::string text) {
-  if (error) *error = std::move(text);
-}
-
 // Native storage for one call's arguments: the runtime takes a pointer per argument, to the value for
 // value types and the object itself for references.
 class CallArguments {
@@ -103,26 +99,18 @@ ScriptDomain::Scope::~Scope() {
   if (previous_ && previous_ != mono_domain_get()) mono_domain_set(previous_, false);
 }
 
-std::unique_ptr<ScriptDomain> ScriptDomain::Create(const Options& options, std::string* error) {
-  if (engine::Expected<MonoDomain*> root = MonoRuntime::EnsureStarted(); !root) {
-    SetError(error, root.error());
-    return nullptr;
-  }
+engine::Expected<std::unique_ptr<ScriptDomain>> ScriptDomain::Create(const Options& options) {
+  using Result = engine::Expected<std::unique_ptr<ScriptDomain>>;
+  if (engine::Expected<MonoDomain*> root = MonoRuntime::EnsureStarted(); !root) return Result::Failure(root.error());
   HostServices::Register();
   std::string name = options.name + "-" + std::to_string(++loadCounter);
   MonoDomain* domain = mono_domain_create_appdomain(name.data(), nullptr);
-  if (!domain) {
-    SetError(error, "the runtime could not create the domain " + name);
-    return nullptr;
-  }
+  if (!domain) return Result::Failure("the runtime could not create the domain " + name);
   std::unique_ptr<ScriptDomain> created(new ScriptDomain(domain));
   Scope scope(*created);
   for (const auto& path : options.hostAssemblies) {
     MonoAssembly* assembly = mono_domain_assembly_open(domain, path.c_str());
-    if (!assembly) {
-      SetError(error, "cannot load the host assembly " + path.string());
-      return nullptr;
-    }
+    if (!assembly) return Result::Failure("cannot load the host assembly " + path.string());
     created->hostImages_.push_back(mono_assembly_get_image(assembly));
   }
   created->proxies_ = std::make_unique<ProxyTable>(*created);
@@ -157,15 +145,10 @@ void ScriptDomain::Publish() {
   mono_domain_set(domain_, false);
 }
 
-bool ScriptDomain::LoadAssembly(std::span<const std::uint8_t> bytes, std::string* error) {
-  if (moduleImage_) {
-    SetError(error, "the domain already holds a module");
-    return false;
-  }
-  if (bytes.empty()) {
-    SetError(error, "the module image is empty (0 bytes)");
-    return false;
-  }
+engine::Status ScriptDomain::LoadAssembly(std::span<const std::uint8_t> bytes) {
+  using engine::Status;
+  if (moduleImage_) return Status::Failure("the domain already holds a module");
+  if (bytes.empty()) return Status::Failure("the module image is empty (0 bytes)");
   Scope scope(*this);
   // Each load gets its own image name: the runtime would hand back an open image of the same name.
   std::string name = "HotFix-" + std::to_string(++loadCounter) + ".dll";
@@ -173,22 +156,18 @@ bool ScriptDomain::LoadAssembly(std::span<const std::uint8_t> bytes, std::string
   MonoImage* image = mono_image_open_from_data_with_name(
       reinterpret_cast<char*>(const_cast<std::uint8_t*>(bytes.data())), static_cast<std::uint32_t>(bytes.size()),
       /*need_copy=*/1, &status, /*refonly=*/0, name.c_str());
-  if (!image || status != MONO_IMAGE_OK) {
-    SetError(error, "not a loadable .NET assembly (" + std::to_string(bytes.size()) +
-                        " bytes): " + mono_image_strerror(status));
-    return false;
-  }
+  if (!image || status != MONO_IMAGE_OK)
+    return Status::Failure("not a loadable .NET assembly (" + std::to_string(bytes.size()) +
+                           " bytes): " + mono_image_strerror(status));
   MonoAssembly* assembly = mono_assembly_load_from_full(image, name.c_str(), &status, 0);
   mono_image_close(image);  // the assembly keeps its own reference
-  if (!assembly || status != MONO_IMAGE_OK) {
-    SetError(error, "the assembly image does not load (" + std::to_string(bytes.size()) +
-                        " bytes): " + mono_image_strerror(status));
-    return false;
-  }
+  if (!assembly || status != MONO_IMAGE_OK)
+    return Status::Failure("the assembly image does not load (" + std::to_string(bytes.size()) +
+                           " bytes): " + mono_image_strerror(status));
   moduleImage_ = mono_assembly_get_image(assembly);
   delegates_.moduleImages().Add(moduleImage_);
   CollectModuleTypes();
-  return true;
+  return Status::Ok();
 }
 
 std::string ScriptDomain::FullName(MonoClass* type) {
@@ -325,12 +304,11 @@ bool ScriptDomain::Invoke(std::string_view typeName, std::string_view method, Mo
   return true;
 }
 
-bool ScriptDomain::Invoke(std::string_view typeName, std::string_view method, std::span<const ScriptValue> args,
-                          std::string* error) {
+engine::Status ScriptDomain::Invoke(std::string_view typeName, std::string_view method,
+                                    std::span<const ScriptValue> args) {
   ManagedError failure;
-  if (Invoke(typeName, method, nullptr, args, nullptr, &failure)) return true;
-  SetError(error, failure.Text());
-  return false;
+  if (Invoke(typeName, method, nullptr, args, nullptr, &failure)) return engine::Status::Ok();
+  return engine::Status::Failure(failure.Text());
 }
 
 }  // namespace dotnet

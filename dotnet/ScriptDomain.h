@@ -14,6 +14,7 @@
 #include "dotnet/ScriptRegistries.h"
 #include "dotnet/ScriptValue.h"
 #include "dotnet/delegates/DelegateRegistry.h"
+#include "engine/core/Expected.h"
 
 typedef struct _MonoDomain MonoDomain;
 typedef struct _MonoImage MonoImage;
@@ -33,8 +34,8 @@ class ScriptDomain {
     std::vector<std::filesystem::path> hostAssemblies;
   };
 
-  // Starts the runtime if needed and creates an empty domain; null (with `error`) on failure.
-  static std::unique_ptr<ScriptDomain> Create(const Options& options, std::string* error = nullptr);
+  // Starts the runtime if needed and creates an empty domain.
+  static engine::Expected<std::unique_ptr<ScriptDomain>> Create(const Options& options);
   ~ScriptDomain();
   ScriptDomain(const ScriptDomain&) = delete;
   ScriptDomain& operator=(const ScriptDomain&) = delete;
@@ -43,9 +44,9 @@ class ScriptDomain {
   static ScriptDomain* Current();
   void Publish();
 
-  // Loads the module from a copy of `bytes` (the caller may free them at once). False with the reason
-  // when the bytes are empty, not an image, truncated or otherwise not loadable, or a module is loaded.
-  bool LoadAssembly(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
+  // Loads the module from a copy of `bytes` (the caller may free them at once). Fails when the bytes
+  // are empty, not an image, truncated or otherwise not loadable, or a module is loaded.
+  engine::Status LoadAssembly(std::span<const std::uint8_t> bytes);
   bool hasModule() const { return moduleImage_ != nullptr; }
 
   // Types by full name ("Namespace.Outer+Inner"): the module's loaded types, then the host assemblies.
@@ -66,8 +67,7 @@ class ScriptDomain {
   bool Invoke(std::string_view typeName, std::string_view method, MonoObject* instance,
               std::span<const ScriptValue> args, ScriptValue* result = nullptr, ManagedError* error = nullptr);
   // The static form used by the shell's calls by name; the error as text.
-  bool Invoke(std::string_view typeName, std::string_view method, std::span<const ScriptValue> args,
-              std::string* error = nullptr);
+  engine::Status Invoke(std::string_view typeName, std::string_view method, std::span<const ScriptValue> args);
   // A raw call of a resolved method; returns the result object, null with `error` set when it threw.
   MonoObject* Call(MonoMethod* method, MonoObject* instance, void** params, ManagedError* error);
   // The method `name` with `argCount` parameters of `type` or its bases; null when missing.

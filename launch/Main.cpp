@@ -271,10 +271,10 @@ engine::Expected<std::vector<std::uint8_t>> Main::ReadHotFixModule() {
 }
 
 void Main::LoadHotFixAssembly() {
-  std::string error;
-  appdomain = scripthost::ScriptHost::CreateDomain(&error);
+  auto created = scripthost::ScriptHost::CreateDomain();
+  appdomain = created ? std::move(*created) : nullptr;
   if (!appdomain) {
-    engine::log::Error("加载热更DLL错误：\n" + error);
+    engine::log::Error("加载热更DLL错误：\n" + created.error());
     return;
   }
   engine::Expected<std::vector<std::uint8_t>> module = ReadHotFixModule();
@@ -321,15 +321,14 @@ engine::Routine Main::ReadHotFixModuleAgain() {
 void Main::LoadHotFixBytes(const std::vector<std::uint8_t>& bytes) {
   // From here to the game's start a crash counts against the running content version.
   CrashRecord::Enter(CrashRecord::Phase::Module, RunningContentVersion());
-  std::string error;
   engine::log::Info("load dll Length=" + std::to_string(bytes.size()) +
                     ", MD5=" + UtilsClass::GetHash(HashAlgorithm::MD5(), bytes));
   // `bytes` is the copy: the asset's own bytes went with its released loadable.
   engine::log::Info("load dll True, load pdb False");
   dotnet::ScriptLogHandler::Install(engine::Engine::Current().log());
   engine::log::Info("HotFix runs in the .NET runtime's just-in-time compiler (no interpreter)");
-  if (!appdomain->LoadAssembly(bytes, &error)) {
-    engine::log::Error("加载热更DLL错误：\n" + error);
+  if (engine::Status loaded = appdomain->LoadAssembly(bytes); !loaded) {
+    engine::log::Error("加载热更DLL错误：\n" + loaded.error());
     return;
   }
   if (engine::Status status = scripthost::LoadScriptRuntime::InitializeScriptRuntime(*appdomain); !status) {
@@ -358,8 +357,8 @@ void Main::InvokeMethod(const std::string& method) { InvokeMethod(method, {}); }
 
 void Main::InvokeMethod(const std::string& method, std::span<const dotnet::ScriptValue> param) {
   if (!appdomain) return;
-  std::string error;
-  if (!appdomain->Invoke(HotFix_Main, method, param, &error)) engine::log::Error(method + ": " + error);
+  if (engine::Status called = appdomain->Invoke(HotFix_Main, method, param); !called)
+    engine::log::Error(method + ": " + called.error());
 }
 
 void Main::OnAppPause(bool paused) {

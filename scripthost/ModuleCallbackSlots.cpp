@@ -123,10 +123,9 @@ void Assign(std::function<void(Native...)>& slot, MonoObject* delegate) {
   }
   auto held = dotnet::CurrentDomain().delegates().Hold(delegate);
   if (!held.held) throw HostError(held.error);
-  std::string error;
-  auto callable = Handler::Callable::Bind(std::move(held.held), error);
-  if (!callable) throw HostError(error);
-  slot = Handler(std::move(callable));
+  auto callable = Handler::Callable::Bind(std::move(held.held));
+  if (!callable) throw HostError(callable.error());
+  slot = Handler(std::move(*callable));
 }
 
 // The module delegate in the slot; null when it is empty or holds a native callback.

@@ -43,8 +43,8 @@ void DelegateConvertorRegistrations(dotnet::ScriptDomain& domain) {
 // domain argument is not used. A host assembly without them is a broken build, not an option.
 void JsonMapperRegistrations(dotnet::ScriptDomain& domain) {
   constexpr const char* kRegistrations = "Vesper.Json.JsonRegistrations";
-  std::string error;
-  if (!domain.Invoke(kRegistrations, "Register", {}, &error)) throw std::runtime_error(error);
+  if (const engine::Status registered = domain.Invoke(kRegistrations, "Register", {}); !registered)
+    throw std::runtime_error(registered.error());
 }
 
 // The engine's 3-component vector, its rotation quaternion, its 2- and 4-component vectors.

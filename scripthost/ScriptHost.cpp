@@ -23,8 +23,8 @@ std::filesystem::path ScriptHost::DefaultHostAssembly() {
   return folder / kHostAssemblyName;
 }
 
-std::unique_ptr<dotnet::ScriptDomain> ScriptHost::CreateDomain(std::string* error,
-                                                               const std::filesystem::path& hostAssembly) {
+engine::Expected<std::unique_ptr<dotnet::ScriptDomain>> ScriptHost::CreateDomain(
+    const std::filesystem::path& hostAssembly) {
   glue::DeclareHostBindings();
   ComponentRedirections::DeclareInternalCalls();
   IScrollerDelegateAdapter::DeclareInternalCalls();
@@ -34,9 +34,9 @@ std::unique_ptr<dotnet::ScriptDomain> ScriptHost::CreateDomain(std::string* erro
   MainThreadPump::DeclareInternalCalls();
   dotnet::ScriptDomain::Options options;
   options.hostAssemblies.push_back(hostAssembly.empty() ? DefaultHostAssembly() : hostAssembly);
-  auto domain = dotnet::ScriptDomain::Create(options, error);
+  auto domain = dotnet::ScriptDomain::Create(options);
   if (domain) {
-    domain->Publish();
+    (*domain)->Publish();
     DomainClassHost::PublishShared();
   }
   return domain;

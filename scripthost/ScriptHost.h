@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Expected.h"
+
 namespace dotnet {
 class ScriptDomain;
 }
@@ -17,10 +19,10 @@ class ScriptHost {
 
   // The host API assembly beside the running program (or in the build's bin folder for tests).
   static std::filesystem::path DefaultHostAssembly();
-  // A fresh domain with the host API assembly loaded and published as the current domain; null with
-  // `error` when the runtime or the assembly is missing.
-  static std::unique_ptr<dotnet::ScriptDomain> CreateDomain(std::string* error,
-                                                            const std::filesystem::path& hostAssembly = {});
+  // A fresh domain with the host API assembly loaded and published as the current domain; fails when
+  // the runtime or the assembly is missing.
+  static engine::Expected<std::unique_ptr<dotnet::ScriptDomain>> CreateDomain(
+      const std::filesystem::path& hostAssembly = {});
 };
 
 }  // namespace scripthost

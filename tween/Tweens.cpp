@@ -46,14 +46,14 @@ struct LocalScaleAccess : Owned {
 
 struct AnchorAccess : Owned {
   engine::UIRect* rect;
-  Vector2 Get() const { return rect->anchoredPosition; }
-  void Set(Vector2 v) const { rect->anchoredPosition = v; }
+  Vector2 Get() const { return rect->anchoredPosition(); }
+  void Set(Vector2 v) const { rect->set_anchoredPosition(v); }
 };
 
 struct AnchorXAccess : Owned {
   engine::UIRect* rect;
-  float Get() const { return rect->anchoredPosition.x; }
-  void Set(float x) const { rect->anchoredPosition.x = x; }
+  float Get() const { return rect->anchoredPosition().x; }
+  void Set(float x) const { rect->set_anchoredPosition({x, rect->anchoredPosition().y}); }
 };
 
 struct ColorAccess : Owned {

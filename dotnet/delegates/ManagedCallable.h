@@ -9,6 +9,7 @@
 
 #include "dotnet/delegates/HeldDelegate.h"
 #include "dotnet/interop/ManagedCallError.h"
+#include "engine/core/Expected.h"
 
 namespace dotnet {
 
@@ -83,12 +84,12 @@ class ManagedCallable<R(Args...)> {
  public:
   ManagedCallable() = default;
 
-  // Null (with `error`) when the delegate's signature is not R(Args...).
-  static ManagedCallable Bind(std::unique_ptr<HeldDelegate> held, std::string& error) {
-    if (!held || !Fits(held->signature())) {
-      error = held ? "the delegate " + SignatureText(held->signature()) + " does not fit this slot" : "no delegate";
-      return {};
-    }
+  // Fails when there is no delegate or its signature is not R(Args...).
+  static engine::Expected<ManagedCallable> Bind(std::unique_ptr<HeldDelegate> held) {
+    using Result = engine::Expected<ManagedCallable>;
+    if (!held) return Result::Failure("no delegate");
+    if (!Fits(held->signature()))
+      return Result::Failure("the delegate " + SignatureText(held->signature()) + " does not fit this slot");
     ManagedCallable callable;
     callable.held_ = std::move(held);
     return callable;

@@ -36,6 +36,19 @@ class ComponentTypeBuilder {
     };
     return *this;
   }
+  // A field read through a getter and a setter: the value read starts from the current one (a partial
+  // value keeps the rest) and goes through the setter, so the type sees the change.
+  template <class F, class Base>
+  requires std::derived_from<T, Base> ComponentTypeBuilder& Field(std::string name, F (Base::*get)() const,
+                                                                  void (Base::*set)(F)) {
+    type_.fields[std::move(name)] = [get, set](Component& c, const nlohmann::json& value, const FieldContext& ctx) {
+      Base& object = static_cast<Base&>(static_cast<T&>(c));
+      F current = (object.*get)();
+      FieldValue<F>::Read(value, ctx, current);
+      (object.*set)(current);
+    };
+    return *this;
+  }
   ComponentTypeBuilder& Setter(std::string name,
                                std::function<void(T&, const nlohmann::json&, const FieldContext&)> set) {
     type_.fields[std::move(name)] = [set = std::move(set)](Component& c, const nlohmann::json& v,

@@ -63,7 +63,18 @@ class Engine {
   // Grows whenever objects or components are added, removed, moved, activated or enabled: caches of
   // the hierarchy (the UI's draw order) compare it to know when to rebuild.
   unsigned long long hierarchyVersion() const { return hierarchyVersion_; }
-  void NoteHierarchyChange() { ++hierarchyVersion_; }
+  void NoteHierarchyChange() {
+    ++hierarchyVersion_;
+    ++geometryVersion_;
+  }
+  // Grows whenever a placement, a UI rectangle, the hierarchy or anything else the UI geometry depends on changes:
+  // cached rectangles and the event system's raycast list compare it (SceneObject::NoteGeometryChange).
+  unsigned long long geometryVersion() const { return geometryVersion_; }
+  void NoteGeometryVersion() { ++geometryVersion_; }
+  // While a layout writes its own results into placement nodes, the writes change the geometry but do
+  // not mark their objects as changed (see GeometryMarksMuted).
+  bool geometryMarksMuted() const { return geometryMarksMuted_ > 0; }
+  void MuteGeometryMarks(bool mute) { geometryMarksMuted_ += mute ? 1 : -1; }
   // The build settings (JSON object) the app was started with.
   nlohmann::json& settings() { return settings_; }
   // The service of type T for this engine, made on first use (see EngineServices).
@@ -105,10 +116,14 @@ class Engine {
   void RegisterComponent(Component& component);
   // Takes a component out of every list (at its tear-down); its places are compacted at the frame's end.
   void UnlistComponent(Component& component);
+  // Takes a component out of one per-frame pass for good (the moment's own body ran).
+  void LeavePass(Component& component, Component::EngineList list);
+  // The component was started, or became live or stopped being live: the passes follow.
+  void NoteRunnable(Component& component);
 
  private:
   template <class F>
-  void ForEachLive(Component::EngineList list, F&& call);
+  void RunPass(Component::EngineList list, F&& call);
   void RunStarts();
   void ProcessDestroyed();
   void Unlist(Component& component, Component::EngineList list);
@@ -132,7 +147,12 @@ class Engine {
   // Components in registration order, one list per purpose (Component::EngineList); a torn-down or
   // departed component leaves a null that CompactLists removes when no pass is running.
   std::array<std::vector<Component*>, Component::kEngineListCount> lists_;
+  // Beside each list, entry by entry: 1 where the component is started and live (enabled and active
+  // in the hierarchy), so a pass calls it without touching the component or its object first.
+  // Kept up to date on every start, enable, disable, activation and tear-down, also mid-pass.
+  std::array<std::vector<std::uint8_t>, Component::kEngineListCount> runnable_;
   bool listHoles_ = false;
+  int passDepth_ = 0;  // passes under way (a component may step the engine from inside one)
   std::vector<ObjectRef<SceneObject>> destroyObjects_;
   std::vector<ObjectRef<Component>> destroyComponents_;
   // Tear-down code may destroy objects immediately, even the one being torn down or its ancestors:
@@ -146,6 +166,8 @@ class Engine {
   Layers layers_;
   TextMeasure textMeasure_;
   unsigned long long hierarchyVersion_ = 0;
+  unsigned long long geometryVersion_ = 0;
+  int geometryMarksMuted_ = 0;
   bool started_ = false;
   bool quitRequested_ = false;
   int exitCode_ = 0;
@@ -155,5 +177,21 @@ class Engine {
 // Destroys at the end of the frame, through the current engine.
 void Destroy(SceneObject& object);
 void Destroy(Component& component);
+
+// Mutes the geometry marks of the current engine for a scope (the UI layout's own writes).
+class GeometryMarksMuted {
+ public:
+  GeometryMarksMuted() : engine_(Engine::HasCurrent() ? &Engine::Current() : nullptr) {
+    if (engine_) engine_->MuteGeometryMarks(true);
+  }
+  ~GeometryMarksMuted() {
+    if (engine_) engine_->MuteGeometryMarks(false);
+  }
+  GeometryMarksMuted(const GeometryMarksMuted&) = delete;
+  GeometryMarksMuted& operator=(const GeometryMarksMuted&) = delete;
+
+ private:
+  Engine* engine_;
+};
 
 }  // namespace engine

@@ -64,9 +64,11 @@ Vector3 PlacementNode::position() const {
   return p ? p->TransformPoint(localPosition_) : localPosition_;
 }
 
+void PlacementNode::NoteChange() { owner_.NoteGeometryChange(); }
+
 void PlacementNode::set_position(Vector3 world) {
   const PlacementNode* p = parent();
-  localPosition_ = p ? p->InverseTransformPoint(world) : world;
+  set_localPosition(p ? p->InverseTransformPoint(world) : world);
 }
 
 Rotation PlacementNode::rotation() const {
@@ -76,7 +78,7 @@ Rotation PlacementNode::rotation() const {
 
 void PlacementNode::set_rotation(Rotation world) {
   const PlacementNode* p = parent();
-  localRotation_ = p ? p->rotation().Inverse() * world : world;
+  set_localRotation(p ? p->rotation().Inverse() * world : world);
 }
 
 Vector3 PlacementNode::lossyScale() const {

@@ -9,7 +9,8 @@ namespace engine {
 class SceneObject;
 
 // Where a scene object sits: local position, rotation and scale relative to its parent, and the
-// hierarchy queries that go with them. Every scene object has exactly one.
+// hierarchy queries that go with them. Every scene object has exactly one. A setter that changes a
+// value marks the object's geometry as changed (SceneObject::NoteGeometryChange).
 class PlacementNode {
  public:
   explicit PlacementNode(SceneObject& owner) : owner_(owner) {}
@@ -29,13 +30,25 @@ class PlacementNode {
   void SetAsFirstSibling();
 
   Vector3 localPosition() const { return localPosition_; }
-  void set_localPosition(Vector3 p) { localPosition_ = p; }
+  void set_localPosition(Vector3 p) {
+    if (p == localPosition_) return;
+    localPosition_ = p;
+    NoteChange();
+  }
   Rotation localRotation() const { return localRotation_; }
-  void set_localRotation(Rotation r) { localRotation_ = r; }
+  void set_localRotation(Rotation r) {
+    if (r == localRotation_) return;
+    localRotation_ = r;
+    NoteChange();
+  }
   Vector3 localEulerAngles() const { return localRotation_.ToEuler(); }
-  void set_localEulerAngles(Vector3 degrees) { localRotation_ = Rotation::FromEuler(degrees); }
+  void set_localEulerAngles(Vector3 degrees) { set_localRotation(Rotation::FromEuler(degrees)); }
   Vector3 localScale() const { return localScale_; }
-  void set_localScale(Vector3 s) { localScale_ = s; }
+  void set_localScale(Vector3 s) {
+    if (s == localScale_) return;
+    localScale_ = s;
+    NoteChange();
+  }
 
   Vector3 position() const;
   void set_position(Vector3 world);
@@ -47,6 +60,8 @@ class PlacementNode {
   Vector3 InverseTransformPoint(Vector3 world) const;
 
  private:
+  void NoteChange();
+
   SceneObject& owner_;
   Vector3 localPosition_{};
   Rotation localRotation_{};

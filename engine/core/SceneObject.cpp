@@ -28,11 +28,21 @@ bool SceneObject::activeInHierarchy() const {
   return true;
 }
 
+void SceneObject::NoteGeometryChange() {
+  if (!Engine::HasCurrent()) return;
+  Engine& engine = Engine::Current();
+  engine.NoteGeometryVersion();
+  if (engine.geometryMarksMuted()) return;
+  geometryChanged_ = true;
+  for (SceneObject* p = parent_; p && !p->geometryChangedBelow_; p = p->parent_) p->geometryChangedBelow_ = true;
+}
+
 void SceneObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   bool wasActive = activeInHierarchy();
   activeSelf_ = active;
   NoteChange();
+  NoteGeometryChange();
   PropagateActivation(wasActive);
 }
 
@@ -101,6 +111,7 @@ void SceneObject::SetParent(SceneObject* parent) {
   auto self = DetachFromOwner();
   if (!self) return;
   AdoptInto(std::move(self), parent);
+  NoteGeometryChange();
   PropagateActivation(wasActive);
 }
 
@@ -119,6 +130,7 @@ void SceneObject::SetSiblingIndex(int index) {
     if (self) scene_->Adopt(std::move(self), index);
     return;
   }
+  NoteGeometryChange();
   auto& siblings = parent_->children_;
   auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == this; });
   if (it == siblings.end()) return;
@@ -147,6 +159,7 @@ Component& SceneObject::AttachComponent(std::unique_ptr<Component> component, bo
   ref.Bind(*this);
   components_.push_back(std::move(component));
   ComponentsChanged();
+  NoteGeometryChange();
   Engine::Current().RegisterComponent(ref);
   if (activate) ref.RunCreateAndEnable();
   return ref;
@@ -178,6 +191,7 @@ void SceneObject::TearDown() {
 void SceneObject::RemoveDestroyedComponents() {
   std::erase_if(components_, [](const auto& c) { return c->IsDestroyed(); });
   ComponentsChanged();
+  NoteGeometryChange();
 }
 
 }  // namespace engine

@@ -43,6 +43,15 @@ class SceneObject : public EngineObject {
   // Index -1 (or past the end) means last.
   void SetSiblingIndex(int index);
 
+  // Geometry marks for the UI layout. A change of this object's placement, UI rectangle, activation,
+  // parent or components marks it; its ancestors learn that something below them changed (the walk up
+  // stops at the first one that knows already). The root canvas's layout pass visits marked objects
+  // only and clears the marks. Every change also grows the engine's geometry version.
+  void NoteGeometryChange();
+  bool geometryChanged() const { return geometryChanged_; }
+  bool geometryChangedBelow() const { return geometryChangedBelow_; }
+  void ClearGeometryMarks() { geometryChanged_ = geometryChangedBelow_ = false; }
+
   // The scene-file description this object was built from (null for objects made in code); copies of
   // the object are built from it.
   const std::shared_ptr<const nlohmann::json>& authoredDocument() const { return authored_; }
@@ -140,6 +149,8 @@ class SceneObject : public EngineObject {
   bool activeSelf_ = true;
   bool destroyPending_ = false;
   bool tearingDown_ = false;
+  bool geometryChanged_ = false;
+  bool geometryChangedBelow_ = false;
   SceneObject* parent_ = nullptr;
   std::vector<std::unique_ptr<SceneObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;

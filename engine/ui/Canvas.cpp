@@ -80,6 +80,7 @@ Rect Canvas::LocalRect() const {
 
 void Canvas::SyncRootPlacement() const {
   if (!drivesOwnRect()) return;
+  GeometryMarksMuted muted;  // the canvas places itself: no change by its user
   PlacementNode& node = placement();
   Rect r = pixelRect();
   Vector2 centre{r.x + r.width * 0.5f, r.y + r.height * 0.5f};

@@ -30,10 +30,9 @@ void CanvasScaler::FitSafeArea(const Rect& canvas, const Rect& screenSafeArea) c
   const float y0 = std::clamp((screenSafeArea.y - canvas.y) / canvas.height, 0.0f, 1.0f);
   const float x1 = std::clamp((screenSafeArea.x + screenSafeArea.width - canvas.x) / canvas.width, x0, 1.0f);
   const float y1 = std::clamp((screenSafeArea.y + screenSafeArea.height - canvas.y) / canvas.height, y0, 1.0f);
-  rect->anchorMin = {x0, y0};
-  rect->anchorMax = {x1, y1};
-  rect->sizeDelta = {0, 0};
-  rect->anchoredPosition = {0, 0};
+  rect->SetAnchors({x0, y0}, {x1, y1});
+  rect->set_sizeDelta({0, 0});
+  rect->set_anchoredPosition({0, 0});
 }
 
 }  // namespace engine

@@ -68,12 +68,12 @@ Rect ScrollView::ContentBounds() const {
   Rect viewRect = view->rect();
   if (bounds.width < viewRect.width) {
     float extra = viewRect.width - bounds.width;
-    bounds.x -= extra * c->pivot.x;
+    bounds.x -= extra * c->pivot().x;
     bounds.width = viewRect.width;
   }
   if (bounds.height < viewRect.height) {
     float extra = viewRect.height - bounds.height;
-    bounds.y -= extra * c->pivot.y;
+    bounds.y -= extra * c->pivot().y;
     bounds.height = viewRect.height;
   }
   return bounds;
@@ -100,15 +100,15 @@ Vector2 ScrollView::CalculateOffset(Vector2 delta) const {
   return offset;
 }
 
-Vector2 ScrollView::ContentPosition() const { return content ? content->anchoredPosition : Vector2{}; }
+Vector2 ScrollView::ContentPosition() const { return content ? content->anchoredPosition() : Vector2{}; }
 
 void ScrollView::SetContentPosition(Vector2 position) {
   UIRect* c = content.get();
   if (!c) return;
-  if (!horizontal) position.x = c->anchoredPosition.x;
-  if (!vertical) position.y = c->anchoredPosition.y;
-  if (position == c->anchoredPosition) return;
-  c->anchoredPosition = position;
+  if (!horizontal) position.x = c->anchoredPosition().x;
+  if (!vertical) position.y = c->anchoredPosition().y;
+  if (position == c->anchoredPosition()) return;
+  c->set_anchoredPosition(position);
   c->SyncPlacement();
   onValueChanged.Invoke(normalizedPosition());
 }

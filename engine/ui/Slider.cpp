@@ -22,7 +22,7 @@ void Slider::UpdateHandle() {
   UIRect* handle = handleRect.get();
   if (!handle) return;
   float at = std::clamp(normalizedValue(), 0.0f, 1.0f);
-  handle->anchorMin.x = handle->anchorMax.x = at;
+  handle->SetAnchors({at, handle->anchorMin().y}, {at, handle->anchorMax().y});
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Engine.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
 
@@ -18,22 +19,24 @@ float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 }  // namespace
 
+void UIRect::NoteChange() { sceneObject().NoteGeometryChange(); }
+
 Rect UIRect::RectIn(const Rect& parent) const {
-  float minX = parent.x + parent.width * anchorMin.x;
-  float minY = parent.y + parent.height * anchorMin.y;
-  float maxX = parent.x + parent.width * anchorMax.x;
-  float maxY = parent.y + parent.height * anchorMax.y;
-  float width = (maxX - minX) + sizeDelta.x;
-  float height = (maxY - minY) + sizeDelta.y;
-  float pivotX = minX + (maxX - minX) * pivot.x + anchoredPosition.x;
-  float pivotY = minY + (maxY - minY) * pivot.y + anchoredPosition.y;
-  return {pivotX - width * pivot.x, pivotY - height * pivot.y, width, height};
+  float minX = parent.x + parent.width * anchorMin_.x;
+  float minY = parent.y + parent.height * anchorMin_.y;
+  float maxX = parent.x + parent.width * anchorMax_.x;
+  float maxY = parent.y + parent.height * anchorMax_.y;
+  float width = (maxX - minX) + sizeDelta_.x;
+  float height = (maxY - minY) + sizeDelta_.y;
+  float pivotX = minX + (maxX - minX) * pivot_.x + anchoredPosition_.x;
+  float pivotY = minY + (maxY - minY) * pivot_.y + anchoredPosition_.y;
+  return {pivotX - width * pivot_.x, pivotY - height * pivot_.y, width, height};
 }
 
 Vector2 UIRect::AnchorReference(const Rect& parent) const {
-  float minX = parent.x + parent.width * anchorMin.x, maxX = parent.x + parent.width * anchorMax.x;
-  float minY = parent.y + parent.height * anchorMin.y, maxY = parent.y + parent.height * anchorMax.y;
-  return {minX + (maxX - minX) * pivot.x, minY + (maxY - minY) * pivot.y};
+  float minX = parent.x + parent.width * anchorMin_.x, maxX = parent.x + parent.width * anchorMax_.x;
+  float minY = parent.y + parent.height * anchorMin_.y, maxY = parent.y + parent.height * anchorMax_.y;
+  return {minX + (maxX - minX) * pivot_.x, minY + (maxY - minY) * pivot_.y};
 }
 
 Rect UIRect::ParentRect() const {
@@ -46,7 +49,7 @@ Rect UIRect::ParentRect() const {
 
 Rect UIRect::LocalRectIn(const Rect& parent) const {
   Rect inParent = RectIn(parent);
-  return {-inParent.width * pivot.x, -inParent.height * pivot.y, inParent.width, inParent.height};
+  return {-inParent.width * pivot_.x, -inParent.height * pivot_.y, inParent.width, inParent.height};
 }
 
 Rect UIRect::rect() const {
@@ -77,11 +80,15 @@ Rect UIRect::SyncPlacementIn(const Rect& parentRect) {
   PlacementNode& node = placement();
   Vector3 local = node.localPosition();
   bool nodeMoved = local.x != lastWritten_.x || local.y != lastWritten_.y;
-  if (synced_ && anchoredPosition == lastAnchored_ && nodeMoved) anchoredPosition = {local.x - ref.x, local.y - ref.y};
-  Vector2 want = ref + anchoredPosition;
-  if (local.x != want.x || local.y != want.y) node.set_localPosition({want.x, want.y, local.z});
+  if (synced_ && anchoredPosition_ == lastAnchored_ && nodeMoved) anchoredPosition_ = {local.x - ref.x, local.y - ref.y};
+  Vector2 want = ref + anchoredPosition_;
+  if (local.x != want.x || local.y != want.y) {
+    // The layout's own result, not a move by the user of the node.
+    GeometryMarksMuted muted;
+    node.set_localPosition({want.x, want.y, local.z});
+  }
   lastWritten_ = want;
-  lastAnchored_ = anchoredPosition;
+  lastAnchored_ = anchoredPosition_;
   synced_ = true;
   return LocalRectIn(parentRect);
 }

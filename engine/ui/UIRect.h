@@ -17,13 +17,26 @@ class Camera;
 // placement node's local position, so rotation and scale of the placement node turn and scale the
 // rectangle about its pivot. When code moves the placement node itself, the rectangle takes the new
 // place over into `anchoredPosition` at the next layout; a change of `anchoredPosition` wins over both.
+//
+// Every setter that changes a value marks the object's geometry as changed (SceneObject::
+// NoteGeometryChange): the layout and the cached results below learn of it from there.
 class UIRect : public Component {
  public:
-  Vector2 anchorMin{0.5f, 0.5f};
-  Vector2 anchorMax{0.5f, 0.5f};
-  Vector2 anchoredPosition{};
-  Vector2 sizeDelta{100, 100};
-  Vector2 pivot{0.5f, 0.5f};
+  Vector2 anchorMin() const { return anchorMin_; }
+  void set_anchorMin(Vector2 v) { Set(anchorMin_, v); }
+  Vector2 anchorMax() const { return anchorMax_; }
+  void set_anchorMax(Vector2 v) { Set(anchorMax_, v); }
+  Vector2 anchoredPosition() const { return anchoredPosition_; }
+  void set_anchoredPosition(Vector2 v) { Set(anchoredPosition_, v); }
+  Vector2 sizeDelta() const { return sizeDelta_; }
+  void set_sizeDelta(Vector2 v) { Set(sizeDelta_, v); }
+  Vector2 pivot() const { return pivot_; }
+  void set_pivot(Vector2 v) { Set(pivot_, v); }
+  // Both anchors at once (a stretched rectangle is anchorMin {0, 0}, anchorMax {1, 1}).
+  void SetAnchors(Vector2 min, Vector2 max) {
+    set_anchorMin(min);
+    set_anchorMax(max);
+  }
 
   // The rectangle in its own local space (origin at the pivot).
   Rect rect() const;
@@ -56,19 +69,30 @@ class UIRect : public Component {
 
   template <class B>
   static void Describe(B& b) {
-    b.Field("anchorMin", &UIRect::anchorMin)
-        .Field("anchorMax", &UIRect::anchorMax)
-        .Field("anchoredPosition", &UIRect::anchoredPosition)
-        .Field("sizeDelta", &UIRect::sizeDelta)
-        .Field("pivot", &UIRect::pivot);
+    b.Field("anchorMin", &UIRect::anchorMin, &UIRect::set_anchorMin)
+        .Field("anchorMax", &UIRect::anchorMax, &UIRect::set_anchorMax)
+        .Field("anchoredPosition", &UIRect::anchoredPosition, &UIRect::set_anchoredPosition)
+        .Field("sizeDelta", &UIRect::sizeDelta, &UIRect::set_sizeDelta)
+        .Field("pivot", &UIRect::pivot, &UIRect::set_pivot);
   }
 
  private:
+  void Set(Vector2& field, Vector2 value) {
+    if (field == value) return;
+    field = value;
+    NoteChange();
+  }
+  void NoteChange();
   Vector2 AnchorReference(const Rect& parent) const;
   // This rectangle in its own local space, laid out in `parent`.
   Rect LocalRectIn(const Rect& parent) const;
   void Sync() const { const_cast<UIRect*>(this)->SyncPlacement(); }
 
+  Vector2 anchorMin_{0.5f, 0.5f};
+  Vector2 anchorMax_{0.5f, 0.5f};
+  Vector2 anchoredPosition_{};
+  Vector2 sizeDelta_{100, 100};
+  Vector2 pivot_{0.5f, 0.5f};
   bool synced_ = false;
   Vector2 lastWritten_{};
   Vector2 lastAnchored_{};

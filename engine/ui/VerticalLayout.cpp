@@ -10,15 +10,15 @@ void VerticalLayout::Arrange() {
     if (!child->activeSelf() || child->destroyPending()) continue;
     auto* rect = child->GetComponent<UIRect>();
     if (!rect) continue;
-    rect->anchorMin = {0, 1};
-    rect->anchorMax = {1, 1};
-    rect->pivot = {0.5f, 1};
-    rect->anchoredPosition = {rect->anchoredPosition.x, -offset};
-    offset += rect->sizeDelta.y + spacing;
+    rect->set_anchorMin({0, 1});
+    rect->set_anchorMax({1, 1});
+    rect->set_pivot({0.5f, 1});
+    rect->set_anchoredPosition({rect->anchoredPosition().x, -offset});
+    offset += rect->sizeDelta().y + spacing;
   }
   if (offset > padding) offset -= spacing;
   offset += padding;
-  if (auto* own = GetComponent<UIRect>(); own && fitHeight) own->sizeDelta.y = offset;
+  if (auto* own = GetComponent<UIRect>(); own && fitHeight) own->set_sizeDelta({own->sizeDelta().x, offset});
 }
 
 }  // namespace engine

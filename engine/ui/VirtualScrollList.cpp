@@ -27,13 +27,13 @@ void VirtualScrollList::ReloadData() {
   if (UIRect* content = Content()) {
     float length = count_ > 0 ? count_ * (cellSize + spacing) - spacing : 0;
     if (vertical) {
-      content->anchorMin.y = content->anchorMax.y = 1;
-      content->pivot.y = 1;
-      content->sizeDelta.y = length;
+      content->SetAnchors({content->anchorMin().x, 1}, {content->anchorMax().x, 1});
+      content->set_pivot({content->pivot().x, 1});
+      content->set_sizeDelta({content->sizeDelta().x, length});
     } else {
-      content->anchorMin.x = content->anchorMax.x = 0;
-      content->pivot.x = 0;
-      content->sizeDelta.x = length;
+      content->SetAnchors({0, content->anchorMin().y}, {0, content->anchorMax().y});
+      content->set_pivot({0, content->pivot().y});
+      content->set_sizeDelta({length, content->sizeDelta().y});
     }
   }
   Layout(true);
@@ -68,17 +68,17 @@ void VirtualScrollList::Place(SceneObject& cell, int index) const {
   if (!rect) return;
   float offset = index * (cellSize + spacing);
   if (vertical) {
-    rect->anchorMin = {0, 1};
-    rect->anchorMax = {1, 1};
-    rect->pivot = {0.5f, 1};
-    rect->sizeDelta = {rect->sizeDelta.x, cellSize};
-    rect->anchoredPosition = {rect->anchoredPosition.x, -offset};
+    rect->set_anchorMin({0, 1});
+    rect->set_anchorMax({1, 1});
+    rect->set_pivot({0.5f, 1});
+    rect->set_sizeDelta({rect->sizeDelta().x, cellSize});
+    rect->set_anchoredPosition({rect->anchoredPosition().x, -offset});
   } else {
-    rect->anchorMin = {0, 0};
-    rect->anchorMax = {0, 1};
-    rect->pivot = {0, 0.5f};
-    rect->sizeDelta = {cellSize, rect->sizeDelta.y};
-    rect->anchoredPosition = {offset, rect->anchoredPosition.y};
+    rect->set_anchorMin({0, 0});
+    rect->set_anchorMax({0, 1});
+    rect->set_pivot({0, 0.5f});
+    rect->set_sizeDelta({cellSize, rect->sizeDelta().y});
+    rect->set_anchoredPosition({offset, rect->anchoredPosition().y});
   }
 }
 

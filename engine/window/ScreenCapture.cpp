@@ -29,11 +29,8 @@ HeadlessCanvasPainter::HeadlessCanvasPainter(Engine& engine, ImmediateGui& gui) 
 
 HeadlessCanvasPainter::~HeadlessCanvasPainter() { gui_.frameBegun().Unsubscribe(subscription_); }
 
-bool SaveScreenshot(const ImmediateGui& gui, const std::filesystem::path& file, std::string* error) {
-  auto fail = [error](std::string why) {
-    if (error) *error = std::move(why);
-    return false;
-  };
+Status SaveScreenshot(const ImmediateGui& gui, const std::filesystem::path& file) {
+  auto fail = [](std::string why) { return Status::Failure(std::move(why)); };
   const ImDrawData* data = gui.drawData();
   if (!data) return fail("no GUI frame has been drawn yet");
   const int width = static_cast<int>(data->DisplaySize.x), height = static_cast<int>(data->DisplaySize.y);
@@ -66,7 +63,7 @@ bool SaveScreenshot(const ImmediateGui& gui, const std::filesystem::path& file, 
   for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;  // an opaque picture
   if (!stbi_write_png(file.string().c_str(), width, height, 4, pixels.data(), width * 4))
     return fail("cannot write " + file.string());
-  return true;
+  return Status::Ok();
 }
 
 }  // namespace engine

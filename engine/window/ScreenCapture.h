@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Expected.h"
 #include "engine/window/CanvasRenderer.h"
 
 namespace engine {
@@ -33,7 +34,7 @@ class HeadlessCanvasPainter {
 std::vector<CanvasPrimitive> PaintCanvasBackground(Engine& engine, ImmediateGui& gui, const CanvasRenderer& canvas);
 
 // Writes what the GUI's last finished frame shows (canvas UI and GUI windows) to a PNG of the screen's
-// size, drawn by SDL's software renderer without any display. False with the reason in `error`.
-bool SaveScreenshot(const ImmediateGui& gui, const std::filesystem::path& file, std::string* error);
+// size, drawn by SDL's software renderer without any display.
+Status SaveScreenshot(const ImmediateGui& gui, const std::filesystem::path& file);
 
 }  // namespace engine

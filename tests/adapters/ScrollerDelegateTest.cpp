@@ -20,12 +20,12 @@ struct ScrollerDelegateTest : testing_support::ModuleFixture {
     canvas.AddComponent<engine::Canvas>();
     canvas.AddComponent<engine::UIRect>();
     auto& viewObject = canvas.CreateChild("list");
-    viewObject.AddComponent<engine::UIRect>().sizeDelta = {200, 200};
+    viewObject.AddComponent<engine::UIRect>().set_sizeDelta({200, 200});
     auto& view = viewObject.AddComponent<engine::ScrollView>();
     view.horizontal = false;
     auto& content = viewObject.CreateChild("content").AddComponent<engine::UIRect>();
-    content.anchorMin = {0, 1};
-    content.anchorMax = {1, 1};
+    content.set_anchorMin({0, 1});
+    content.set_anchorMax({1, 1});
     view.content = &content;
     list = &viewObject.AddComponent<engine::VirtualScrollList>();
     list->cellSize = 50;

@@ -291,6 +291,8 @@ TEST_F(AppEndToEndTest, ABadCommandLineExitsWithStatus2AndSaysWhy) {
       {{"--size", "0x960"}, "vesper: --size takes WIDTHxHEIGHT in pixels"},
       {{"--screenshot-at", "0:a.png"}, "vesper: --screenshot-at takes FRAME:FILE with FRAME from 1, not \"0:a.png\""},
       {{"--screenshot-at", "12"}, "vesper: --screenshot-at takes FRAME:FILE with FRAME from 1, not \"12\""},
+      {{"--frame-rate", "0"}, "vesper: --frame-rate takes a whole number of frames a second, 1 to 1000, not \"0\""},
+      {{"--frame-rate", "2000"}, "vesper: --frame-rate takes a whole number of frames a second, 1 to 1000"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);

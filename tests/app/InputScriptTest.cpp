@@ -18,10 +18,9 @@ struct InputScriptTest : testing::Test, testing_support::EngineFixture {
   InputScriptTest() { engine->screen().Resize(800, 600); }
 
   InputScript Parse(const std::string& text) {
-    std::string error;
-    auto script = InputScript::Parse(text, "script", &error);
-    EXPECT_TRUE(script) << error;
-    return script ? std::move(*script) : std::move(*InputScript::Parse("", "empty", nullptr));
+    auto script = InputScript::Parse(text, "script");
+    EXPECT_TRUE(script) << script.error();
+    return script ? std::move(*script) : InputScript::Parse("", "empty").value();
   }
   // Runs one frame, feeding `script` first as the app's pre-frame hook does.
   void FrameWith(InputScript& script) {
@@ -173,21 +172,24 @@ TEST(InputScriptParse, ABadLineIsRefusedWithItsLineAndTheReason) {
       {"1 screenshot", "script:1: screenshot needs the PNG file to write"},
   };
   for (const auto& c : cases) {
-    std::string error;
-    EXPECT_FALSE(InputScript::Parse(c.text, "script", &error)) << c.text;
-    EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << " -> " << error;
+    auto script = InputScript::Parse(c.text, "script");
+    EXPECT_FALSE(script) << c.text;
+    EXPECT_EQ(script.error().rfind(c.error, 0), 0u) << c.text << " -> " << script.error();
   }
 }
 
 TEST(InputScriptLoad, AFileLargerThanTheCapIsRefusedBeforeReading) {
   const auto file = std::filesystem::temp_directory_path() / ("input-" + std::to_string(::getpid()) + ".txt");
   std::ofstream(file) << "1 move 1 1\n2 move 2 2\n";
-  std::string error;
-  EXPECT_TRUE(InputScript::Load(file, 1024, &error)) << error;
-  EXPECT_FALSE(InputScript::Load(file, 10, &error));
-  EXPECT_NE(error.find("more than the 10 allowed (setting inputScript.maxBytes)"), std::string::npos) << error;
-  EXPECT_FALSE(InputScript::Load(file.string() + ".missing", 1024, &error));
-  EXPECT_NE(error.find("cannot read the input script"), std::string::npos) << error;
+  auto fits = InputScript::Load(file, 1024);
+  EXPECT_TRUE(fits) << fits.error();
+  auto tooLarge = InputScript::Load(file, 10);
+  EXPECT_FALSE(tooLarge);
+  EXPECT_NE(tooLarge.error().find("more than the 10 allowed (setting inputScript.maxBytes)"), std::string::npos)
+      << tooLarge.error();
+  auto missing = InputScript::Load(file.string() + ".missing", 1024);
+  EXPECT_FALSE(missing);
+  EXPECT_NE(missing.error().find("cannot read the input script"), std::string::npos) << missing.error();
   std::filesystem::remove(file);
 }
 

@@ -122,13 +122,15 @@ class UpdateKillTest : public ::testing::Test {
     return bundles;
   }
 
+  // The app runs at 240 frames a second (the clock stays real): the launch's steps that wait a frame
+  // or two between them go four times as fast, the transfers as fast as the throttle lets them.
   std::unique_ptr<ChildProcess> StartApp(const fs::path& data, const std::string& killAt = {}) {
     if (!killAt.empty()) ::setenv("VESPER_KILL_AT", killAt.c_str(), 1);
     auto app = std::make_unique<ChildProcess>(
         kVesper,
         std::vector<std::string>{"--headless", "--package-dir", kPackage.string(), "--data-dir", data.string(),
                                  "--server", serverUrl, "--answer", "confirm", "--until-state", "InitHotFix",
-                                 "--frames", "1200"},
+                                 "--frame-rate", "240", "--frames", "4800"},
         closedPort);
     ::unsetenv("VESPER_KILL_AT");
     return app;

@@ -34,7 +34,7 @@ struct BezierArrowsTest : testing::Test, testing_support::CardTableFixture {
 
   BezierArrows& MakeArrow(int segments = 20) {
     arrowObject.SetActive(false);
-    arrowObject.AddComponent<engine::UIRect>().sizeDelta = {0, 0};
+    arrowObject.AddComponent<engine::UIRect>().set_sizeDelta({0, 0});
     arrowObject.AddComponent<engine::Canvas>();
     auto& arrow = arrowObject.AddComponent<BezierArrows>();
     arrow.arrowNodeTemplate.asset = Segment("node");

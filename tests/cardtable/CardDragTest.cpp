@@ -62,9 +62,8 @@ struct CardDragTest : testing::Test, testing_support::CardTableFixture {
   int begins = 0, ends = 0;
 
   CardDragTest() {
-    std::string error;
-    engine::Scene* table = engine->scenes().LoadSceneFromJson(nlohmann::json::parse(kTable), "Table", true, &error);
-    EXPECT_TRUE(table) << error;
+    auto table = engine->scenes().LoadSceneFromJson(nlohmann::json::parse(kTable), "Table", true);
+    EXPECT_TRUE(table) << table.error();
     panel = engine->scenes().FindComponent<CUIShowCardsPanel>();
     zone = engine->scenes().FindObject("Zone");
   }
@@ -98,7 +97,7 @@ struct CardDragTest : testing::Test, testing_support::CardTableFixture {
   static const engine::SceneObject& canvasObjectOf(const engine::SceneObject& object) {
     return CPlayedCardOnDrag::FindInParents<engine::Canvas>(const_cast<engine::SceneObject*>(&object))->sceneObject();
   }
-  float ContentX() { return panel->Obj_ScrollViewContent->GetComponent<engine::UIRect>()->anchoredPosition.x; }
+  float ContentX() { return panel->Obj_ScrollViewContent->GetComponent<engine::UIRect>()->anchoredPosition().x; }
 };
 
 TEST(CardPanelWithoutTemplateTest, EveryCardThatCannotBeMadeIsReportedAndLeftOut) {

@@ -27,9 +27,9 @@ struct CardTableFixture : UiFixture {
   engine::SceneObject& AddTopUI() {
     engine::SceneObject& top = canvasObject.CreateChild("TopUI");
     auto& rect = top.AddComponent<engine::UIRect>();
-    rect.anchorMin = {0, 0};
-    rect.anchorMax = {1, 1};
-    rect.sizeDelta = {0, 0};
+    rect.set_anchorMin({0, 0});
+    rect.set_anchorMax({1, 1});
+    rect.set_sizeDelta({0, 0});
     return top;
   }
   // The texts of the mid-screen messages made so far.

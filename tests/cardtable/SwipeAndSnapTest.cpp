@@ -28,7 +28,8 @@ struct SwipeAndSnapTest : testing::Test, testing_support::CardTableFixture {
   SwipeAndSnapTest() {
     events.dragThreshold = 5;
     auto& rect = *content.GetComponent<engine::UIRect>();
-    rect.anchorMin = rect.anchorMax = rect.pivot = {0, 0.5f};
+    rect.SetAnchors({0, 0.5f}, {0, 0.5f});
+    rect.set_pivot({0, 0.5f});
     view.content = &rect;
     view.vertical = false;
     view.inertia = false;
@@ -41,7 +42,7 @@ struct SwipeAndSnapTest : testing::Test, testing_support::CardTableFixture {
     Frame();
   }
   void SnapFrom(float x) {
-    contentRect.anchoredPosition.x = x;
+    contentRect.set_anchoredPosition({x, contentRect.anchoredPosition().y});
     engine::PointerEvent e;
     snapper.OnEndDrag(e);
     Frames(15);  // the snap takes 0.2 s
@@ -52,20 +53,20 @@ TEST_F(SwipeAndSnapTest, SwipeAlongTheListScrollsItSnapsAndReportsLeft) {
   TouchDown(CentreOf(item));
   TouchMove({-6, 2});
   TouchMove({-30, 0});
-  EXPECT_FLOAT_EQ(contentRect.anchoredPosition.x, -30);  // the list follows the finger from the drag's start
+  EXPECT_FLOAT_EQ(contentRect.anchoredPosition().x, -30);  // the list follows the finger from the drag's start
   TouchUp();
   EXPECT_EQ(reported, (std::vector<DragPosition>{DragPosition::Left}));
   EXPECT_TRUE(Logged(engine::LogType::Log, "左移"));
   Frames(15);
-  EXPECT_FLOAT_EQ(contentRect.anchoredPosition.x, 0);  // -36 rounds back to the first item
+  EXPECT_FLOAT_EQ(contentRect.anchoredPosition().x, 0);  // -36 rounds back to the first item
 }
 
 TEST_F(SwipeAndSnapTest, SwipeAcrossTheListIsTheItemsAndLeavesTheListWhereItWas) {
-  contentRect.anchoredPosition.x = -50;
+  contentRect.set_anchoredPosition({-50, contentRect.anchoredPosition().y});
   Swipe(item, {1, 9}, {0, 40});
   EXPECT_EQ(reported, (std::vector<DragPosition>{DragPosition::Right}));
   Frames(15);
-  EXPECT_FLOAT_EQ(contentRect.anchoredPosition.x, -50);
+  EXPECT_FLOAT_EQ(contentRect.anchoredPosition().x, -50);
 }
 
 TEST_F(SwipeAndSnapTest, SnapsToTheNearestItemBoundary) {
@@ -74,14 +75,14 @@ TEST_F(SwipeAndSnapTest, SnapsToTheNearestItemBoundary) {
   };
   for (const Case c : {Case{-250, -200}, Case{-310, -400}, Case{-300, -200}, Case{0, 0}}) {
     SnapFrom(c.from);
-    EXPECT_FLOAT_EQ(contentRect.anchoredPosition.x, c.to) << c.from;
+    EXPECT_FLOAT_EQ(contentRect.anchoredPosition().x, c.to) << c.from;
   }
 }
 
 TEST_F(SwipeAndSnapTest, AListPulledPastItsStartIsLeftToItsOwnReturn) {
   view.movementType = engine::ScrollView::MovementType::Unrestricted;
   SnapFrom(60);
-  EXPECT_FLOAT_EQ(contentRect.anchoredPosition.x, 60);
+  EXPECT_FLOAT_EQ(contentRect.anchoredPosition().x, 60);
 }
 
 TEST_F(SwipeAndSnapTest, WithoutAnItemWidthTheListIsReportedAndNotSnapped) {
@@ -90,11 +91,11 @@ TEST_F(SwipeAndSnapTest, WithoutAnItemWidthTheListIsReportedAndNotSnapped) {
   other.itemWidth = 0;
   Frame();
   EXPECT_TRUE(Logged(engine::LogType::Error, "请设置Item的宽度"));
-  contentRect.anchoredPosition.x = -250;
+  contentRect.set_anchoredPosition({-250, contentRect.anchoredPosition().y});
   engine::PointerEvent e;
   other.OnEndDrag(e);
   Frames(15);
-  EXPECT_FLOAT_EQ(contentRect.anchoredPosition.x, -250);
+  EXPECT_FLOAT_EQ(contentRect.anchoredPosition().x, -250);
 }
 
 }  // namespace

@@ -67,12 +67,12 @@ struct Runtime {
       *error = DelegateRegistry::RefusalException(result);
       return -1;
     }
-    std::string bindError;
-    auto predicate = ManagedCallable<bool(std::int32_t)>::Bind(std::move(result.held), bindError);
-    EXPECT_TRUE(predicate) << bindError;
+    auto predicate = ManagedCallable<bool(std::int32_t)>::Bind(std::move(result.held));
+    EXPECT_TRUE(predicate) << predicate.error();
+    if (!predicate) return -1;
     try {
       for (uintptr_t i = 0; i < mono_array_length(items); ++i)
-        if (predicate(mono_array_get(items, std::int32_t, i))) return static_cast<std::int32_t>(i);
+        if ((*predicate)(mono_array_get(items, std::int32_t, i))) return static_cast<std::int32_t>(i);
     } catch (const dotnet::ManagedCallError& e) {
       *error = e.exception();  // the module's own exception goes back unchanged
     }
@@ -84,8 +84,10 @@ struct Runtime {
         scripthost::ManagedDelegateTypeOf({scripthost::DelegateKind::EngineAction, {scripthost::TypeRole::Bool}});
     *error = nullptr;
     auto result = Get().registry->Hold(onToggle, &slot);
-    std::string bindError;
-    if (result.held) Get().toggle = ManagedCallable<void(bool)>::Bind(std::move(result.held), bindError);
+    if (result.held) {
+      auto bound = ManagedCallable<void(bool)>::Bind(std::move(result.held));
+      Get().toggle = bound ? *bound : ManagedCallable<void(bool)>();
+    }
     if (result.refusal != DelegateRegistry::Refusal::None) *error = DelegateRegistry::RefusalException(result);
   }
 

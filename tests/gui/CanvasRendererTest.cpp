@@ -25,11 +25,11 @@ struct CanvasFixture : testing_support::EngineFixture {
                                Vector2 position, Vector2 size, Vector2 pivot = {0.5f, 0.5f}) {
     auto& object = parent.CreateChild(name);
     auto& rect = object.AddComponent<engine::UIRect>();
-    rect.anchorMin = anchorMin;
-    rect.anchorMax = anchorMax;
-    rect.anchoredPosition = position;
-    rect.sizeDelta = size;
-    rect.pivot = pivot;
+    rect.set_anchorMin(anchorMin);
+    rect.set_anchorMax(anchorMax);
+    rect.set_anchoredPosition(position);
+    rect.set_sizeDelta(size);
+    rect.set_pivot(pivot);
     return object;
   }
   std::vector<CanvasPrimitive> Collect() const { return renderer.Collect(engine->scenes(), engine->screen()); }

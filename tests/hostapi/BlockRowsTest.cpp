@@ -50,7 +50,7 @@ TEST_F(BlockRowsTest, UnscaledLinkedAnchoredAndInsertedTweensRunAsSetAndKillAllE
   Frames(30);
   EXPECT_EQ(Text("TweenStates"), "moving False|linked|anchored|waiting") << "only the unscaled tween moved";
   EXPECT_NEAR(card.placement().localPosition().x, 50, 3);
-  EXPECT_FLOAT_EQ(other.GetComponent<engine::UIRect>()->anchoredPosition.x, 200) << "game time stands still";
+  EXPECT_FLOAT_EQ(other.GetComponent<engine::UIRect>()->anchoredPosition().x, 200) << "game time stands still";
   engine->time().set_timeScale(1);
   engine::Destroy(owner);
   Frames(2);
@@ -58,7 +58,7 @@ TEST_F(BlockRowsTest, UnscaledLinkedAnchoredAndInsertedTweensRunAsSetAndKillAllE
   EXPECT_GE(std::get<std::int32_t>(Call("KillEverything")), 2);
   Frame();
   EXPECT_EQ(Text("TweenStates"), "done|gone|done|done");
-  EXPECT_FLOAT_EQ(other.GetComponent<engine::UIRect>()->anchoredPosition.x, 40) << "completed when killed";
+  EXPECT_FLOAT_EQ(other.GetComponent<engine::UIRect>()->anchoredPosition().x, 40) << "completed when killed";
 }
 
 TEST_F(BlockRowsTest, TheBezierHelpersGiveTheCurvesPointsAndTangents) {

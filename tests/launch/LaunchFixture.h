@@ -49,10 +49,9 @@ struct LaunchFixture : EngineFixture {
   }
 
   void LoadLaunchScene() {
-    std::string error;
-    auto* scene = engine->scenes().LoadScene(std::filesystem::path(VESPER_PACKAGE_DIR) / "Scenes/Launch.scene.json",
-                                             false, &error);
-    if (!scene) throw std::runtime_error(error);
+    auto scene =
+        engine->scenes().LoadScene(std::filesystem::path(VESPER_PACKAGE_DIR) / "Scenes/Launch.scene.json", false);
+    if (!scene) throw std::runtime_error(scene.error());
   }
   Vesper::Main& main() { return *engine->scenes().FindComponent<Vesper::Main>(true); }
   Vesper::LoadingView& view() { return *Vesper::LoadingView::Instance; }

@@ -131,11 +131,15 @@ class ResourceAddressTest : public ::testing::Test {
     f.engine->framePassDone().Unsubscribe(mark);
   }
 
-  // Until the server has answered a request and the client has had time to take the answer in.
+  // Until the server has answered a request and the client has taken the answer in: the server
+  // closes each connection after its answer, and the client closes its end once it has read the
+  // whole answer; a moment later the web worker hands the finished request over.
   void WaitForAnswer() {
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     while (server.Requests().empty() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
-    std::this_thread::sleep_for(200ms);
+    while (!OwnClientEnd(server.Port()).empty() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(1ms);
+    std::this_thread::sleep_for(50ms);
   }
 
   // Error lines logged since start-up: the request's own (start-up may report unrelated problems,

@@ -44,9 +44,8 @@ class BenchmarkTest : public LoadingFixture {
       scene().CreateObject("Updater").AddComponent<Updater>();
     }
     Vesper::RegisterLaunchComponents(engine->componentTypes());
-    std::string error;
-    ASSERT_TRUE(engine->scenes().LoadScene(fs::path(VESPER_PACKAGE_DIR) / "Scenes/Benchmark.scene.json", true, &error))
-        << error;
+    auto loaded = engine->scenes().LoadScene(fs::path(VESPER_PACKAGE_DIR) / "Scenes/Benchmark.scene.json", true);
+    ASSERT_TRUE(loaded) << loaded.error();
     bench = engine->scenes().FindComponent<Benchmark>();
     ASSERT_NE(bench, nullptr);
     Frames(3);

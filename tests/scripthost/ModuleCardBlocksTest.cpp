@@ -72,8 +72,8 @@ struct ModuleCardBlocksTest : testing::Test, testing_support::ModuleOnCardTable 
 };
 
 TEST_F(ModuleCardBlocksTest, TheModulesCardContentHearsACardDragAndTheDropZoneReadsItsFields) {
-  std::string error;
-  ASSERT_TRUE(engine->scenes().LoadSceneFromJson(nlohmann::json::parse(kTable), "Table", true, &error)) << error;
+  auto table = engine->scenes().LoadSceneFromJson(nlohmann::json::parse(kTable), "Table", true);
+  ASSERT_TRUE(table) << table.error();
   Frames(2);
   auto& panel = Loaded<Pell::CUIShowCardsPanel>();
   EXPECT_EQ(std::get<std::int32_t>(Call("WatchFirstCard", {Proxy(panel, "Pell.CUIShowCardsPanel")})), 20);
@@ -97,7 +97,8 @@ TEST_F(ModuleCardBlocksTest, ASwipeReachesTheModulesCallbacksWithItsDirectionAnd
   engine::SceneObject& item = Box(content, "item", {0, 0}, {180, 180});
   auto& view = list.AddComponent<engine::ScrollView>();
   auto& rect = *content.GetComponent<engine::UIRect>();
-  rect.anchorMin = rect.anchorMax = rect.pivot = {0, 0.5f};
+  rect.SetAnchors({0, 0.5f}, {0, 0.5f});
+  rect.set_pivot({0, 0.5f});
   view.content = &rect;
   view.vertical = false;
   auto& snapper = list.AddComponent<CFixGridRect>();
@@ -113,10 +114,10 @@ TEST_F(ModuleCardBlocksTest, ASwipeReachesTheModulesCallbacksWithItsDirectionAnd
   Swipe(item, {1, 9}, {0, 40});
   EXPECT_EQ(Journal(), "swipe Right|again 1");
 
-  rect.anchoredPosition.x = -250;
+  rect.set_anchoredPosition({-250, rect.anchoredPosition().y});
   Call("SnapList", {Proxy(snapper, "CFixGridRect")});
   Frames(15);
-  EXPECT_FLOAT_EQ(rect.anchoredPosition.x, -200);
+  EXPECT_FLOAT_EQ(rect.anchoredPosition().x, -200);
 }
 
 TEST_F(ModuleCardBlocksTest, FormatMsgUsesCompositeFormattingAndRefusesABadFormatWithTheReason) {

@@ -71,8 +71,8 @@ TEST_F(ModuleCardTableTest, TheModulesCardsSlideToTheirPlacesAnswerClicksAndShow
             "已选");
 
   std::filesystem::create_directories(file.parent_path());
-  std::string error;
-  ASSERT_TRUE(engine::SaveScreenshot(*gui, file, &error)) << error;
+  engine::Status saved = engine::SaveScreenshot(*gui, file);
+  ASSERT_TRUE(saved) << saved.error();
   int width = 0, height = 0, channels = 0;
   std::unique_ptr<unsigned char, void (*)(void*)> pixels(
       stbi_load(file.string().c_str(), &width, &height, &channels, 4), stbi_image_free);

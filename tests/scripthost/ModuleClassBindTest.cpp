@@ -26,8 +26,8 @@ struct ModuleClassBindTest : testing_support::ModuleFixture {
         "activeAfter": true, "fields": [{"fieldType": "Number", "fieldName": "hp", "value": ")" +
                              std::to_string(hp) + R"("},
         {"fieldType": "SceneObject", "fieldName": "home", "value": "${this}"}]}]}}]}]})";
-    std::string error;
-    ASSERT_TRUE(engine->scenes().LoadSceneFromJson(nlohmann::json::parse(text), scene, true, &error)) << error;
+    auto loaded = engine->scenes().LoadSceneFromJson(nlohmann::json::parse(text), scene, true);
+    ASSERT_TRUE(loaded) << loaded.error();
   }
 };
 

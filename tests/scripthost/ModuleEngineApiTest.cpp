@@ -203,13 +203,13 @@ TEST_F(ModuleEngineApiTest, AVirtualListAsksTheModulesSourceForCellsMadeFromItsP
   auto& view = viewObject.AddComponent<engine::ScrollView>();
   view.horizontal = false;
   auto& content = viewObject.CreateChild("content").AddComponent<engine::UIRect>();
-  content.anchorMin = {0, 1};
-  content.anchorMax = {1, 1};
+  content.set_anchorMin({0, 1});
+  content.set_anchorMax({1, 1});
   view.content = &content;
   viewObject.AddComponent<engine::VirtualScrollList>();
   EXPECT_EQ(Call("Attach", {Proxy(viewObject)}, "EngineApiProbe.Lists"),
             "100 items of 60, first cell card 0, asked prefab 0,prefab 1,prefab 2,prefab 3,prefab 4");
-  EXPECT_FLOAT_EQ(content.sizeDelta.y, 6000) << "the module's cell length";
+  EXPECT_FLOAT_EQ(content.sizeDelta().y, 6000) << "the module's cell length";
   EXPECT_EQ(content.sceneObject().children().size(), 5u) << "cells in view and one beyond, no more";
   EXPECT_EQ(Call("Shrink", {Proxy(viewObject)}, "EngineApiProbe.Lists"), "2 True True");
 }
@@ -231,15 +231,15 @@ TEST_F(ModuleEngineApiTest, WithoutAPrefabFromTheSourceTheListCopiesItsOwnTempla
   auto& view = viewObject.AddComponent<engine::ScrollView>();
   view.horizontal = false;
   auto& content = viewObject.CreateChild("content").AddComponent<engine::UIRect>();
-  content.anchorMin = {0, 1};
-  content.anchorMax = {1, 1};
+  content.set_anchorMin({0, 1});
+  content.set_anchorMax({1, 1});
   view.content = &content;
   viewObject.AddComponent<engine::VirtualScrollList>();
   engine::SceneObject* cell =
       engine::BuiltInResources::Current().LoadTemplate("Prefab/RoleCard")->Instantiate(scene(), &viewObject);
   ASSERT_NE(cell, nullptr);
   EXPECT_EQ(Call("OwnTemplate", {Proxy(viewObject), Proxy(*cell)}, "EngineApiProbe.Lists"), "True 4 True 3 True");
-  EXPECT_FLOAT_EQ(content.sizeDelta.y, 68) << "three cells of 20 with two gaps of 4";
+  EXPECT_FLOAT_EQ(content.sizeDelta().y, 68) << "three cells of 20 with two gaps of 4";
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ TEST_F(ModuleMomentsTest, MomentsReturningValuesRunAndTheUIRectanglesSizeChangeI
   Frames(3);
   EXPECT_GE(std::get<std::int32_t>(CallIn(*domain, "MomentsProbe.Moments", "Frames")), 2);
   const int before = std::get<std::int32_t>(CallIn(*domain, "MomentsProbe.Moments", "Resizes"));
-  panel.GetComponent<engine::UIRect>()->sizeDelta = {300, 100};
+  panel.GetComponent<engine::UIRect>()->set_sizeDelta({300, 100});
   Frames(2);
   EXPECT_EQ(std::get<std::int32_t>(CallIn(*domain, "MomentsProbe.Moments", "Resizes")), before + 1);
 }

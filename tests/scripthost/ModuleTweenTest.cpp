@@ -121,9 +121,9 @@ TEST_F(ModuleTweenTest, UnscaledLinkedInsertedAndKilledTweensFollowTheirSettings
   Call("Inserted", {Proxy(card, "Engine.SceneObject"), Proxy(panel, "Engine.SceneObject")});
   Frames(16);
   EXPECT_NEAR(card.placement().localScale().x, 3, 0.01) << "inserted at 0";
-  const float startX = panel.GetComponent<engine::UIRect>()->anchoredPosition.x;
+  const float startX = panel.GetComponent<engine::UIRect>()->anchoredPosition().x;
   Frames(30);
-  EXPECT_NEAR(panel.GetComponent<engine::UIRect>()->anchoredPosition.x, 40, 0.01) << "inserted at 0.5 s, from " << startX;
+  EXPECT_NEAR(panel.GetComponent<engine::UIRect>()->anchoredPosition().x, 40, 0.01) << "inserted at 0.5 s, from " << startX;
 
   EXPECT_EQ(std::get<std::int32_t>(Call("KillEverything", {Proxy(card, "Engine.SceneObject")})), 1);
   EXPECT_FLOAT_EQ(card.placement().localPosition().x, 7);

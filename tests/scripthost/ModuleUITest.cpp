@@ -105,11 +105,11 @@ TEST_F(ModuleUITest, TheHelpersCallTheModuleWithTheLinkTheirPressesAndNewSizes) 
   label.AddComponent<Vesper::TextLinkPointerClick>();
   auto& sized = canvasObject.CreateChild("panel");
   auto& rect = sized.AddComponent<engine::UIRect>();
-  rect.sizeDelta = {0, 0};
+  rect.set_sizeDelta({0, 0});
   sized.AddComponent<DimensionChange>();
   Call("AttachHelpers", {Proxy(label), Proxy(Box("corner", {20, 20}, {10, 10})), Proxy(sized)});
   Click({255, 300});
-  rect.sizeDelta = {-20, 0};
+  rect.set_sizeDelta({-20, 0});
   Frames(2);
   EXPECT_EQ(Journal(), "mouse down|link 7 去|resized");
 }
@@ -133,7 +133,7 @@ TEST_F(ModuleUITest, TheModuleShowsTheArrowOnAParentRecoloursAndHidesIt) {
   auto& card = Box("card", {300, 200}, {100, 100});
   auto& arrowObject = canvasObject.CreateChild("arrow");
   arrowObject.SetActive(false);
-  arrowObject.AddComponent<engine::UIRect>().sizeDelta = {0, 0};
+  arrowObject.AddComponent<engine::UIRect>().set_sizeDelta({0, 0});
   arrowObject.AddComponent<engine::Canvas>();
   auto& arrow = arrowObject.AddComponent<Vesper::BezierArrows>();
   arrow.arrowNodeTemplate.asset = Segment("node");

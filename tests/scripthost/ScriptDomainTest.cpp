@@ -26,9 +26,9 @@ TEST(ScriptDomainTest, BadImagesAreRefusedWithAReason) {
   };
   for (const auto& c : cases) {
     auto domain = DomainWith("");
-    std::string error;
-    EXPECT_FALSE(domain->LoadAssembly(c.bytes, &error)) << c.name;
-    EXPECT_NE(error.find(c.errorPart), std::string::npos) << c.name << ": " << error;
+    engine::Status loaded = domain->LoadAssembly(c.bytes);
+    EXPECT_FALSE(loaded) << c.name;
+    EXPECT_NE(loaded.error().find(c.errorPart), std::string::npos) << c.name << ": " << loaded.error();
     EXPECT_FALSE(domain->hasModule()) << c.name;
     EXPECT_TRUE(domain->LoadedTypes().empty()) << c.name;
   }
@@ -43,9 +43,9 @@ TEST(ScriptDomainTest, EachDomainLoadsItsOwnCopyAndRefusesASecondModule) {
   const ScriptValue args[] = {std::int32_t{2}, std::int32_t{3}};
   ASSERT_TRUE(first->Invoke("Probe.Calls", "Add", nullptr, args, &result));
   EXPECT_EQ(std::get<std::int32_t>(result), 5);
-  std::string error;
-  EXPECT_FALSE(first->LoadAssembly(ReadModule("Probe"), &error));
-  EXPECT_NE(error.find("already"), std::string::npos);
+  engine::Status again = first->LoadAssembly(ReadModule("Probe"));
+  EXPECT_FALSE(again);
+  EXPECT_NE(again.error().find("already"), std::string::npos);
   // A second domain loads the same module again (its image is not shared with the first).
   auto second = DomainWith("Probe");
   EXPECT_TRUE(second->Invoke("Probe.Calls", "Add", nullptr, args, &result));
@@ -118,12 +118,13 @@ TEST(ScriptDomainTest, ManagedExceptionsComeBackWithTypeMessageAndStack) {
   EXPECT_EQ(error.message, "bad move");
   EXPECT_NE(error.stackTrace.find("Probe.Calls.Throw"), std::string::npos) << error.stackTrace;
 
-  std::string text;
-  EXPECT_FALSE(domain->Invoke("Probe.Calls", "Missing", {}, &text));
-  EXPECT_NE(text.find("Probe.Calls.Missing"), std::string::npos);
-  EXPECT_FALSE(domain->Invoke("Probe.Calls", "Add", {}, &text));  // wrong argument count
-  EXPECT_FALSE(domain->Invoke("Probe.Nowhere", "Add", {}, &text));
-  EXPECT_NE(text.find("not found"), std::string::npos);
+  engine::Status missing = domain->Invoke("Probe.Calls", "Missing", {});
+  EXPECT_FALSE(missing);
+  EXPECT_NE(missing.error().find("Probe.Calls.Missing"), std::string::npos);
+  EXPECT_FALSE(domain->Invoke("Probe.Calls", "Add", {}));  // wrong argument count
+  engine::Status nowhere = domain->Invoke("Probe.Nowhere", "Add", {});
+  EXPECT_FALSE(nowhere);
+  EXPECT_NE(nowhere.error().find("not found"), std::string::npos);
 }
 
 }  // namespace

@@ -23,10 +23,12 @@ inline std::vector<std::uint8_t> ReadModule(const std::string& name) {
 // A fresh published domain with the host API assembly (or `hostAssembly`) and the named module loaded.
 inline std::unique_ptr<dotnet::ScriptDomain> DomainWith(const std::string& module,
                                                         const std::filesystem::path& hostAssembly = {}) {
-  std::string error;
-  auto domain = scripthost::ScriptHost::CreateDomain(&error, hostAssembly);
-  if (!domain) throw std::runtime_error(error);
-  if (!module.empty() && !domain->LoadAssembly(ReadModule(module), &error)) throw std::runtime_error(error);
+  auto created = scripthost::ScriptHost::CreateDomain(hostAssembly);
+  if (!created) throw std::runtime_error(created.error());
+  std::unique_ptr<dotnet::ScriptDomain> domain = std::move(*created);
+  if (module.empty()) return domain;
+  if (engine::Status loaded = domain->LoadAssembly(ReadModule(module)); !loaded)
+    throw std::runtime_error(loaded.error());
   return domain;
 }
 

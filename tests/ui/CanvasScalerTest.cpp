@@ -50,8 +50,8 @@ TEST(CanvasScalerTest, AScaledCanvasIsLaidOutHitAndDrawnInItsOwnUnits) {
   scaler.safeArea = &safe;
   auto& box = f.Box("box", {0, 0}, {120, 60});
   auto& rect = *box.GetComponent<engine::UIRect>();
-  rect.anchorMin = rect.anchorMax = {1, 0.5f};
-  rect.anchoredPosition = {-60, 0};  // its right edge on the canvas's right edge
+  rect.SetAnchors({1, 0.5f}, {1, 0.5f});
+  rect.set_anchoredPosition({-60, 0});  // its right edge on the canvas's right edge
   auto& label = box.AddComponent<engine::TextLabel>();
   label.text = "x";
   label.fontSize = 30;
@@ -73,9 +73,9 @@ TEST(CanvasScalerTest, AScaledCanvasIsLaidOutHitAndDrawnInItsOwnUnits) {
     if (p.kind == engine::CanvasPrimitive::Kind::Text) drawnSize = p.fontSize;
   EXPECT_NEAR(drawnSize, 30 * scale, 1e-2);
 
-  EXPECT_NEAR(safe.anchorMin.y, 30.0f / 600, 1e-4);
-  EXPECT_NEAR(safe.anchorMax.y, 570.0f / 600, 1e-4);
-  EXPECT_NEAR(safe.anchorMax.x, 1, 1e-4);
+  EXPECT_NEAR(safe.anchorMin().y, 30.0f / 600, 1e-4);
+  EXPECT_NEAR(safe.anchorMax().y, 570.0f / 600, 1e-4);
+  EXPECT_NEAR(safe.anchorMax().x, 1, 1e-4);
 }
 
 }  // namespace

@@ -124,8 +124,8 @@ TEST_F(ControlsTest, AVirtualListKeepsOnlyTheCellsInViewAndReusesThem) {
   auto& view = viewObject.AddComponent<engine::ScrollView>();
   view.horizontal = false;
   auto& content = viewObject.CreateChild("content").AddComponent<engine::UIRect>();
-  content.anchorMin = {0, 1};
-  content.anchorMax = {1, 1};
+  content.set_anchorMin({0, 1});
+  content.set_anchorMax({1, 1});
   view.content = &content;
   auto& list = viewObject.AddComponent<engine::VirtualScrollList>();
   list.cellSize = 50;
@@ -140,7 +140,7 @@ TEST_F(ControlsTest, AVirtualListKeepsOnlyTheCellsInViewAndReusesThem) {
   list.dataSource = &numbers;
   list.ReloadData();
   Frame();
-  EXPECT_EQ(content.sizeDelta.y, 50000);
+  EXPECT_EQ(content.sizeDelta().y, 50000);
   ASSERT_NE(list.CellAt(0), nullptr);
   EXPECT_EQ(list.CellAt(0)->GetComponent<engine::TextLabel>()->text, "0");
   EXPECT_EQ(list.CellAt(10), nullptr);
@@ -162,9 +162,9 @@ TEST_F(ControlsTest, ASliderCarriesItsHandleToTheValue) {
   auto& slider = bar.AddComponent<engine::Slider>();
   auto& area = bar.CreateChild(engine::Slider::kHandleArea);
   auto& areaRect = area.AddComponent<engine::UIRect>();
-  areaRect.anchorMin = {0, 0};
-  areaRect.anchorMax = {1, 1};
-  areaRect.sizeDelta = {0, 0};
+  areaRect.set_anchorMin({0, 0});
+  areaRect.set_anchorMax({1, 1});
+  areaRect.set_sizeDelta({0, 0});
   auto& handle = Box(area, "Handle", {0, 0}, {20, 20});
   slider.set_value(0.75f);
   Frame();

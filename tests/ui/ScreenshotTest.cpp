@@ -62,8 +62,8 @@ TEST_F(ScreenshotTest, TheHeadlessPictureShowsTurnedImagesFadedGroupsAndChineseT
   label.fontSize = 40;
   label.color = {1, 1, 1, 1};
   Frames(3);  // glyphs asked for in one frame are built for the next
-  std::string error;
-  ASSERT_TRUE(engine::SaveScreenshot(*gui, file, &error)) << error;
+  engine::Status saved = engine::SaveScreenshot(*gui, file);
+  ASSERT_TRUE(saved) << saved.error();
 
   Picture p = Load(file);
   ASSERT_EQ(p.width, 800);
@@ -107,8 +107,8 @@ TEST_F(ScreenshotTest, ImagesShowTheirSpritesPartOfTheTextureTintedByTheirColour
   part.overrideSprite = &lowerRight;  // shown instead of the own sprite
   part.color = {1, 1, 0, 1};          // white times yellow
   Frames(2);
-  std::string error;
-  ASSERT_TRUE(engine::SaveScreenshot(*gui, file, &error)) << error;
+  engine::Status saved = engine::SaveScreenshot(*gui, file);
+  ASSERT_TRUE(saved) << saved.error();
   Picture p = Load(file);
   // GUI rows count from the top: the full image spans x 100..300, y 200..400.
   EXPECT_EQ(p.At(150, 250), 0xFF0000u);
@@ -124,8 +124,8 @@ TEST_F(ScreenshotTest, AMaskClipsItsSubtreeInThePictureAndForThePointer) {
   viewport.AddComponent<engine::RectMask>();
   Box(viewport, "content", {0, 0}, {300, 300}).GetComponent<engine::Image>()->color = {1, 0, 0, 1};
   Frames(2);
-  std::string error;
-  ASSERT_TRUE(engine::SaveScreenshot(*gui, file, &error)) << error;
+  engine::Status saved = engine::SaveScreenshot(*gui, file);
+  ASSERT_TRUE(saved) << saved.error();
   Picture p = Load(file);
   EXPECT_EQ(p.At(400, 300), 0xFF0000u);
   EXPECT_EQ(p.At(470, 300), 0x0000FFu) << "outside the mask";
@@ -166,8 +166,8 @@ TEST_F(ScreenshotTest, LabelsSitLeftCentredOrRightInTheirRectanglesLineByLine) {
   wrapped.color = {1, 1, 1, 1};
   wrapped.alignment = engine::TextAlignment::Center;
   Frames(3);
-  std::string error;
-  ASSERT_TRUE(engine::SaveScreenshot(*gui, file, &error)) << error;
+  engine::Status saved = engine::SaveScreenshot(*gui, file);
+  ASSERT_TRUE(saved) << saved.error();
   Picture p = Load(file);
   const auto left = InkColumns(p, 600 - 530, 600 - 470);
   const auto centre = InkColumns(p, 600 - 430, 600 - 370);

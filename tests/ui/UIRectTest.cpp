@@ -74,9 +74,9 @@ TEST(UIRectTest, LayoutWritesThePlacementAndTakesOverAPlacementMovedInCode) {
 
   box.placement().set_position({200, 80, 0});
   f.Frame();
-  EXPECT_EQ(rect.anchoredPosition, (Vector2{200, 80}));
+  EXPECT_EQ(rect.anchoredPosition(), (Vector2{200, 80}));
 
-  rect.anchoredPosition = {10, 10};
+  rect.set_anchoredPosition({10, 10});
   f.Frame();
   EXPECT_EQ(box.placement().position(), (Vector3{10, 10, 0}));
 }
@@ -85,9 +85,9 @@ TEST(UIRectTest, AStretchedRectangleFollowsTheScreenAndNoticesEachNewSizeOnce) {
   testing_support::UiFixture f;
   auto& panel = f.canvasObject.CreateChild("panel");
   auto& rect = panel.AddComponent<engine::UIRect>();
-  rect.anchorMin = {0, 0};
-  rect.anchorMax = {1, 1};
-  rect.sizeDelta = {-40, -40};
+  rect.set_anchorMin({0, 0});
+  rect.set_anchorMax({1, 1});
+  rect.set_sizeDelta({-40, -40});
   auto& listener = panel.AddComponent<Listener>();
   f.Frames(3);
   EXPECT_EQ(listener.notices, 1);
@@ -101,7 +101,7 @@ TEST(UIRectTest, AStretchedRectangleFollowsTheScreenAndNoticesEachNewSizeOnce) {
 // Grows its parent's rectangle when its own size changes.
 struct ParentGrower : engine::Component, engine::RectSizeListener {
   void OnRectSizeChanged() override {
-    if (auto* parent = sceneObject().parent()->GetComponent<engine::UIRect>()) parent->sizeDelta = {300, 200};
+    if (auto* parent = sceneObject().parent()->GetComponent<engine::UIRect>()) parent->set_sizeDelta({300, 200});
   }
 };
 
@@ -111,15 +111,15 @@ TEST(UIRectTest, ALayoutPassTakesARectangleChangedByASizeListenerIntoTheRestOfTh
   testing_support::UiFixture f;
   auto& panel = f.canvasObject.CreateChild("panel");
   auto& panelRect = panel.AddComponent<engine::UIRect>();
-  panelRect.sizeDelta = {100, 100};
+  panelRect.set_sizeDelta({100, 100});
   auto& first = panel.CreateChild("first");
-  first.AddComponent<engine::UIRect>().sizeDelta = {10, 10};
+  first.AddComponent<engine::UIRect>().set_sizeDelta({10, 10});
   first.AddComponent<ParentGrower>();
   auto& second = panel.CreateChild("second");
   auto& secondRect = second.AddComponent<engine::UIRect>();
-  secondRect.anchorMin = {1, 1};
-  secondRect.anchorMax = {1, 1};
-  secondRect.sizeDelta = {0, 0};
+  secondRect.set_anchorMin({1, 1});
+  secondRect.set_anchorMax({1, 1});
+  secondRect.set_sizeDelta({0, 0});
   f.Frame();
   // The panel (centred on the 800 x 600 canvas) is 300 x 200 now: its upper right corner is (550, 400).
   ExpectNear(ToVector2(second.placement().position()), {550, 400}, "second's pivot at the grown corner");

@@ -35,9 +35,10 @@ struct UiFixture : EngineFixture {
     auto& object = parent.CreateChild(name);
     auto& rect = object.AddComponent<engine::UIRect>();
     bool onCanvas = &parent == &canvasObject;
-    rect.anchorMin = rect.anchorMax = onCanvas ? engine::Vector2{0, 0} : engine::Vector2{0.5f, 0.5f};
-    rect.anchoredPosition = centre;
-    rect.sizeDelta = size;
+    const engine::Vector2 anchor = onCanvas ? engine::Vector2{0, 0} : engine::Vector2{0.5f, 0.5f};
+    rect.SetAnchors(anchor, anchor);
+    rect.set_anchoredPosition(centre);
+    rect.set_sizeDelta(size);
     if (image) object.AddComponent<engine::Image>();
     return object;
   }

@@ -104,21 +104,21 @@ TEST_F(PressHelpersTest, MouseEventFiresOncePerPressAnywhere) {
 TEST_F(PressHelpersTest, DimensionChangeReportsEachNewSizeDeltaOnce) {
   auto& object = canvasObject.CreateChild("panel");
   auto& rect = object.AddComponent<engine::UIRect>();
-  rect.anchorMin = {0, 0};
-  rect.anchorMax = {1, 1};
-  rect.sizeDelta = {0, 0};
+  rect.set_anchorMin({0, 0});
+  rect.set_anchorMax({1, 1});
+  rect.set_sizeDelta({0, 0});
   auto& change = object.AddComponent<DimensionChange>();
   int calls = 0;
   change.callback = [&] { ++calls; };
   Frames(2);
   EXPECT_EQ(calls, 0) << "a size delta of (0, 0) is the one already seen";
-  rect.sizeDelta = {-20, 0};
+  rect.set_sizeDelta({-20, 0});
   Frames(3);
   EXPECT_EQ(calls, 1);
   engine->screen().Resize(1000, 600);  // a new size, the same size delta
   Frames(2);
   EXPECT_EQ(calls, 1);
-  rect.sizeDelta = {-40, 0};
+  rect.set_sizeDelta({-40, 0});
   Frame();
   EXPECT_EQ(calls, 2);
 }

@@ -71,8 +71,8 @@ FitLayout MakeLayout(engine::Scene& scene) {
   engine::SceneObject& view = canvasObject.CreateChild("loading");
   view.AddComponent<UIRect>();
   auto& root = view.CreateChild("@root").AddComponent<UIRect>();
-  root.anchorMin = {0, 0};
-  root.anchorMax = {1, 1};
+  root.set_anchorMin({0, 0});
+  root.set_anchorMax({1, 1});
   return {&canvas, &view, &root};
 }
 
@@ -83,8 +83,8 @@ TEST_F(UtilsClassPlacementTest, FitScreenAnchorsRootToTheSafeArea) {
   const FitLayout layout = MakeLayout(fixture.scene());
 
   UtilsClass::FitScreen(layout.view->placement(), *layout.canvas);
-  EXPECT_EQ(layout.root->anchorMin, (Vector2{0, 80.0f / 2400}));
-  EXPECT_EQ(layout.root->anchorMax, (Vector2{1, 2280.0f / 2400}));
+  EXPECT_EQ(layout.root->anchorMin(), (Vector2{0, 80.0f / 2400}));
+  EXPECT_EQ(layout.root->anchorMax(), (Vector2{1, 2280.0f / 2400}));
 }
 
 TEST_F(UtilsClassPlacementTest, FitScreenUsesTheCanvasPixelRectangle) {
@@ -95,8 +95,8 @@ TEST_F(UtilsClassPlacementTest, FitScreenUsesTheCanvasPixelRectangle) {
   layout.canvas->set_pixelRect({0, 0, 1200, 540});
 
   UtilsClass::FitScreen(layout.view->placement(), *layout.canvas);
-  EXPECT_EQ(layout.root->anchorMin, (Vector2{100.0f / 1200, 0}));
-  EXPECT_EQ(layout.root->anchorMax, (Vector2{2300.0f / 1200, 1080.0f / 540}));
+  EXPECT_EQ(layout.root->anchorMin(), (Vector2{100.0f / 1200, 0}));
+  EXPECT_EQ(layout.root->anchorMax(), (Vector2{2300.0f / 1200, 1080.0f / 540}));
 }
 
 TEST_F(UtilsClassPlacementTest, FitScreenLeavesLayoutsWithoutRootOrAreaAlone) {
@@ -108,8 +108,8 @@ TEST_F(UtilsClassPlacementTest, FitScreenLeavesLayoutsWithoutRootOrAreaAlone) {
 
   layout.canvas->set_pixelRect({0, 0, 0, 0});
   UtilsClass::FitScreen(layout.view->placement(), *layout.canvas);
-  EXPECT_EQ(layout.root->anchorMin, (Vector2{0, 0}));
-  EXPECT_EQ(layout.root->anchorMax, (Vector2{1, 1}));
+  EXPECT_EQ(layout.root->anchorMin(), (Vector2{0, 0}));
+  EXPECT_EQ(layout.root->anchorMax(), (Vector2{1, 1}));
 }
 
 void Displace(engine::PlacementNode& node) {

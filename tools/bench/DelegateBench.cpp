@@ -19,6 +19,7 @@
 #include "scripthost/LoadScriptRuntime.h"
 #include "scripthost/ScriptHost.h"
 #include "scripthost/delegates/ManagedTypeNames.h"
+#include "tools/bench/BenchDomain.h"
 #include "tools/bench/BenchGroup.h"
 
 namespace {
@@ -41,20 +42,14 @@ double NanosPerCall(F&& callMany) {
 }
 
 int RunDelegateBench() {
-  std::string error;
-  auto domain = scripthost::ScriptHost::CreateDomain(&error);
   std::ifstream in(BuildDir() / "csharp" / "DelegateBenchModule.dll", std::ios::binary);
   std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  bool ok = domain && domain->LoadAssembly(bytes, &error);
-  if (ok) {
-    engine::Status runtime = scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain);
-    ok = runtime.ok();
-    if (!ok) error = runtime.error();
-  }
-  if (!ok) {
-    std::fprintf(stderr, "delegate bench: %s\n", error.c_str());
+  auto prepared = bench::ModuleDomain(bytes);
+  if (!prepared) {
+    std::fprintf(stderr, "delegate bench: %s\n", prepared.error().c_str());
     return 1;
   }
+  std::unique_ptr<dotnet::ScriptDomain> domain = std::move(*prepared);
   dotnet::ScriptDomain::Scope scope(*domain);
   dotnet::DelegateRegistry& registry = domain->delegates();
   MonoImage* image = domain->moduleImage();
@@ -67,11 +62,12 @@ int RunDelegateBench() {
   const auto slot =
       scripthost::ManagedDelegateTypeOf({scripthost::DelegateKind::Predicate, {scripthost::TypeRole::Int}});
   auto held = registry.Hold(predicateObject, &slot);
-  auto predicate = dotnet::ManagedCallable<bool(std::int32_t)>::Bind(std::move(held.held), error);
-  if (exception || !predicate) {
-    std::fprintf(stderr, "delegate bench: %s\n", held.error.empty() ? error.c_str() : held.error.c_str());
+  auto bound = dotnet::ManagedCallable<bool(std::int32_t)>::Bind(std::move(held.held));
+  if (exception || !bound) {
+    std::fprintf(stderr, "delegate bench: %s\n", held.error.empty() ? bound.error().c_str() : held.error.c_str());
     return 1;
   }
+  const auto predicate = std::move(*bound);
 
   // The same method, crossed into directly with the filter object as receiver.
   MonoClass* filterClass = mono_class_from_name(image, "HotFix", "Filter");

@@ -29,7 +29,9 @@
 #include "engine/core/SceneObject.h"
 #include "scripthost/LoadScriptRuntime.h"
 #include "scripthost/ScriptHost.h"
+#include "tools/bench/BenchDomain.h"
 #include "tools/bench/BenchGroup.h"
+#include "tools/bench/VirtualFloor.h"
 
 extern char** environ;
 
@@ -73,26 +75,11 @@ double FrameNanosPerComponent(engine::Engine& engine, engine::ManualClock& clock
   return NanosSince(start) / kFrames / components;
 }
 
-// The floor of a per-frame moment: a virtual call on each of 10,000 objects, no engine. Each object
-// takes as much memory as a component, so both sides walk the same amount of it.
-struct BareObject {
-  virtual ~BareObject() = default;
-  virtual void Tick() = 0;
-};
-struct BareTicker final : BareObject {
-  static inline int ticks = 0;
-  int own = 0;
-  char footprint[sizeof(engine::Component)];
-  void Tick() override {
-    ++own;
-    ++ticks;
-  }
-};
-
+// The floor: a virtual call on each of 10,000 objects, no engine.
 struct BareObjects {
-  std::vector<std::unique_ptr<BareObject>> objects;
+  std::vector<std::unique_ptr<bench::VirtualTicker>> objects;
   BareObjects() {
-    for (int i = 0; i < kComponents; ++i) objects.push_back(std::make_unique<BareTicker>());
+    for (int i = 0; i < kComponents; ++i) objects.push_back(bench::MakeVirtualTicker());
   }
   // One round of `kFrames` passes, per object, in nanoseconds.
   double Round() {
@@ -161,18 +148,12 @@ int RunScriptBench() {
   Figures figures;
   MeasureNativeSide(figures);
   BenchEngine b;
-  std::string error;
-  auto domain = scripthost::ScriptHost::CreateDomain(&error);
-  bool ok = domain && domain->LoadAssembly(ReadFile(ModuleDir() / "ScriptBenchModule.dll"), &error);
-  if (ok) {
-    engine::Status runtime = scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain);
-    ok = runtime.ok();
-    if (!ok) error = runtime.error();
-  }
-  if (!ok) {
-    std::fprintf(stderr, "script bench: %s\n", error.c_str());
+  auto prepared = bench::ModuleDomain(ReadFile(ModuleDir() / "ScriptBenchModule.dll"));
+  if (!prepared) {
+    std::fprintf(stderr, "script bench: %s\n", prepared.error().c_str());
     return 1;
   }
+  std::unique_ptr<dotnet::ScriptDomain> domain = std::move(*prepared);
   dotnet::ScriptValue last;
   const dotnet::ScriptValue count = std::int32_t{kComponents};
   dotnet::ManagedError failure;
@@ -254,14 +235,10 @@ int RunScriptStart() {
   const double rssBefore = ResidentMegabytes();
   auto bytes = ReadFile(ModuleDir() / "ScriptBenchModule.dll");
   auto start = Clock::now();
-  std::string error;
-  auto domain = scripthost::ScriptHost::CreateDomain(&error);
-  bool ok = domain && domain->LoadAssembly(bytes, &error);
-  if (ok) {
-    engine::Status runtime = scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain);
-    ok = runtime.ok();
-    if (!ok) error = runtime.error();
-  }
+  auto prepared = bench::ModuleDomain(bytes);
+  bool ok = prepared.ok();
+  std::string error = ok ? std::string() : prepared.error();
+  std::unique_ptr<dotnet::ScriptDomain> domain = ok ? std::move(*prepared) : nullptr;
   dotnet::ManagedError failure;
   MonoObject* program = ok ? domain->CreateInstance("HotFix.Program", &failure) : nullptr;
   const dotnet::ScriptValue args[] = {

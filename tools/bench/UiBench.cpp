@@ -31,9 +31,9 @@ struct Counter : engine::Component, engine::PointerDownHandler {
 
 engine::UIRect& StretchedGroup(engine::SceneObject& parent, const std::string& name) {
   auto& rect = parent.CreateChild(name).AddComponent<engine::UIRect>();
-  rect.anchorMin = {0, 0};
-  rect.anchorMax = {1, 1};
-  rect.sizeDelta = {0, 0};
+  rect.set_anchorMin({0, 0});
+  rect.set_anchorMax({1, 1});
+  rect.set_sizeDelta({0, 0});
   return rect;
 }
 
@@ -63,15 +63,15 @@ struct Scene {
                       .sceneObject();
       auto& object = parent->CreateChild("element " + std::to_string(i));
       auto& rect = object.AddComponent<engine::UIRect>();
-      rect.anchorMin = rect.anchorMax = {0, 0};
-      rect.sizeDelta = {40, 20};
-      rect.anchoredPosition = {30.0f + (i % 40) * 46.0f, 20.0f + (i / 40) * 26.0f};
+      rect.SetAnchors({0, 0}, {0, 0});
+      rect.set_sizeDelta({40, 20});
+      rect.set_anchoredPosition({30.0f + (i % 40) * 46.0f, 20.0f + (i / 40) * 26.0f});
       object.AddComponent<engine::Image>();
       auto& counter = object.AddComponent<Counter>();
       if (i == 0) first = &counter;
       rects.push_back(&rect);
     }
-    probe = rects[0]->anchoredPosition;
+    probe = rects[0]->anchoredPosition();
     engine.Step();
   }
 
