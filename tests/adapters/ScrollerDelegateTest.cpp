@@ -59,7 +59,7 @@ TEST_F(ScrollerDelegateTest, WithoutRefreshCellTheCellsStayUnfilledWithoutAnErro
   EXPECT_EQ(AttachAndShow(1), "");
   EXPECT_EQ(list->itemCount(), 3);
   EXPECT_NE(list->CellAt(0), nullptr);
-  EXPECT_TRUE(errors.empty()) << testing::PrintToString(errors);
+  EXPECT_TRUE(errors().empty()) << testing::PrintToString(errors());
 }
 
 TEST_F(ScrollerDelegateTest, WithoutGetNumberOfCellsTheListHasNoCells) {

@@ -108,8 +108,8 @@ TEST(CardPanelWithoutTemplateTest, EveryCardThatCannotBeMadeIsReportedAndLeftOut
   fixture.Frames(3);
   EXPECT_TRUE(fixture.engine->scenes().FindComponent<CUIShowCardsPanel>()->cards().empty());
   int reports = 0;
-  for (const auto& [type, message] : fixture.records)
-    if (type == engine::LogType::Error && message.rfind("有误", 0) == 0) ++reports;
+  for (const auto& record : fixture.log.OfType(engine::LogType::Error))
+    if (record.message.rfind("有误", 0) == 0) ++reports;
   EXPECT_EQ(reports, 20);
 }
 

@@ -235,8 +235,10 @@ TEST_F(DownloadManagerTest, CancelStopsTheDownloadAndLeavesNothingInPlace) {
   auto first = manager.DownloadAsync(running);
   auto second = manager.DownloadAsync(queued);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  first->Cancel();
+  // The queued one first: cancelled, the running one frees the worker at once, which would take
+  // up a queued download not yet cancelled.
   second->Cancel();
+  first->Cancel();
   EXPECT_EQ(first->status(), DownloadStatus::Canceled);
   EXPECT_EQ(first->error(), "User Cancel.");
   WaitIdle(manager);

@@ -25,6 +25,7 @@
 
 #include "app/ChildProcess.h"
 #include "support/RandomBytes.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 using app_test::ChildProcess;
@@ -69,15 +70,13 @@ class NginxContentTest : public ::testing::Test {
     if (nginx.empty())
       GTEST_SKIP() << "nginx is not installed (scripts/install-deps.sh installs Debian's nginx): the content "
                       "server test needs it";
-    folder = fs::path(VESPER_BUILD_DIR) / "test-tmp" / ("nginx-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    temp = std::make_unique<testing_support::TempFolder>("nginx");
+    folder = temp->path();
   }
   void TearDown() override {
     if (server) server->Stop(SIGQUIT);
     if (devserver) devserver->Stop();
-    std::error_code ec;
-    if (!HasFailure() && !folder.empty()) fs::remove_all(folder, ec);
+    if (temp && HasFailure()) temp->Keep();
   }
 
   // The package's content with a new version of the game's text and a large new asset, packed and signed
@@ -171,6 +170,7 @@ class NginxContentTest : public ::testing::Test {
   }
 
   std::string nginx;
+  std::unique_ptr<testing_support::TempFolder> temp;
   fs::path folder;
   int closedPort = app_test::ClosedLoopbackPort();
   int port = 0;

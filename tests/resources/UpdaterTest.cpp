@@ -85,6 +85,7 @@ TEST_F(UpdaterTest, InitialisationWritesItsFiveLines) {
   const std::vector<std::string> expected = {"Log: Initialize: Success", "Log: API Version: 2022.1.3p5",
                                              "Log: Manifests Version: 1.0.0", "Log: SimulationMode: False",
                                              "Log: OfflineMode: False"};
+  const std::vector<std::string> logLines = log.Lines();
   auto first = std::find(logLines.begin(), logLines.end(), expected[0]);
   ASSERT_NE(first, logLines.end());
   EXPECT_EQ(std::vector<std::string>(first, first + 5), expected);

@@ -20,6 +20,7 @@
 #include "engine/ui/TextLabel.h"
 #include "scripthost/LoadScriptRuntime.h"
 #include "scripthost/ScriptTestSupport.h"
+#include "support/TempFolder.h"
 
 using dotnet::ManagedError;
 using dotnet::ManagedRef;
@@ -181,8 +182,8 @@ TEST_F(ModuleEngineApiTest, TheSameSeedGivesTheModuleTheSameRandomNumbers) {
 
 TEST_F(ModuleEngineApiTest, ThePlayersSettingsOutliveTheEngineInTheDataFolderAndQuitEndsTheRun) {
   const char* app = "EngineApiProbe.AppState";
-  const auto folder = std::filesystem::temp_directory_path() / ("vesper-settings-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(folder);
+  const testing_support::TempFolder temp("settings");
+  const std::filesystem::path folder = temp.path();
   engine->app().persistentDataPath = folder;
   EXPECT_EQ(Call("KeepSettings", {}, app), "True False");
   EXPECT_TRUE(std::filesystem::exists(folder / "PlayerSettings.json"));
@@ -195,7 +196,6 @@ TEST_F(ModuleEngineApiTest, ThePlayersSettingsOutliveTheEngineInTheDataFolderAnd
   EXPECT_EQ(Call("ForgetSettings", {}, app), "False False");
   Call("Quit", {}, app);
   EXPECT_TRUE(later.engine->quitRequested());
-  std::filesystem::remove_all(folder);
 }
 
 TEST_F(ModuleEngineApiTest, AVirtualListAsksTheModulesSourceForCellsMadeFromItsPrefabAndFillsThem) {

@@ -36,8 +36,8 @@ TEST_F(ModuleFrameworkTest, ActionsQueuedFromAWorkerRunOnTheMainThreadAtTheNextF
   Frame();
   EXPECT_NE(engine->scenes().FindObject("made on the main thread"), nullptr);
   EXPECT_NE(engine->scenes().FindObject("after the failure"), nullptr) << "a failing action stops no other";
-  ASSERT_EQ(errors.size(), 1u) << testing::PrintToString(errors);
-  EXPECT_NE(errors[0].find("a queued action failed"), std::string::npos);
+  ASSERT_EQ(errors().size(), 1u) << testing::PrintToString(errors());
+  EXPECT_NE(errors()[0].find("a queued action failed"), std::string::npos);
 }
 
 TEST_F(ModuleFrameworkTest, TheFrameRateCounterCountsTheEnginesFrames) {
