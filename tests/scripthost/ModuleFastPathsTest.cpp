@@ -50,7 +50,7 @@ TEST_F(ModuleFastPathsTest, WhatAnEarlierComponentDoesToALaterOneInTheSamePassTa
     Frame();
     EXPECT_EQ(Call("Take"), c.nextFrame);
   }
-  EXPECT_TRUE(errors.empty()) << testing::PrintToString(errors);
+  EXPECT_TRUE(errors().empty()) << testing::PrintToString(errors());
 }
 
 // A component keeps its sceneObject; once destroyed it must answer as an uncached one did.
