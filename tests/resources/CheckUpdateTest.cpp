@@ -33,14 +33,8 @@ ContentVersion ThirdVersion() {
   return v3;
 }
 
-class CheckUpdateTest : public ::testing::Test, public testing_support::UpdateFixture {
+class CheckUpdateTest : public testing_support::PackagedUpdateTest {
  protected:
-  void SetUp() override {
-    Prepare();
-    StartServer();
-    PackVersion(dir / "work", dir / "package", ContentVersion{});
-  }
-  void TearDown() override { CleanUp(); }
 
   // A signing key in the work folder; its public half.
   std::string MakeKey() {

@@ -106,4 +106,15 @@ class UpdateFixture : public EngineFixture {
   size_t CountLog(const std::string& line) const { return log.CountLines(line); }
 };
 
+// A test with the fixture's server running and the package holding the base content version.
+class PackagedUpdateTest : public ::testing::Test, public UpdateFixture {
+ protected:
+  void SetUp() override {
+    Prepare();
+    StartServer();
+    PackVersion(dir / "work", dir / "package", ContentVersion{});
+  }
+  void TearDown() override { CleanUp(); }
+};
+
 }  // namespace testing_support

@@ -36,14 +36,8 @@ TEST(UpdaterTextTest, DownloadTextShowsTotalsAndSpeed) {
   EXPECT_EQ(Updater::DownloadText(0, 0, 0), "加载中...0 B/0 B(速度 0 B/s)");
 }
 
-class UpdaterTest : public ::testing::Test, public testing_support::UpdateFixture {
+class UpdaterTest : public testing_support::PackagedUpdateTest {
  protected:
-  void SetUp() override {
-    Prepare();
-    StartServer();
-    PackVersion(dir / "work", dir / "package", ContentVersion{});
-  }
-  void TearDown() override { CleanUp(); }
 
   // Starts a run; true once its completion ran.
   void Start(bool withInit = false) {
