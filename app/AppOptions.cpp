@@ -47,6 +47,7 @@ std::string AppUsage() {
          "  --screenshot-at N:FILE after frame N write the screen to the PNG FILE (repeatable; without --frames\n"
          "                         the run ends after the last one)\n"
          "  --fast                 headless, with a fixed frame time and no waiting between frames\n"
+         "  --frame-rate N         run N frames a second (1 to 1000) instead of the rate the game sets\n"
          "  --help                 this text\n";
 }
 
@@ -90,6 +91,15 @@ engine::Expected<AppOptions> ParseAppOptions(const std::vector<std::string>& arg
         return Result::Failure("--frames takes a whole number of frames, not \"" + *v + "\"");
       }
       options.frames = n;
+    } else if (arg == "--frame-rate") {
+      auto v = value();
+      if (!v) return missing();
+      int rate = 0;
+      auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), rate);
+      if (ec != std::errc() || end != v->data() + v->size() || rate < 1 || rate > 1000) {
+        return Result::Failure("--frame-rate takes a whole number of frames a second, 1 to 1000, not \"" + *v + "\"");
+      }
+      options.frameRate = rate;
     } else if (arg == "--screenshot") {
       auto v = value();
       if (!v) return missing();

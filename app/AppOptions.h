@@ -29,6 +29,7 @@ struct AppOptions {
   };
   std::vector<Shot> screenshotsAt;  // --screenshot-at FRAME:FILE, in frame order
   bool fast = false;                // fixed frame time, no waiting between frames (implies headless)
+  int frameRate = 0;                // --frame-rate N: frames a second instead of the game's rate (0: the game's)
   bool help = false;
 };
 

@@ -11,11 +11,13 @@ namespace vesper_app {
 
 AppScreen::AppScreen(engine::Engine& engine, bool wantWindow, std::FILE* notices, bool picture,
                      const engine::WindowOptions& window) {
-  std::string whyNot;
   if (wantWindow) {
     gui_ = std::make_unique<engine::ImmediateGui>(engine);
-    window_ = engine::DisplayWindow::Open(engine, *gui_, window, &whyNot);
-    if (!window_) std::fprintf(notices, "vesper: no window (%s); running headless\n", whyNot.c_str());
+    auto opened = engine::DisplayWindow::Open(engine, *gui_, window);
+    if (opened)
+      window_ = std::move(*opened);
+    else
+      std::fprintf(notices, "vesper: no window (%s); running headless\n", opened.error().c_str());
   }
   if (!window_) {
     // Nothing is shown headless unless a picture is wanted: the built-in font spares building

@@ -146,7 +146,6 @@ int RunVesper(const AppOptions& options) {
     return 2;
   }
   nlohmann::json& settings = *readSettings;
-  std::string error;
   // Nothing of the launch runs without a folder to write in (the log file, the downloads).
   if (engine::Status folder = PrepareDataFolder(dataDir); !folder) {
     std::fprintf(stderr, "vesper: %s\n", folder.error().c_str());
@@ -226,9 +225,9 @@ int RunVesper(const AppOptions& options) {
                  options.scene.c_str(), SceneNames(packageDir).c_str());
     return 2;
   }
-  if (!engine.scenes().LoadScene(sceneFile, false, &error)) {
+  if (engine::Expected<engine::Scene*> loaded = engine.scenes().LoadScene(sceneFile, false); !loaded) {
     std::fprintf(stderr, "vesper: cannot load the %s scene: %s\n",
-                 options.scene.empty() ? "launch" : options.scene.c_str(), error.c_str());
+                 options.scene.empty() ? "launch" : options.scene.c_str(), loaded.error().c_str());
     return 2;
   }
 
@@ -319,11 +318,12 @@ int RunVesper(const AppOptions& options) {
       engine::log::Info(std::string("Vesper ") + VESPER_APP_VERSION + ", data folder " + dataDir.string() +
                         ", settings " + configFile.string());
     }
+    // --frame-rate stands in for the rate the game sets (Main asks for 60).
+    const int targetRate = options.frameRate > 0 ? options.frameRate : engine.screen().targetFrameRate;
     if (fixedClock) {
-      const int rate = engine.screen().targetFrameRate > 0 ? engine.screen().targetFrameRate : 60;
-      fixedClock->Advance(1.0 / rate);
+      fixedClock->Advance(1.0 / (targetRate > 0 ? targetRate : 60));
     } else {
-      pacer.Wait(engine.screen().targetFrameRate, engine.appPaused());
+      pacer.Wait(targetRate, engine.appPaused());
     }
   }
   progress.Finish();

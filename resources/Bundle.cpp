@@ -84,10 +84,7 @@ engine::Expected<std::shared_ptr<engine::AssetBundle>> Bundle::LoadAssetBundle(c
     if (manager) manager->DiscardDamagedDownload(url);
     return Opened::Failure(checked.error());
   }
-  std::string problem;
-  auto bundle = engine::AssetBundle::Open(url, info_.offset, &problem);
-  if (!bundle) return Opened::Failure(problem);
-  return bundle;
+  return engine::AssetBundle::Open(url, info_.offset);
 }
 
 std::shared_ptr<versioning::BundleFileRequest> Bundle::LoadAssetBundleAsync(const std::string& url) {

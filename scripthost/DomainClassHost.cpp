@@ -108,22 +108,24 @@ void Put(Storage& s, T value) {
   std::memcpy(s.buffer, &value, sizeof value);
 }
 
-bool ToStorage(dotnet::ScriptDomain& domain, const MemberType& type, const BoundValue& value, Storage& out,
-               std::string& error) {
+// The native storage of `value` for a member of `type`, as the runtime takes it for a field or a setter.
+engine::Expected<Storage> ToStorage(dotnet::ScriptDomain& domain, const MemberType& type, const BoundValue& value) {
+  using Result = engine::Expected<Storage>;
+  Storage out;
   if (auto* i = std::get_if<std::int64_t>(&value)) {
     switch (type.kind) {
       case Kind::SByte:
         Put(out, static_cast<std::int8_t>(*i));
-        return true;
+        return out;
       case Kind::Short:
         Put(out, static_cast<std::int16_t>(*i));
-        return true;
+        return out;
       case Kind::Int:
         Put(out, static_cast<std::int32_t>(*i));
-        return true;
+        return out;
       case Kind::Long:
         Put(out, *i);
-        return true;
+        return out;
       default:
         break;
     }
@@ -131,38 +133,47 @@ bool ToStorage(dotnet::ScriptDomain& domain, const MemberType& type, const Bound
     switch (type.kind) {
       case Kind::Byte:
         Put(out, static_cast<std::uint8_t>(*u));
-        return true;
+        return out;
       case Kind::UShort:
         Put(out, static_cast<std::uint16_t>(*u));
-        return true;
+        return out;
       case Kind::UInt:
         Put(out, static_cast<std::uint32_t>(*u));
-        return true;
+        return out;
       case Kind::ULong:
         Put(out, *u);
-        return true;
+        return out;
       default:
         break;
     }
   } else if (auto* d = std::get_if<double>(&value)) {
-    if (type.kind == Kind::Float) return Put(out, static_cast<float>(*d)), true;
-    if (type.kind == Kind::Double) return Put(out, *d), true;
+    if (type.kind == Kind::Float) {
+      Put(out, static_cast<float>(*d));
+      return out;
+    }
+    if (type.kind == Kind::Double) {
+      Put(out, *d);
+      return out;
+    }
   } else if (auto* b = std::get_if<bool>(&value)) {
-    if (type.kind == Kind::Bool) return Put(out, static_cast<MonoBoolean>(*b ? 1 : 0)), true;
+    if (type.kind == Kind::Bool) {
+      Put(out, static_cast<MonoBoolean>(*b ? 1 : 0));
+      return out;
+    }
   } else if (auto* text = std::get_if<std::string>(&value)) {
     if (type.kind == Kind::String) {
       out.isReference = true;
       out.object = reinterpret_cast<MonoObject*>(dotnet::ToManaged(*text));
-      return true;
+      return out;
     }
     if (type.kind == Kind::Decimal) {
       MonoClass* decimal = mono_class_from_name(mono_get_corlib(), "System", "Decimal");
       void* args[] = {dotnet::ToManaged(*text)};
       dotnet::ManagedError failure;
       MonoObject* boxed = domain.Call(dotnet::ScriptDomain::FindMethod(decimal, "Parse", 1), nullptr, args, &failure);
-      if (!boxed) return error = failure.message, false;
+      if (!boxed) return Result::Failure(failure.message);
       std::memcpy(out.buffer, mono_object_unbox(boxed), mono_class_value_size(decimal, nullptr));
-      return true;
+      return out;
     }
   } else if (auto* object = std::get_if<ObjectValue>(&value)) {
     out.isReference = true;
@@ -171,12 +182,10 @@ bool ToStorage(dotnet::ScriptDomain& domain, const MemberType& type, const Bound
     else
       out.object = domain.proxies().ProxyFor(object->object, type.typeName);
     MonoClass* wanted = domain.FindType(type.typeName);
-    if (out.object && wanted && mono_object_isinst(out.object, wanted)) return true;
-    error = "the object does not fit " + type.typeName;
-    return false;
+    if (out.object && wanted && mono_object_isinst(out.object, wanted)) return out;
+    return Result::Failure("the object does not fit " + type.typeName);
   }
-  error = "the value does not fit " + type.typeName;
-  return false;
+  return Result::Failure("the value does not fit " + type.typeName);
 }
 
 }  // namespace
@@ -280,15 +289,15 @@ engine::Status DomainClassHost::Assign(engine::Component& adaptor, const ClassMe
                                        const BoundValue& value) {
   dotnet::ScriptDomain& domain = *Domain();
   MonoObject* instance = static_cast<Adaptor&>(adaptor).instance();
-  Storage storage;
-  std::string error;
-  if (!instance || !ToStorage(domain, member.type, value, storage, error)) return engine::Status::Failure(error);
+  if (!instance) return engine::Status::Failure("unknown error");
+  engine::Expected<Storage> storage = ToStorage(domain, member.type, value);
+  if (!storage) return engine::Status::Failure(storage.error());
   Member& m = MemberOf(member);
   if (m.field) {
-    mono_field_set_value(instance, m.field, storage.Pointer());
+    mono_field_set_value(instance, m.field, storage->Pointer());
     return engine::Status::Ok();
   }
-  void* args[] = {storage.Pointer()};
+  void* args[] = {storage->Pointer()};
   MonoObject* exception = nullptr;
   mono_property_set_value(m.property, instance, args, &exception);
   if (exception) {

@@ -48,10 +48,7 @@ engine::Expected<engine::Scene*> LoadFromPackage(const std::string& path, bool a
   if (path.empty() || !std::filesystem::is_regular_file(file, ec)) {
     return Result::Failure("neither the content nor the app package has it");
   }
-  std::string error;
-  engine::Scene* scene = engine.scenes().LoadScene(file, additive, &error);
-  if (!scene) return Result::Failure(error);
-  return Result(scene);
+  return engine.scenes().LoadScene(file, additive);
 }
 
 void Start(MonoString* pathText, MonoBoolean additive, MonoObject* source, std::int32_t* failed) {

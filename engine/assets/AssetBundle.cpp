@@ -12,13 +12,9 @@
 
 namespace engine {
 
-std::shared_ptr<AssetBundle> AssetBundle::Open(const std::filesystem::path& file, std::uint64_t offset,
-                                               std::string* error) {
+Expected<std::shared_ptr<AssetBundle>> AssetBundle::Open(const std::filesystem::path& file, std::uint64_t offset) {
   auto reader = BundleReader::Open(file, offset);
-  if (!reader) {
-    if (error) *error = reader.error();
-    return nullptr;
-  }
+  if (!reader) return Expected<std::shared_ptr<AssetBundle>>::Failure(reader.error());
   return std::make_shared<AssetBundle>(Key{}, std::make_shared<const BundleReader>(std::move(*reader)));
 }
 
@@ -49,25 +45,16 @@ std::optional<EntryType> AssetBundle::EntryTypeOf(std::string_view path) const {
   return entry->type;
 }
 
-const BundleEntry* AssetBundle::Prepare(std::string_view path, AssetType type, AssetType& resolved,
-                                        std::string& error) const {
-  if (!reader_) {
-    error = "the bundle " + name() + " is unloaded";
-    return nullptr;
-  }
+Expected<AssetBundle::Prepared> AssetBundle::Prepare(std::string_view path, AssetType type) const {
+  using Result = Expected<Prepared>;
+  if (!reader_) return Result::Failure("the bundle " + name() + " is unloaded");
   const BundleEntry* entry = reader_->Find(path);
-  if (entry == nullptr) {
-    error = "no asset " + std::string(path) + " in bundle " + name();
-    return nullptr;
-  }
+  if (entry == nullptr) return Result::Failure("no asset " + std::string(path) + " in bundle " + name());
   auto loadType = ResolveLoadType(entry->type, type);
-  if (!loadType) {
-    error = std::string(path) + " is a " + std::string(EntryTypeName(entry->type)) + " entry and cannot be loaded as " +
-            std::string(AssetTypeName(type));
-    return nullptr;
-  }
-  resolved = *loadType;
-  return entry;
+  if (!loadType)
+    return Result::Failure(std::string(path) + " is a " + std::string(EntryTypeName(entry->type)) +
+                           " entry and cannot be loaded as " + std::string(AssetTypeName(type)));
+  return Prepared{entry, *loadType};
 }
 
 std::shared_ptr<Asset> AssetBundle::Cached(const std::string& path, AssetType resolved) const {
@@ -81,46 +68,34 @@ bool AssetBundle::NeedsPixels(const std::string& path, AssetType resolved) const
   return resolved == AssetType::SpriteAtlas;
 }
 
-std::shared_ptr<Asset> AssetBundle::LoadAsset(std::string_view path, AssetType type, std::string* error) {
-  std::string problem;
-  AssetType resolved = AssetType::Any;
-  const BundleEntry* entry = Prepare(path, type, resolved, problem);
-  std::shared_ptr<Asset> asset;
-  if (entry != nullptr) {
-    asset = Cached(entry->path, resolved);
-    if (!asset) {
-      auto decoded = DecodeEntry(*reader_, *entry, resolved, NeedsPixels(entry->path, resolved));
-      if (decoded)
-        asset = Adopt(entry->path, std::move(*decoded), problem);
-      else
-        problem = decoded.error();
-    }
-  }
-  if (error) *error = asset ? std::string() : problem;
-  return asset;
+Expected<std::shared_ptr<Asset>> AssetBundle::LoadAsset(std::string_view path, AssetType type) {
+  using Result = Expected<std::shared_ptr<Asset>>;
+  Expected<Prepared> prepared = Prepare(path, type);
+  if (!prepared) return Result::Failure(prepared.error());
+  const BundleEntry& entry = *prepared->entry;
+  if (auto cached = Cached(entry.path, prepared->type)) return cached;
+  auto decoded = DecodeEntry(*reader_, entry, prepared->type, NeedsPixels(entry.path, prepared->type));
+  if (!decoded) return Result::Failure(decoded.error());
+  return Adopt(entry.path, std::move(*decoded));
 }
 
 std::shared_ptr<AssetLoadRequest> AssetBundle::LoadAssetAsync(std::string_view path, AssetType type) {
-  std::string problem;
-  AssetType resolved = AssetType::Any;
-  const BundleEntry* entry = Prepare(path, type, resolved, problem);
-  if (entry == nullptr) return AssetLoadRequest::Failed(std::string(path), problem);
-  if (auto cached = Cached(entry->path, resolved)) return AssetLoadRequest::Finished(entry->path, cached);
-  return AssetLoadRequest::Start(shared_from_this(), reader_, *entry, resolved, NeedsPixels(entry->path, resolved));
+  Expected<Prepared> prepared = Prepare(path, type);
+  if (!prepared) return AssetLoadRequest::Failed(std::string(path), prepared.error());
+  const BundleEntry& entry = *prepared->entry;
+  if (auto cached = Cached(entry.path, prepared->type)) return AssetLoadRequest::Finished(entry.path, cached);
+  return AssetLoadRequest::Start(shared_from_this(), reader_, entry, prepared->type,
+                                 NeedsPixels(entry.path, prepared->type));
 }
 
-std::shared_ptr<Texture> AssetBundle::AdoptTexture(const std::string& path, DecodedEntry& decoded, std::string& error) {
+Expected<std::shared_ptr<Texture>> AssetBundle::AdoptTexture(const std::string& path, DecodedEntry& decoded) {
   if (auto cached = std::dynamic_pointer_cast<Texture>(Cached(path, AssetType::Texture))) return cached;
   if (!decoded.pixels) {
     // Decoded on the understanding that the texture was loaded; it was destroyed since.
-    std::string ignored;
     const BundleEntry* entry = reader_->Find(path);
     auto redo = entry ? DecodeEntry(*reader_, *entry, AssetType::Texture, true)
                       : Expected<DecodedEntry>::Failure("no asset " + path);
-    if (!redo) {
-      error = redo.error();
-      return nullptr;
-    }
+    if (!redo) return Expected<std::shared_ptr<Texture>>::Failure(redo.error());
     decoded.pixels = std::move(redo->pixels);
   }
   auto texture = std::make_shared<Texture>(AssetNameOf(path), path, std::move(*decoded.pixels));
@@ -129,32 +104,30 @@ std::shared_ptr<Texture> AssetBundle::AdoptTexture(const std::string& path, Deco
   return texture;
 }
 
-std::shared_ptr<Asset> AssetBundle::Adopt(const std::string& path, DecodedEntry decoded, std::string& error) {
-  if (!reader_) {
-    error = "the bundle " + name() + " was unloaded before " + path + " was loaded";
-    return nullptr;
-  }
+Expected<std::shared_ptr<Asset>> AssetBundle::Adopt(const std::string& path, DecodedEntry decoded) {
+  using Result = Expected<std::shared_ptr<Asset>>;
+  if (!reader_) return Result::Failure("the bundle " + name() + " was unloaded before " + path + " was loaded");
   const AssetType type = decoded.type;
   if (auto cached = Cached(path, type)) return cached;  // a synchronous load got there first
   std::shared_ptr<Asset> asset;
   switch (type) {
-    case AssetType::Texture:
-      return AdoptTexture(path, decoded, error);
+    case AssetType::Texture: {
+      auto texture = AdoptTexture(path, decoded);
+      if (!texture) return Result::Failure(texture.error());
+      return std::shared_ptr<Asset>(std::move(*texture));
+    }
     case AssetType::Sprite: {
-      auto texture = AdoptTexture(path, decoded, error);
-      if (!texture) return nullptr;
-      const Rect whole{0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())};
-      asset = std::make_shared<Sprite>(AssetNameOf(path), path, texture, whole, Vector2{0.5f, 0.5f});
+      auto texture = AdoptTexture(path, decoded);
+      if (!texture) return Result::Failure(texture.error());
+      const Rect whole{0, 0, static_cast<float>((*texture)->width()), static_cast<float>((*texture)->height())};
+      asset = std::make_shared<Sprite>(AssetNameOf(path), path, *texture, whole, Vector2{0.5f, 0.5f});
       break;
     }
     case AssetType::SpriteAtlas: {
-      auto texture = AdoptTexture(decoded.atlas.texture, decoded, error);
-      if (!texture) return nullptr;
-      auto atlas = SpriteAtlas::Create(AssetNameOf(path), path, decoded.atlas, texture);
-      if (!atlas) {
-        error = path + ": " + atlas.error();
-        return nullptr;
-      }
+      auto texture = AdoptTexture(decoded.atlas.texture, decoded);
+      if (!texture) return Result::Failure(texture.error());
+      auto atlas = SpriteAtlas::Create(AssetNameOf(path), path, decoded.atlas, *texture);
+      if (!atlas) return Result::Failure(path + ": " + atlas.error());
       asset = std::move(*atlas);
       break;
     }

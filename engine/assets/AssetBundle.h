@@ -14,6 +14,7 @@
 #include "engine/assets/AssetType.h"
 #include "engine/bundle/BundleReader.h"
 #include "engine/core/EngineObject.h"
+#include "engine/core/Expected.h"
 
 namespace engine {
 
@@ -29,10 +30,9 @@ class AssetBundle : public EngineObject, public std::enable_shared_from_this<Ass
   struct Key {};
 
  public:
-  // Opens `file` with the bundle starting `offset` bytes in; empty (and `error` set) when the
-  // file is missing, damaged or has no bundle at that offset.
-  static std::shared_ptr<AssetBundle> Open(const std::filesystem::path& file, std::uint64_t offset = 0,
-                                           std::string* error = nullptr);
+  // Opens `file` with the bundle starting `offset` bytes in; fails when the file is missing,
+  // damaged or has no bundle at that offset.
+  static Expected<std::shared_ptr<AssetBundle>> Open(const std::filesystem::path& file, std::uint64_t offset = 0);
   // The same, with the file's table read on a worker thread.
   static std::shared_ptr<BundleOpenRequest> OpenAsync(const std::filesystem::path& file, std::uint64_t offset = 0);
 
@@ -46,13 +46,16 @@ class AssetBundle : public EngineObject, public std::enable_shared_from_this<Ass
   bool Contains(std::string_view path) const;
   std::optional<EntryType> EntryTypeOf(std::string_view path) const;
 
-  // Loads an entry as an engine object; empty (and `error` set) when the bundle is unloaded,
-  // the entry is missing, cannot be loaded as `type`, or does not decode.
-  std::shared_ptr<Asset> LoadAsset(std::string_view path, AssetType type = AssetType::Any,
-                                   std::string* error = nullptr);
+  // Loads an entry as an engine object; fails when the bundle is unloaded, the entry is missing,
+  // cannot be loaded as `type`, or does not decode.
+  Expected<std::shared_ptr<Asset>> LoadAsset(std::string_view path, AssetType type = AssetType::Any);
+  // The same as an object of class T; an entry that loads as another class fails too.
   template <class T>
-  std::shared_ptr<T> LoadAsset(std::string_view path, AssetType type, std::string* error = nullptr) {
-    return std::dynamic_pointer_cast<T>(LoadAsset(path, type, error));
+  Expected<std::shared_ptr<T>> LoadAsset(std::string_view path, AssetType type) {
+    Expected<std::shared_ptr<Asset>> loaded = LoadAsset(path, type);
+    if (!loaded) return Expected<std::shared_ptr<T>>::Failure(loaded.error());
+    if (auto asset = std::dynamic_pointer_cast<T>(*loaded)) return asset;
+    return Expected<std::shared_ptr<T>>::Failure(std::string(path) + " does not load as the class asked for");
   }
   std::shared_ptr<AssetLoadRequest> LoadAssetAsync(std::string_view path, AssetType type = AssetType::Any);
 
@@ -69,13 +72,18 @@ class AssetBundle : public EngineObject, public std::enable_shared_from_this<Ass
   friend class BundleOpenRequest;
   using ObjectKey = std::pair<std::string, AssetType>;
 
-  // Checks that `path` can be loaded as `type`; returns the entry and the resolved type.
-  const BundleEntry* Prepare(std::string_view path, AssetType type, AssetType& resolved, std::string& error) const;
+  // An entry that can be loaded, with the type it loads as.
+  struct Prepared {
+    const BundleEntry* entry;
+    AssetType type;
+  };
+  // Checks that `path` can be loaded as `type`.
+  Expected<Prepared> Prepare(std::string_view path, AssetType type) const;
   std::shared_ptr<Asset> Cached(const std::string& path, AssetType resolved) const;
   bool NeedsPixels(const std::string& path, AssetType resolved) const;
   // Makes (or finds) the engine object for a decoded entry.
-  std::shared_ptr<Asset> Adopt(const std::string& path, DecodedEntry decoded, std::string& error);
-  std::shared_ptr<class Texture> AdoptTexture(const std::string& path, DecodedEntry& decoded, std::string& error);
+  Expected<std::shared_ptr<Asset>> Adopt(const std::string& path, DecodedEntry decoded);
+  Expected<std::shared_ptr<class Texture>> AdoptTexture(const std::string& path, DecodedEntry& decoded);
 
   std::filesystem::path file_;
   std::uint64_t offset_ = 0;

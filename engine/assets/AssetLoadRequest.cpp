@@ -41,9 +41,11 @@ void AssetLoadRequest::OnWorkDone() {
     SetError("the bundle was unloaded before " + path_ + " was loaded");
     return;
   }
-  std::string error;
-  asset_ = bundle->Adopt(path_, std::move(*result), error);
-  if (!asset_) SetError(error);
+  Expected<std::shared_ptr<Asset>> adopted = bundle->Adopt(path_, std::move(*result));
+  if (adopted)
+    asset_ = std::move(*adopted);
+  else
+    SetError(adopted.error());
   work_.reset();
 }
 

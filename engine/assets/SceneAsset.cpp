@@ -12,13 +12,10 @@ std::string SceneAsset::sceneName() const {
   return name();
 }
 
-Scene* SceneAsset::Load(Scenes& scenes, bool additive, std::string* error) const {
-  if (IsDestroyed()) {
-    if (error) *error = "scene " + path() + " has been destroyed";
-    return nullptr;
-  }
+Expected<Scene*> SceneAsset::Load(Scenes& scenes, bool additive) const {
+  if (IsDestroyed()) return Expected<Scene*>::Failure("scene " + path() + " has been destroyed");
   // A scene file without a name is named after its file, as the scene's unload by name expects.
-  return scenes.LoadSceneFromJson(document_, path(), additive, error, name());
+  return scenes.LoadSceneFromJson(document_, path(), additive, name());
 }
 
 }  // namespace engine

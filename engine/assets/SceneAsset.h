@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/assets/Asset.h"
+#include "engine/core/Expected.h"
 
 namespace engine {
 
@@ -24,9 +25,9 @@ class SceneAsset : public Asset {
   // The scene's name: the file's "name", else the entry's file name without extension.
   std::string sceneName() const;
 
-  // Loads the scene into `scenes` (additively or replacing the loaded ones); null with `error`
-  // set when the asset is destroyed or the scene does not load.
-  Scene* Load(Scenes& scenes, bool additive, std::string* error = nullptr) const;
+  // Loads the scene into `scenes` (additively or replacing the loaded ones); fails when the asset
+  // is destroyed or the scene does not load.
+  Expected<Scene*> Load(Scenes& scenes, bool additive) const;
 
  protected:
   void ReleaseContent() override { document_ = nullptr; }

@@ -9,9 +9,18 @@ Component::~Component() {
   if (listedIn_) listedIn_->UnlistComponent(*this);
 }
 
-void Component::OnFrame() { leftPasses_ |= 1u << kFrameList; }
-void Component::OnLateFrame() { leftPasses_ |= 1u << kLateList; }
-void Component::OnImmediateGui() { leftPasses_ |= 1u << kGuiList; }
+void Component::OnFrame() { LeavePass(kFrameList); }
+void Component::OnLateFrame() { LeavePass(kLateList); }
+void Component::OnImmediateGui() { LeavePass(kGuiList); }
+
+void Component::LeavePass(EngineList list) {
+  if (listedIn_) listedIn_->LeavePass(*this, list);
+}
+
+void Component::SetLive(bool live) {
+  live_ = live;
+  if (listedIn_) listedIn_->NoteRunnable(*this);
+}
 
 PlacementNode& Component::placement() const { return owner_->placement(); }
 
@@ -26,7 +35,7 @@ void Component::set_enabled(bool enabled) {
   if (owner_) owner_->NoteGeometryChange();
   if (owner_ && created_ && owner_->activeInHierarchy()) RunEnableChange(true);
   if (!enabled && live_) {
-    live_ = false;
+    SetLive(false);
     OnDisable();
   }
 }
@@ -45,11 +54,11 @@ void Component::RunEnableChange(bool nowActive) {
       if (life.expired()) return;  // destroyed (perhaps freed) by its own creation code
     }
     if (enabled_ && !live_ && !IsDestroyed() && owner_->activeInHierarchy()) {
-      live_ = true;
+      SetLive(true);
       OnEnable();
     }
   } else if (live_) {
-    live_ = false;
+    SetLive(false);
     OnDisable();
   }
 }

@@ -46,8 +46,8 @@ class Component : public EngineObject {
   bool IsInvoking(std::string_view name) const;
 
   // Lifecycle moments, called by the engine on the main thread. The three per-frame moments' own
-  // bodies take the component out of their pass: a component that does not override one costs that
-  // pass nothing after its first frame (an override never needs to call them).
+  // bodies take the component out of their pass at once: a component that does not override one costs
+  // that pass nothing after its first frame (an override never needs to call them).
   virtual void OnCreate() {}               // once, when first active in the hierarchy
   virtual void OnEnable() {}               // each time it becomes active and enabled
   virtual void OnBeforeFirstFrame() {}     // once, before its first per-frame call
@@ -76,8 +76,10 @@ class Component : public EngineObject {
 
  private:
   friend class Engine;
-  // Set by a per-frame moment's own (empty) body: bit 1 << kFrameList and so on.
-  std::uint8_t leftPasses_ = 0;
+  void LeavePass(EngineList list);
+  // Sets live_ and tells the engine, whose passes call only started, live components.
+  void SetLive(bool live);
+
   Engine* listedIn_ = nullptr;  // the engine whose lists hold this component
   std::array<std::uint32_t, kEngineListCount> listed_{kNotListed, kNotListed, kNotListed, kNotListed, kNotListed};
 

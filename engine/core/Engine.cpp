@@ -7,14 +7,23 @@ namespace engine {
 namespace {
 Engine* current = nullptr;
 
-template <class F>
-void Guarded(F&& call) {
+// Logs the exception being handled; called from a catch block.
+void LogCaught() {
   try {
-    call();
+    throw;
   } catch (const std::exception& e) {
     log::Exception(e.what());
   } catch (...) {
     log::Exception("unknown exception");
+  }
+}
+
+template <class F>
+void Guarded(F&& call) {
+  try {
+    call();
+  } catch (...) {
+    LogCaught();
   }
 }
 }  // namespace
@@ -40,9 +49,11 @@ Engine::~Engine() {
 void Engine::RegisterComponent(Component& component) {
   if (component.listedIn_) return;
   component.listedIn_ = this;
+  const std::uint8_t runnable = component.started() && component.live_;
   for (int list = 0; list < Component::kEngineListCount; ++list) {
     component.listed_[list] = static_cast<std::uint32_t>(lists_[list].size());
     lists_[list].push_back(&component);
+    runnable_[list].push_back(runnable);
   }
 }
 
@@ -50,8 +61,20 @@ void Engine::Unlist(Component& component, Component::EngineList list) {
   std::uint32_t& at = component.listed_[list];
   if (at == Component::kNotListed) return;
   lists_[list][at] = nullptr;
+  runnable_[list][at] = 0;
   at = Component::kNotListed;
   listHoles_ = true;
+}
+
+void Engine::LeavePass(Component& component, Component::EngineList list) {
+  if (component.listedIn_ == this) Unlist(component, list);
+}
+
+void Engine::NoteRunnable(Component& component) {
+  if (component.listedIn_ != this) return;
+  const std::uint8_t runnable = component.started() && component.live_;
+  for (int list = 0; list < Component::kEngineListCount; ++list)
+    if (const std::uint32_t at = component.listed_[list]; at != Component::kNotListed) runnable_[list][at] = runnable;
 }
 
 void Engine::UnlistComponent(Component& component) {
@@ -62,12 +85,21 @@ void Engine::UnlistComponent(Component& component) {
 }
 
 void Engine::CompactLists() {
-  if (!listHoles_) return;
+  if (!listHoles_ || passDepth_ > 0) return;
   listHoles_ = false;
   for (int list = 0; list < Component::kEngineListCount; ++list) {
     auto& items = lists_[list];
-    std::erase(items, nullptr);
-    for (std::size_t i = 0; i < items.size(); ++i) items[i]->listed_[list] = static_cast<std::uint32_t>(i);
+    auto& runnable = runnable_[list];
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (!items[i]) continue;
+      items[kept] = items[i];
+      runnable[kept] = runnable[i];
+      items[kept]->listed_[list] = static_cast<std::uint32_t>(kept);
+      ++kept;
+    }
+    items.resize(kept);
+    runnable.resize(kept);
   }
 }
 
@@ -78,19 +110,31 @@ Engine& Engine::Current() {
 
 bool Engine::HasCurrent() { return current != nullptr; }
 
+Engine* const* Engine::CurrentSlot() { return &current; }
+
 template <class F>
-void Engine::ForEachLive(Component::EngineList list, F&& call) {
+void Engine::RunPass(Component::EngineList list, F&& call) {
   // Components made during the pass wait for the next frame. Entries are read afresh each time: a
-  // call may add components (moving the list) or tear one down (leaving a null).
-  auto& items = lists_[list];
+  // call may add components (moving the lists), disable or tear down a later one (clearing its
+  // entry) or enable one again. One guard covers a run of calls: after an exception the pass logs it
+  // and resumes with the next component.
+  struct Depth {
+    int& depth;
+    explicit Depth(int& d) : depth(++d) {}
+    ~Depth() { --depth; }
+  } depth(passDepth_);
+  const auto& items = lists_[list];
+  const auto& runnable = runnable_[list];
   const size_t count = items.size();
-  const std::uint8_t left = 1u << list;
-  for (size_t i = 0; i < count; ++i) {
-    Component* c = items[i];
-    if (!c || !c->started() || !c->isActiveAndEnabled()) continue;
-    Guarded([&] { call(*c); });
-    // The moment's own body ran: the component does not take part in this pass.
-    if (items[i] == c && (c->leftPasses_ & left)) Unlist(*c, list);
+  size_t i = 0;
+  while (i < count) {
+    try {
+      for (; i < count; ++i)
+        if (runnable[i]) call(*items[i]);
+    } catch (...) {
+      LogCaught();
+      ++i;
+    }
   }
 }
 
@@ -102,6 +146,7 @@ void Engine::RunStarts() {
     if (c && !c->started() && c->isActiveAndEnabled()) {
       c->MarkStarted();
       Unlist(*c, Component::kUnstartedList);
+      NoteRunnable(*c);
       Guarded([&] { c->OnBeforeFirstFrame(); });
     }
   }
@@ -117,14 +162,14 @@ void Engine::Step() {
   input_.BeginFrame();
   Guarded([&] { inputHooks_.Invoke(); });
   RunStarts();
-  ForEachLive(Component::kFrameList, [](Component& c) { c.OnFrame(); });
+  RunPass(Component::kFrameList, [](Component& c) { c.OnFrame(); });
   Guarded([&] { framePassDone_.Invoke(); });
   routines_.ResumeAll();
   Guarded([&] { delayedCalls_.RunDue(time_.time()); });
-  ForEachLive(Component::kLateList, [](Component& c) { c.OnLateFrame(); });
+  RunPass(Component::kLateList, [](Component& c) { c.OnLateFrame(); });
   Guarded([&] { latePassDone_.Invoke(); });
   Guarded([&] { guiBegin_.Invoke(); });
-  ForEachLive(Component::kGuiList, [](Component& c) { c.OnImmediateGui(); });
+  RunPass(Component::kGuiList, [](Component& c) { c.OnImmediateGui(); });
   Guarded([&] { guiCallsDone_.Invoke(); });
   Guarded([&] { guiEnd_.Invoke(); });
   Guarded([&] { postFrame_.Invoke(); });

@@ -40,6 +40,9 @@ class Engine {
 
   static Engine& Current();
   static bool HasCurrent();
+  // Where the current engine's address is kept (null when none runs), for readers that check it in
+  // place instead of asking (the script host's frame time).
+  static Engine* const* CurrentSlot();
 
   Clock& clock() { return *clock_; }
   FrameTime& time() { return time_; }
@@ -113,10 +116,14 @@ class Engine {
   void RegisterComponent(Component& component);
   // Takes a component out of every list (at its tear-down); its places are compacted at the frame's end.
   void UnlistComponent(Component& component);
+  // Takes a component out of one per-frame pass for good (the moment's own body ran).
+  void LeavePass(Component& component, Component::EngineList list);
+  // The component was started, or became live or stopped being live: the passes follow.
+  void NoteRunnable(Component& component);
 
  private:
   template <class F>
-  void ForEachLive(Component::EngineList list, F&& call);
+  void RunPass(Component::EngineList list, F&& call);
   void RunStarts();
   void ProcessDestroyed();
   void Unlist(Component& component, Component::EngineList list);
@@ -140,7 +147,12 @@ class Engine {
   // Components in registration order, one list per purpose (Component::EngineList); a torn-down or
   // departed component leaves a null that CompactLists removes when no pass is running.
   std::array<std::vector<Component*>, Component::kEngineListCount> lists_;
+  // Beside each list, entry by entry: 1 where the component is started and live (enabled and active
+  // in the hierarchy), so a pass calls it without touching the component or its object first.
+  // Kept up to date on every start, enable, disable, activation and tear-down, also mid-pass.
+  std::array<std::vector<std::uint8_t>, Component::kEngineListCount> runnable_;
   bool listHoles_ = false;
+  int passDepth_ = 0;  // passes under way (a component may step the engine from inside one)
   std::vector<ObjectRef<SceneObject>> destroyObjects_;
   std::vector<ObjectRef<Component>> destroyComponents_;
   // Tear-down code may destroy objects immediately, even the one being torn down or its ancestors:

@@ -37,30 +37,28 @@ Scene& Scenes::CreateScene(std::string name, std::string path) {
   return *scenes_.back();
 }
 
-Scene* Scenes::LoadScene(const std::filesystem::path& file, bool additive, std::string* error) {
+Expected<Scene*> Scenes::LoadScene(const std::filesystem::path& file, bool additive) {
   std::ifstream in(file);
   auto doc = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
   if (!in || doc.is_discarded()) {
     std::string message = "cannot read scene " + file.string();
     log::Error(message);
-    if (error) *error = message;
-    return nullptr;
+    return Expected<Scene*>::Failure(message);
   }
-  return LoadSceneFromJson(doc, file.string(), additive, error);
+  return LoadSceneFromJson(doc, file.string(), additive);
 }
 
-Scene* Scenes::LoadSceneFromJson(const nlohmann::json& doc, std::string path, bool additive, std::string* error,
-                                 const std::string& unnamed) {
+Expected<Scene*> Scenes::LoadSceneFromJson(const nlohmann::json& doc, std::string path, bool additive,
+                                           const std::string& unnamed) {
   SceneLoader loader(registry_, SceneLoader::MaxNestingFrom(settings_));
   std::vector<std::string> problems;
   auto report = [&](const std::string& name) {
     for (const auto& p : problems) log::Error("Scene " + name + ": " + p);
-    if (error && !problems.empty()) *error = problems.front();
   };
   // Checked before the loaded scenes go: a file that cannot become a scene leaves them as they are.
   if (!loader.CanLoadScene(doc, problems)) {
     report(path.empty() ? unnamed : path);
-    return nullptr;
+    return Expected<Scene*>::Failure(problems.empty() ? std::string() : problems.front());
   }
   auto named = doc.find("name");
   std::string name = named != doc.end() && named->is_string() ? named->get<std::string>() : unnamed;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "engine/core/Expected.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
@@ -30,11 +31,12 @@ class Scenes {
   // A new empty scene; it becomes the active one when none but the default exists.
   Scene& CreateScene(std::string name, std::string path = {});
   // Loads a scene file (JSON). Not additive: every other scene is unloaded first and the new one is active.
-  // A document that cannot be loaded at all (see SceneLoader::CanLoadScene) changes nothing: null,
-  // with the reason in `error`. `unnamed` names a scene whose file has no "name".
-  Scene* LoadScene(const std::filesystem::path& file, bool additive, std::string* error = nullptr);
-  Scene* LoadSceneFromJson(const nlohmann::json& doc, std::string path, bool additive, std::string* error = nullptr,
-                           const std::string& unnamed = "Scene");
+  // A document that cannot be loaded at all (see SceneLoader::CanLoadScene) changes nothing and fails
+  // with the reason. Problems of a scene that loads go to the log. `unnamed` names a scene whose file
+  // has no "name".
+  Expected<Scene*> LoadScene(const std::filesystem::path& file, bool additive);
+  Expected<Scene*> LoadSceneFromJson(const nlohmann::json& doc, std::string path, bool additive,
+                                     const std::string& unnamed = "Scene");
   bool UnloadScene(std::string_view name);
   Scene* FindScene(std::string_view nameOrPath) const;
 

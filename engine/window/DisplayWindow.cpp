@@ -154,12 +154,9 @@ std::optional<int> ToGuiButton(Uint8 button) {
 
 }  // namespace
 
-std::unique_ptr<DisplayWindow> DisplayWindow::Open(Engine& engine, ImmediateGui& gui, const WindowOptions& options,
-                                                   std::string* whyNot) {
-  auto fail = [whyNot](std::string reason) -> std::unique_ptr<DisplayWindow> {
-    if (whyNot) *whyNot = std::move(reason);
-    return nullptr;
-  };
+Expected<std::unique_ptr<DisplayWindow>> DisplayWindow::Open(Engine& engine, ImmediateGui& gui,
+                                                             const WindowOptions& options) {
+  auto fail = [](std::string reason) { return Expected<std::unique_ptr<DisplayWindow>>::Failure(std::move(reason)); };
   if (!HasEnv("DISPLAY") && !HasEnv("WAYLAND_DISPLAY"))
     return fail("no display: $DISPLAY and $WAYLAND_DISPLAY are unset");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Expected.h"
 #include "engine/window/CanvasRenderer.h"
 
 struct SDL_Window;
@@ -27,9 +28,8 @@ struct WindowOptions {
 // engine's screen; closing it quits the engine with status 0. Destroy it before the GUI and the engine.
 class DisplayWindow {
  public:
-  // Opens the window, or returns null with the reason in `whyNot` (no display, SDL failing).
-  static std::unique_ptr<DisplayWindow> Open(Engine& engine, ImmediateGui& gui, const WindowOptions& options,
-                                             std::string* whyNot);
+  // Opens the window; fails with the reason when there is no display or SDL fails.
+  static Expected<std::unique_ptr<DisplayWindow>> Open(Engine& engine, ImmediateGui& gui, const WindowOptions& options);
   ~DisplayWindow();
   DisplayWindow(const DisplayWindow&) = delete;
   DisplayWindow& operator=(const DisplayWindow&) = delete;

@@ -149,8 +149,8 @@ TEST_F(CustomLoaderTest, ASceneFileSetsTheModeAndTheFiltersBeforeItInitialises) 
   engine->componentTypes().Register<CustomLoader>("CustomLoader");
   const auto doc = nlohmann::json::parse(R"({"name": "Launch", "objects": [{"name": "Loader", "components": [
       {"type": "CustomLoader", "fields": {"loadMode": "LoadByNameWithoutExtension", "filters": ["Audio"]}}]}]})");
-  std::string error;
-  ASSERT_NE(engine->scenes().LoadSceneFromJson(doc, "Launch.scene", true, &error), nullptr) << error;
+  auto loaded = engine->scenes().LoadSceneFromJson(doc, "Launch.scene", true);
+  ASSERT_TRUE(loaded) << loaded.error();
   TakeInManifests();
   EXPECT_EQ(versioning::AssetAliases::hookCount(), 1u);
   EXPECT_EQ(Resolved("click"), "Assets/Res/Audio/click.wav");

@@ -11,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Scenes.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 using engine::Bytes;
@@ -19,6 +20,14 @@ using engine::EntryType;
 namespace {
 
 Bytes BytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+// The loaded object, null (with the reason in the test's output) when the load fails.
+template <class T = Asset>
+std::shared_ptr<T> Loaded(AssetBundle& bundle, std::string_view path, AssetType type = AssetType::Any) {
+  auto loaded = bundle.LoadAsset<T>(path, type);
+  EXPECT_TRUE(loaded) << loaded.error();
+  return loaded ? *loaded : nullptr;
+}
 
 constexpr const char* kAtlas = R"({"texture": "Assets/Res/Atlas/ui.png", "sprites": [
     {"name": "btn", "x": 0, "y": 0, "width": 4, "height": 2},
@@ -46,10 +55,9 @@ class AssetBundleTest : public ::testing::Test {
   }
 
   std::shared_ptr<AssetBundle> OpenBundle() {
-    std::string error;
-    auto bundle = AssetBundle::Open(file_, 16, &error);
-    EXPECT_TRUE(bundle) << error;
-    return bundle;
+    auto bundle = AssetBundle::Open(file_, 16);
+    EXPECT_TRUE(bundle) << bundle.error();
+    return bundle ? *bundle : nullptr;
   }
 
   testing_support::TempFolder dir_;
@@ -66,12 +74,12 @@ TEST_F(AssetBundleTest, ListsEntriesAndLoadsEachKindAsItsObject) {
   EXPECT_EQ(bundle->EntryTypeOf("Assets/Res/Scenes/Hall.scene"), EntryType::Scene);
   EXPECT_EQ(bundle->name(), "content.bundle");
 
-  auto raw = bundle->LoadAsset<RawBytesAsset>("Assets/AssetPackage/HotFixDll/HotFix.dll.bytes", AssetType::Any);
+  auto raw = Loaded<RawBytesAsset>(*bundle, "Assets/AssetPackage/HotFixDll/HotFix.dll.bytes", AssetType::Any);
   ASSERT_TRUE(raw);
   EXPECT_EQ(raw->text(), "MZ module");
   EXPECT_EQ(raw->name(), "HotFix.dll");
 
-  auto texture = bundle->LoadAsset<Texture>("Assets/Res/Textures/UI/Login.png", AssetType::Texture);
+  auto texture = Loaded<Texture>(*bundle, "Assets/Res/Textures/UI/Login.png", AssetType::Texture);
   ASSERT_TRUE(texture);
   EXPECT_EQ(texture->width(), 3);
   EXPECT_EQ(texture->height(), 2);
@@ -79,19 +87,19 @@ TEST_F(AssetBundleTest, ListsEntriesAndLoadsEachKindAsItsObject) {
   EXPECT_EQ(texture->PixelAt(2, 1), 0x10203040u);
   EXPECT_EQ(texture->name(), "Login");
 
-  auto photo = bundle->LoadAsset<Texture>("Assets/Res/Textures/UI/Photo.jpg", AssetType::Any);
+  auto photo = Loaded<Texture>(*bundle, "Assets/Res/Textures/UI/Photo.jpg", AssetType::Any);
   ASSERT_TRUE(photo);
   const std::uint32_t p = photo->PixelAt(4, 4);
   EXPECT_NEAR(static_cast<int>(p >> 24), 0xC0, 6);
   EXPECT_NEAR(static_cast<int>((p >> 16) & 0xFF), 0x80, 6);
   EXPECT_NEAR(static_cast<int>((p >> 8) & 0xFF), 0x40, 6);
 
-  auto sprite = bundle->LoadAsset<Sprite>("Assets/Res/Textures/UI/Login.png", AssetType::Sprite);
+  auto sprite = Loaded<Sprite>(*bundle, "Assets/Res/Textures/UI/Login.png", AssetType::Sprite);
   ASSERT_TRUE(sprite);
   EXPECT_EQ(sprite->texture(), texture);  // shares the loaded texture
   EXPECT_EQ(sprite->rect(), (Rect{0, 0, 3, 2}));
 
-  auto atlas = bundle->LoadAsset<SpriteAtlas>("Assets/Res/Atlas/ui.spriteatlas", AssetType::SpriteAtlas);
+  auto atlas = Loaded<SpriteAtlas>(*bundle, "Assets/Res/Atlas/ui.spriteatlas", AssetType::SpriteAtlas);
   ASSERT_TRUE(atlas);
   EXPECT_EQ(atlas->tag(), "ui");
   EXPECT_EQ(atlas->spriteCount(), 2);
@@ -100,11 +108,11 @@ TEST_F(AssetBundleTest, ListsEntriesAndLoadsEachKindAsItsObject) {
   EXPECT_EQ(atlas->GetSprite("icon")->pivot(), (Vector2{0, 1}));
   EXPECT_EQ(atlas->GetSprite("btn")->pivot(), (Vector2{0.5f, 0.5f}));
   EXPECT_FALSE(atlas->GetSprite("none"));
-  EXPECT_EQ(atlas->texture(), bundle->LoadAsset("Assets/Res/Atlas/ui.png", AssetType::Texture));
+  EXPECT_EQ(atlas->texture(), Loaded(*bundle, "Assets/Res/Atlas/ui.png", AssetType::Texture));
 
   // One object per entry and type while the bundle is loaded.
-  EXPECT_EQ(bundle->LoadAsset("Assets/Res/Textures/UI/Login.png", AssetType::Texture), texture);
-  EXPECT_EQ(bundle->LoadAsset("Assets/Res/Textures/UI/Login.png", AssetType::Sprite), sprite);
+  EXPECT_EQ(Loaded(*bundle, "Assets/Res/Textures/UI/Login.png", AssetType::Texture), texture);
+  EXPECT_EQ(Loaded(*bundle, "Assets/Res/Textures/UI/Login.png", AssetType::Sprite), sprite);
 }
 
 TEST_F(AssetBundleTest, FailedLoadsAreEmptyWithAnError) {
@@ -118,25 +126,25 @@ TEST_F(AssetBundleTest, FailedLoadsAreEmptyWithAnError) {
       {"Assets/Res/Textures/UI/Broken.png", AssetType::Texture, "not a PNG or JPEG image"},
   };
   for (const auto& [path, type, message] : cases) {
-    std::string error;
-    EXPECT_FALSE(bundle->LoadAsset(path, type, &error)) << path;
-    EXPECT_NE(error.find(message), std::string::npos) << path << ": " << error;
+    auto loaded = bundle->LoadAsset(path, type);
+    EXPECT_FALSE(loaded) << path;
+    EXPECT_NE(loaded.error().find(message), std::string::npos) << path << ": " << loaded.error();
   }
 }
 
 TEST_F(AssetBundleTest, OpeningNeedsTheRightOffsetAndAnIntactFile) {
-  std::string error;
-  EXPECT_FALSE(AssetBundle::Open(file_, 0, &error));
-  EXPECT_NE(error.find("no bundle header"), std::string::npos) << error;
-  EXPECT_FALSE(AssetBundle::Open(dir_ / "missing.bundle", 0, &error));
+  auto wrongOffset = AssetBundle::Open(file_, 0);
+  EXPECT_FALSE(wrongOffset);
+  EXPECT_NE(wrongOffset.error().find("no bundle header"), std::string::npos) << wrongOffset.error();
+  EXPECT_FALSE(AssetBundle::Open(dir_ / "missing.bundle", 0));
   std::filesystem::resize_file(file_, 100);
-  EXPECT_FALSE(AssetBundle::Open(file_, 16, &error));
+  EXPECT_FALSE(AssetBundle::Open(file_, 16));
 }
 
 TEST_F(AssetBundleTest, UnloadWithObjectsDestroysThemEverywhere) {
   auto bundle = OpenBundle();
-  auto texture = bundle->LoadAsset<Texture>("Assets/Res/Textures/UI/Login.png", AssetType::Texture);
-  auto atlas = bundle->LoadAsset<SpriteAtlas>("Assets/Res/Atlas/ui.spriteatlas", AssetType::Any);
+  auto texture = Loaded<Texture>(*bundle, "Assets/Res/Textures/UI/Login.png", AssetType::Texture);
+  auto atlas = Loaded<SpriteAtlas>(*bundle, "Assets/Res/Atlas/ui.spriteatlas", AssetType::Any);
   auto icon = atlas->GetSprite("icon");
   ObjectRef<Texture> ref(texture.get());
   ASSERT_TRUE(ref);
@@ -149,16 +157,16 @@ TEST_F(AssetBundleTest, UnloadWithObjectsDestroysThemEverywhere) {
   EXPECT_FALSE(IsAlive(atlas));
   EXPECT_FALSE(IsAlive(icon));
   EXPECT_EQ(bundle->loadedObjectCount(), 0u);
-  std::string error;
-  EXPECT_FALSE(bundle->LoadAsset("Assets/Res/Textures/UI/Login.png", AssetType::Texture, &error));
-  EXPECT_NE(error.find("unloaded"), std::string::npos);
+  auto afterUnload = bundle->LoadAsset("Assets/Res/Textures/UI/Login.png", AssetType::Texture);
+  EXPECT_FALSE(afterUnload);
+  EXPECT_NE(afterUnload.error().find("unloaded"), std::string::npos);
   EXPECT_FALSE(bundle->Contains("Assets/Res/Textures/UI/Login.png"));
 }
 
 TEST_F(AssetBundleTest, UnloadWithoutObjectsKeepsObjectsInUse) {
   auto bundle = OpenBundle();
-  auto texture = bundle->LoadAsset<Texture>("Assets/Res/Textures/UI/Login.png", AssetType::Texture);
-  std::weak_ptr<Asset> unused = bundle->LoadAsset("Assets/AssetPackage/HotFixDll/HotFix.dll.bytes");
+  auto texture = Loaded<Texture>(*bundle, "Assets/Res/Textures/UI/Login.png", AssetType::Texture);
+  std::weak_ptr<Asset> unused = Loaded(*bundle, "Assets/AssetPackage/HotFixDll/HotFix.dll.bytes");
   ASSERT_FALSE(unused.expired());
 
   bundle->Unload(false);
@@ -168,7 +176,7 @@ TEST_F(AssetBundleTest, UnloadWithoutObjectsKeepsObjectsInUse) {
 
   // A newer bundle of the same file can be opened next to the objects still in use.
   auto again = OpenBundle();
-  auto fresh = again->LoadAsset<Texture>("Assets/Res/Textures/UI/Login.png", AssetType::Texture);
+  auto fresh = Loaded<Texture>(*again, "Assets/Res/Textures/UI/Login.png", AssetType::Texture);
   EXPECT_NE(fresh, texture);
   again->Unload(true);
   EXPECT_TRUE(IsAlive(texture));
@@ -177,7 +185,7 @@ TEST_F(AssetBundleTest, UnloadWithoutObjectsKeepsObjectsInUse) {
 TEST_F(AssetBundleTest, TemplatesInstantiateAndScenesLoadAdditivelyByPath) {
   Engine engine(std::make_unique<ManualClock>());
   auto bundle = OpenBundle();
-  auto card = bundle->LoadAsset<SceneObjectTemplate>("Assets/Res/Prefabs/Card.prefab", AssetType::Any);
+  auto card = Loaded<SceneObjectTemplate>(*bundle, "Assets/Res/Prefabs/Card.prefab", AssetType::Any);
   ASSERT_TRUE(card);
   Scene& scene = engine.scenes().activeScene();
   std::vector<std::string> problems;
@@ -190,7 +198,7 @@ TEST_F(AssetBundleTest, TemplatesInstantiateAndScenesLoadAdditivelyByPath) {
   ASSERT_EQ(first->children().size(), 2u);  // its own child and the second instance
   EXPECT_EQ(second->parent(), first);
 
-  auto hall = bundle->LoadAsset<SceneAsset>("Assets/Res/Scenes/Hall.scene", AssetType::Scene);
+  auto hall = Loaded<SceneAsset>(*bundle, "Assets/Res/Scenes/Hall.scene", AssetType::Scene);
   ASSERT_TRUE(hall);
   EXPECT_EQ(hall->sceneName(), "Hall");
   int loadedEvents = 0;
@@ -199,9 +207,9 @@ TEST_F(AssetBundleTest, TemplatesInstantiateAndScenesLoadAdditivelyByPath) {
     EXPECT_TRUE(additive);
     EXPECT_EQ(s.name(), "Hall");
   });
-  std::string error;
-  Scene* loaded = hall->Load(engine.scenes(), true, &error);
-  ASSERT_NE(loaded, nullptr) << error;
+  auto hallLoaded = hall->Load(engine.scenes(), true);
+  ASSERT_TRUE(hallLoaded) << hallLoaded.error();
+  Scene* loaded = *hallLoaded;
   EXPECT_EQ(loaded->path(), "Assets/Res/Scenes/Hall.scene");
   EXPECT_EQ(loadedEvents, 1);
   EXPECT_NE(engine.scenes().FindScene("Hall"), nullptr);
@@ -210,13 +218,15 @@ TEST_F(AssetBundleTest, TemplatesInstantiateAndScenesLoadAdditivelyByPath) {
 
   bundle->Unload(true);
   EXPECT_EQ(card->Instantiate(scene, nullptr, &problems), nullptr);
-  EXPECT_EQ(hall->Load(engine.scenes(), true, &error), nullptr);
-  EXPECT_NE(error.find("destroyed"), std::string::npos);
+  auto destroyed = hall->Load(engine.scenes(), true);
+  EXPECT_FALSE(destroyed);
+  EXPECT_NE(destroyed.error().find("destroyed"), std::string::npos);
 }
 
 TEST_F(AssetBundleTest, MalformedScenesAndTemplatesFromABundleLoadWithProblemsOrNotAtAll) {
   Engine engine(std::make_unique<ManualClock>());
   engine.log().SetDefaultHandler(nullptr);
+  testing_support::LogCapture log(engine);
   engine::BundleWriter writer;
   Add(writer, "Assets/Res/Scenes/Hall.scene", EntryType::Scene, BytesOf(R"({"objects": [{"name": "HallRoot"}]})"));
   Add(writer, "Assets/Res/Scenes/NoObjects.scene", EntryType::Scene, BytesOf(R"({"name": "NoObjects"})"));
@@ -226,31 +236,34 @@ TEST_F(AssetBundleTest, MalformedScenesAndTemplatesFromABundleLoadWithProblemsOr
       BytesOf(R"({"name": [{"a": 1}], "root": {"name": [{"a": 1}], "children": [{"layer": 1e300}]}})"));
   const std::filesystem::path file = dir_ / "malformed.bundle";
   ASSERT_TRUE(writer.Write(file));
-  std::string error;
-  auto bundle = AssetBundle::Open(file, 0, &error);
-  ASSERT_TRUE(bundle) << error;
-  ASSERT_NE(
-      bundle->LoadAsset<SceneAsset>("Assets/Res/Scenes/Hall.scene", AssetType::Scene)->Load(engine.scenes(), false),
-      nullptr);
+  auto opened = AssetBundle::Open(file, 0);
+  ASSERT_TRUE(opened) << opened.error();
+  AssetBundle& bundle = **opened;
+  ASSERT_TRUE(
+      Loaded<SceneAsset>(bundle, "Assets/Res/Scenes/Hall.scene", AssetType::Scene)->Load(engine.scenes(), false));
 
   // Cannot become a scene: the current one stays loaded and active.
-  auto none = bundle->LoadAsset<SceneAsset>("Assets/Res/Scenes/NoObjects.scene", AssetType::Scene);
-  EXPECT_EQ(none->Load(engine.scenes(), false, &error), nullptr);
-  EXPECT_EQ(error, "a scene file needs an \"objects\" array");
+  auto none = Loaded<SceneAsset>(bundle, "Assets/Res/Scenes/NoObjects.scene", AssetType::Scene);
+  auto refused = none->Load(engine.scenes(), false);
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(refused.error(), "a scene file needs an \"objects\" array");
   EXPECT_EQ(engine.scenes().activeScene().name(), "Hall");
   EXPECT_NE(engine.scenes().FindObject("HallRoot"), nullptr);
 
   // Wrong member types: problem lines, and the rest of the scene replaces the current one.
-  auto odd = bundle->LoadAsset<SceneAsset>("Assets/Res/Scenes/Odd.scene", AssetType::Scene);
-  Scene* loaded = odd->Load(engine.scenes(), false, &error);
-  ASSERT_NE(loaded, nullptr);
-  EXPECT_EQ(error, "objects[0].name: expected a string");
+  auto odd = Loaded<SceneAsset>(bundle, "Assets/Res/Scenes/Odd.scene", AssetType::Scene);
+  log.Clear();
+  auto oddLoaded = odd->Load(engine.scenes(), false);
+  ASSERT_TRUE(oddLoaded) << oddLoaded.error();
+  Scene* loaded = *oddLoaded;
+  ASSERT_FALSE(log.Errors().empty());
+  EXPECT_EQ(log.Errors().front(), "Scene Odd: objects[0].name: expected a string");
   EXPECT_EQ(&engine.scenes().activeScene(), loaded);
   EXPECT_NE(loaded->Find("OddRoot"), nullptr);
   EXPECT_EQ(engine.scenes().FindObject("HallRoot"), nullptr);
 
   std::vector<std::string> problems;
-  auto card = bundle->LoadAsset<SceneObjectTemplate>("Assets/Res/Prefabs/Odd.prefab", AssetType::Any);
+  auto card = Loaded<SceneObjectTemplate>(bundle, "Assets/Res/Prefabs/Odd.prefab");
   SceneObject* made = card->Instantiate(engine.scenes().activeScene(), nullptr, &problems);
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->name(), "Object");

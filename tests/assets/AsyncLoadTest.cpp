@@ -85,7 +85,9 @@ TEST_F(AsyncLoadTest, ManyConcurrentLoadsAllCompleteWithTheirOwnBytes) {
     EXPECT_EQ(raw->text().substr(0, 8 + std::to_string(i).size()), "payload " + std::to_string(i));
     EXPECT_EQ(raw->bytes().size(), 8 + std::to_string(i).size() + static_cast<std::size_t>(i * 37));
     // The synchronous load of a loaded entry gives the same object.
-    EXPECT_EQ(bundle->LoadAsset(EntryPath(i)), requests[i]->asset());
+    auto again = bundle->LoadAsset(EntryPath(i));
+    ASSERT_TRUE(again) << again.error();
+    EXPECT_EQ(*again, requests[i]->asset());
   }
 }
 
@@ -96,16 +98,17 @@ TEST_F(AsyncLoadTest, DecodesTexturesOnTheWorker) {
   ASSERT_TRUE(request->asset()) << request->error();
   EXPECT_EQ(request->asset()->type(), AssetType::Sprite);
   auto texture = bundle->LoadAsset<Texture>("Assets/img.png", AssetType::Texture);
-  ASSERT_TRUE(texture);
-  EXPECT_EQ(texture->PixelAt(15, 15), 0xAABBCCDDu);
+  ASSERT_TRUE(texture) << texture.error();
+  EXPECT_EQ((*texture)->PixelAt(15, 15), 0xAABBCCDDu);
 }
 
 TEST_F(AsyncLoadTest, CachedMissingAndRacingLoadsResolveOnTheMainThread) {
   auto bundle = OpenAsync();
   auto loaded = bundle->LoadAsset(EntryPath(1));
+  ASSERT_TRUE(loaded) << loaded.error();
   auto cached = bundle->LoadAssetAsync(EntryPath(1));
   EXPECT_TRUE(cached->IsDone());  // no worker needed
-  EXPECT_EQ(cached->asset(), loaded);
+  EXPECT_EQ(cached->asset(), *loaded);
 
   auto missing = bundle->LoadAssetAsync("Assets/none.bytes");
   EXPECT_TRUE(missing->IsDone());
@@ -119,8 +122,9 @@ TEST_F(AsyncLoadTest, CachedMissingAndRacingLoadsResolveOnTheMainThread) {
   // A synchronous load while the asynchronous one is under way: both end with one object.
   auto racing = bundle->LoadAssetAsync(EntryPath(3));
   auto direct = bundle->LoadAsset(EntryPath(3));
+  ASSERT_TRUE(direct) << direct.error();
   racing->WaitForCompletion();
-  EXPECT_EQ(racing->asset(), direct);
+  EXPECT_EQ(racing->asset(), *direct);
 }
 
 TEST_F(AsyncLoadTest, ALoadFinishingAfterTheBundleIsUnloadedFails) {

@@ -37,16 +37,16 @@ TEST(PackedContent, EveryManifestAssetLoadsFromItsBundle) {
   ASSERT_EQ(manifest.assets.size(), 4u);
   for (const auto& asset : manifest.assets) {
     const auto& record = manifest.bundles[asset.bundle];
-    std::string error;
-    auto bundle = AssetBundle::Open(packed->platformDir / record.NameWithHash(), record.offset, &error);
-    ASSERT_TRUE(bundle) << error;
-    auto object = bundle->LoadAsset(asset.path, AssetType::Any, &error);
-    EXPECT_TRUE(IsAlive(object)) << asset.path << ": " << error;
-    bundle->Unload(true);
+    auto bundle = AssetBundle::Open(packed->platformDir / record.NameWithHash(), record.offset);
+    ASSERT_TRUE(bundle) << bundle.error();
+    auto object = (*bundle)->LoadAsset(asset.path, AssetType::Any);
+    EXPECT_TRUE(object && IsAlive(*object)) << asset.path << ": " << object.error();
+    (*bundle)->Unload(true);
   }
 
   auto res = AssetBundle::Open(packed->platformDir / manifest.bundles[1].NameWithHash(), 8);
-  auto atlas = res->LoadAsset<SpriteAtlas>("Assets/Res/Atlas/ui.spriteatlas", AssetType::SpriteAtlas);
-  ASSERT_TRUE(atlas);
-  EXPECT_EQ(atlas->GetSprite("a")->texture()->PixelAt(3, 3), 0x11223344u);
+  ASSERT_TRUE(res) << res.error();
+  auto atlas = (*res)->LoadAsset<SpriteAtlas>("Assets/Res/Atlas/ui.spriteatlas", AssetType::SpriteAtlas);
+  ASSERT_TRUE(atlas) << atlas.error();
+  EXPECT_EQ((*atlas)->GetSprite("a")->texture()->PixelAt(3, 3), 0x11223344u);
 }

@@ -11,10 +11,8 @@ namespace {
 
 struct CardTableSceneTest : testing::Test, testing_support::CardTableFixture {
   void LoadTable() {
-    std::string error;
-    ASSERT_TRUE(engine->scenes().LoadScene(std::string(VESPER_PACKAGE_DIR) + "/Scenes/CardTable.scene.json", false,
-                                           &error))
-        << error;
+    auto loaded = engine->scenes().LoadScene(std::string(VESPER_PACKAGE_DIR) + "/Scenes/CardTable.scene.json", false);
+    ASSERT_TRUE(loaded) << loaded.error();
   }
   engine::Vector2 EnemyCentre() { return CentreOf(*engine->scenes().FindObject("Enemy")); }
 };

@@ -29,10 +29,10 @@ class ClassBindTest : public ::testing::Test {
 
   // The first scene of a test replaces the engine's empty one and becomes the active scene.
   engine::Scene* Load(const std::string& json, bool additive = false) {
-    std::string error;
-    engine::Scene* scene = fx.engine->scenes().LoadSceneFromJson(nlohmann::json::parse(json), "test", additive, &error);
-    EXPECT_TRUE(error.empty()) << error;
-    return scene;
+    auto scene = fx.engine->scenes().LoadSceneFromJson(nlohmann::json::parse(json), "test", additive);
+    EXPECT_TRUE(scene) << scene.error();
+    for (const std::string& error : errors()) EXPECT_NE(error.rfind("Scene ", 0), 0u) << error;  // no problem lines
+    return scene ? *scene : nullptr;
   }
 
   FakeAdaptor* AdaptorOn(std::string_view objectName, std::string_view className) {
@@ -77,12 +77,11 @@ TEST_F(ClassBindTest, SceneFileEntriesAreRead) {
 }
 
 TEST_F(ClassBindTest, MalformedEntriesAreReportedWhileTheSceneLoads) {
-  std::string error;
   fx.engine->scenes().LoadSceneFromJson(nlohmann::json::parse(BinderScene("S", "O", R"(
       {"className": "A", "colour": "red"},
       {"classNamespace": "HotFix"},
       {"className": "B", "fields": [{"fieldType": "Sometimes", "fieldName": "x"}, {"value": "1"}]})")),
-                                        "test", true, &error);
+                                        "test", true);
   auto has = [&](std::string_view text) {
     const auto found = errors();
     return std::any_of(found.begin(), found.end(), [&](const std::string& e) { return e.find(text) != e.npos; });

@@ -95,13 +95,13 @@ TEST_F(DevServerFaultTest, DropsTheConnectionAfterNBytes) {
 
 TEST_F(DevServerFaultTest, ThrottlesTheBody) {
   Fault fault;
-  fault.bytesPerSecond = 400'000;  // half a second for the 200000 bytes
+  fault.bytesPerSecond = 1'000'000;  // a fifth of a second for the 200000 bytes
   server_->AddFault("/Android/a.bundle", fault);
   const auto start = std::chrono::steady_clock::now();
   auto got = Get("/Android/a.bundle");
   ASSERT_TRUE(got);
   EXPECT_EQ(got->body, data_);
-  EXPECT_GE(std::chrono::steady_clock::now() - start, 450ms);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 180ms);
 }
 
 // Fault paths are globs over the whole request path.

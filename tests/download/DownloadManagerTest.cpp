@@ -235,8 +235,10 @@ TEST_F(DownloadManagerTest, CancelStopsTheDownloadAndLeavesNothingInPlace) {
   auto first = manager.DownloadAsync(running);
   auto second = manager.DownloadAsync(queued);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  first->Cancel();
+  // The queued one first: cancelled, the running one frees the worker at once, which would take
+  // up a queued download not yet cancelled.
   second->Cancel();
+  first->Cancel();
   EXPECT_EQ(first->status(), DownloadStatus::Canceled);
   EXPECT_EQ(first->error(), "User Cancel.");
   WaitIdle(manager);
@@ -406,12 +408,12 @@ TEST_F(DownloadManagerTest, AStalledDownloadFailsAndItsRetryFetchesTheFile) {
 // A server just above the stall floor must not hold a download for hours either: past the
 // deadline from its size and the minimum mean rate it fails, and its retry resumes it.
 TEST_F(DownloadManagerTest, ADownloadSlowerThanTheMeanRateFailsAtItsDeadlineAndItsRetryResumes) {
-  const DownloadInfo info = Serve("slow.bin", 3'000);
-  AddFault("slow.bin", Fault{.bytesPerSecond = 600, .times = 1});  // 5 s for the file
+  const DownloadInfo info = Serve("slow.bin", 2'000);
+  AddFault("slow.bin", Fault{.bytesPerSecond = 400, .times = 1});  // 5 s for the file
   DownloadManager manager(DownloadSettings{.maxRetries = 0,
                                            .lowSpeedBytesPerSecond = 100,
                                            .lowSpeedSeconds = 20,
-                                           .minMeanBytesPerSecond = 2'000,  // 1.5 s for the file
+                                           .minMeanBytesPerSecond = 4'000,  // 0.5 s for the file
                                            .deadlineGraceSeconds = 0});
   const auto started = std::chrono::steady_clock::now();
   auto download = manager.DownloadAsync(info);

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/EngineFixture.h"
 #include "engine/core/SceneLoader.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 using testing_support::EngineFixture;
@@ -76,7 +80,7 @@ TEST_F(EngineCoreTest, FindHonoursInactiveAndSurvivorsOutliveSceneChanges) {
 
   ObjectRef<SceneObject> keepRef(&keep), hiddenRef(&hidden);
   nlohmann::json empty = {{"name", "Next"}, {"objects", nlohmann::json::array()}};
-  ASSERT_NE(engine->scenes().LoadSceneFromJson(empty, "Next", false), nullptr);
+  ASSERT_TRUE(engine->scenes().LoadSceneFromJson(empty, "Next", false));
   EXPECT_TRUE(keepRef);
   EXPECT_FALSE(hiddenRef);
   EXPECT_EQ(engine->scenes().FindObject("Keep"), &keep);
@@ -169,14 +173,11 @@ Routine Throwing() {
 
 TEST_F(EngineCoreTest, AnExceptionInARoutineIsLoggedAndTheLoopGoesOn) {
   auto& c = scene().CreateObject("R").AddComponent<Recorder>();
-  std::vector<std::string> errors;
-  engine->log().Subscribe([&](const std::string& m, const std::string&, LogType t) {
-    if (t == LogType::Exception) errors.push_back(m);
-  });
+  testing_support::LogCapture log(*engine);
   c.StartRoutine(Throwing());
   Frame();
   Frame();
-  EXPECT_EQ(errors, (std::vector<std::string>{"boom"}));
+  EXPECT_EQ(log.Errors(), (std::vector<std::string>{"boom"}));
 }
 
 TEST_F(EngineCoreTest, DelayedCallsRunOnceWhenDueAndCanBeCancelledByName) {
@@ -262,10 +263,11 @@ TEST_F(EngineCoreTest, SceneFilesSetFieldsAndResolveForwardReferencesBeforeCreat
           {"name": "Inner", "components": [{"type": "Recorder"}]}]},
       {"name": "Broken", "components": [{"type": "Nope"}]}
     ]})");
-  std::string error;
-  Scene* s = engine->scenes().LoadSceneFromJson(doc, "T", false, &error);
-  ASSERT_NE(s, nullptr);
-  EXPECT_NE(error.find("Nope"), std::string::npos);
+  testing_support::LogCapture log(*engine);
+  auto loaded = engine->scenes().LoadSceneFromJson(doc, "T", false);
+  ASSERT_TRUE(loaded) << loaded.error();
+  Scene* s = *loaded;
+  EXPECT_TRUE(log.Contains("Nope"));
   auto* h = s->Find("H")->GetComponent<Holder>();
   ASSERT_NE(h, nullptr);
   EXPECT_TRUE(h->sawOtherAtCreate);
@@ -372,4 +374,74 @@ TEST_F(EngineCoreTest, PassesKeepRegistrationOrderAcrossComponentsThatLeaveThemA
   Frame();
   EXPECT_EQ(events, (std::vector<std::string>{"r:create", "r:enable", "c:start", "d:frame", "c:frame", "a:late",
                                               "b:late", "c:late"}));
+}
+
+namespace {
+// Runs `action` from its per-frame step, once.
+struct Switcher : Recorder {
+  std::function<void()> action;
+  void OnFrame() override {
+    Recorder::OnFrame();
+    if (action) std::exchange(action, nullptr)();
+  }
+};
+// Fails in both of its per-frame steps.
+struct Thrower : Recorder {
+  void OnFrame() override {
+    Recorder::OnFrame();
+    throw std::runtime_error(tag + " frame");
+  }
+  void OnLateFrame() override {
+    Recorder::OnLateFrame();
+    throw std::runtime_error(tag + " late");
+  }
+};
+}  // namespace
+
+TEST_F(EngineCoreTest, EnablesAndActivationsMadeDuringAPassApplyToTheRestOfIt) {
+  auto& w = scene().CreateObject("W").AddComponent<Recorder>();
+  w.tag = "w";
+  auto& s = scene().CreateObject("S").AddComponent<Switcher>();
+  s.tag = "s";
+  auto& x = scene().CreateObject("X").AddComponent<Recorder>();
+  x.tag = "x";
+  SceneObject& parent = scene().CreateObject("P");
+  parent.CreateChild("Y").AddComponent<Recorder>().tag = "y";
+  Frame();
+  events.clear();
+  s.action = [&] {
+    w.set_enabled(false);
+    x.set_enabled(false);
+    parent.SetActive(false);
+  };
+  Frame();
+  EXPECT_EQ(events, (std::vector<std::string>{"w:frame", "s:frame", "w:disable", "x:disable", "y:disable", "s:late"}));
+  events.clear();
+  Frame();
+  EXPECT_EQ(events, (std::vector<std::string>{"s:frame", "s:late"}));
+  events.clear();
+  // Back on: those after the switcher take this frame's step, the one before it from the next pass on.
+  s.action = [&] {
+    parent.SetActive(true);
+    x.set_enabled(true);
+    w.set_enabled(true);
+  };
+  Frame();
+  EXPECT_EQ(events, (std::vector<std::string>{"s:frame", "y:enable", "x:enable", "w:enable", "x:frame", "y:frame",
+                                              "w:late", "s:late", "x:late", "y:late"}));
+}
+
+TEST_F(EngineCoreTest, AnExceptionInAPerFrameStepIsLoggedAndTheRestOfThePassRuns) {
+  testing_support::LogCapture log(*engine);
+  scene().CreateObject("A").AddComponent<Recorder>().tag = "a";
+  scene().CreateObject("T").AddComponent<Thrower>().tag = "t";
+  scene().CreateObject("U").AddComponent<Thrower>().tag = "u";
+  scene().CreateObject("B").AddComponent<Recorder>().tag = "b";
+  Frame();
+  events.clear();
+  log.Clear();
+  Frame();
+  EXPECT_EQ(events, (std::vector<std::string>{"a:frame", "t:frame", "u:frame", "b:frame", "a:late", "t:late", "u:late",
+                                              "b:late"}));
+  EXPECT_EQ(log.Errors(), (std::vector<std::string>{"t frame", "u frame", "t late", "u late"}));
 }

@@ -151,18 +151,17 @@ std::string NestedScene(int levels) {
 }
 
 TEST_F(SceneLoaderTest, ASceneThatCannotBeBuiltLeavesTheCurrentSceneAsItWas) {
-  ASSERT_NE(engine->scenes().LoadSceneFromJson(nlohmann::json::parse(R"({"name": "Current", "objects": [
+  ASSERT_TRUE(engine->scenes().LoadSceneFromJson(nlohmann::json::parse(R"({"name": "Current", "objects": [
       {"name": "Here"}]})"),
-                                               "Current", false),
-            nullptr);
+                                                 "Current", false));
   const char* unbuildable[] = {R"([1, 2])", R"({"name": "X"})", R"({"name": "X", "objects": {"a": 1}})"};
   std::vector<nlohmann::json> docs;
   for (const char* text : unbuildable) docs.push_back(nlohmann::json::parse(text));
   docs.push_back(nlohmann::json::parse(NestedScene(17593)));
   for (const auto& doc : docs) {
-    std::string error;
-    EXPECT_EQ(engine->scenes().LoadSceneFromJson(doc, "Broken", false, &error), nullptr);
-    EXPECT_FALSE(error.empty());
+    auto loaded = engine->scenes().LoadSceneFromJson(doc, "Broken", false);
+    EXPECT_FALSE(loaded);
+    EXPECT_NE(loaded.error().find("scene file"), std::string::npos) << loaded.error();
     EXPECT_EQ(engine->scenes().activeScene().name(), "Current");
     EXPECT_NE(engine->scenes().FindObject("Here"), nullptr);
   }
@@ -182,7 +181,7 @@ TEST_F(SceneLoaderTest, NestingIsLimitedBySettingBeforeBuilding) {
   EXPECT_EQ(SceneLoader::MaxNestingFrom(nlohmann::json::parse(R"({"nestingLimits": {"scene": -3}})")),
             SceneLoader::kDefaultMaxNesting);
   engine->settings()["nestingLimits"]["scene"] = 8;
-  EXPECT_EQ(engine->scenes().LoadSceneFromJson(nlohmann::json::parse(NestedScene(4)), "N4", true), nullptr);
+  EXPECT_FALSE(engine->scenes().LoadSceneFromJson(nlohmann::json::parse(NestedScene(4)), "N4", true));
 }
 
 TEST_F(SceneLoaderTest, MalformedTemplatesGiveProblemsNotExceptions) {

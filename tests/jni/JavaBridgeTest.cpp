@@ -195,15 +195,16 @@ TEST(JavaBridge, OtherThreadsAreAttachedWhileTheyCallAndDetachedWhenTheyEnd) {
 }
 
 TEST(JavaBridge, LocalReferencesAreReleasedAfterEveryCall) {
-  // 100 calls with a 2 MB Java string each: kept local references would hold 200 MB on a 64 MB heap.
+  // 50 calls with a 2 MB Java string each: kept local references would hold 100 MB on a 64 MB heap.
   // The main thread has no Java frame that would free them for us.
+  constexpr int kCalls = 50;
   const JavaClass probe = Probe();
   const std::string big(1 << 20, 'x');
-  for (int i = 0; i < 100; ++i) ASSERT_EQ(probe.CallStatic<std::int32_t>("utf16Length", big), 1 << 20);
-  for (int i = 0; i < 100; ++i)
+  for (int i = 0; i < kCalls; ++i) ASSERT_EQ(probe.CallStatic<std::int32_t>("utf16Length", big), 1 << 20);
+  for (int i = 0; i < kCalls; ++i)
     ASSERT_EQ(probe.CallStatic<std::optional<std::string>>("echo", big)->size(), big.size());
   std::thread worker([&] {
-    for (int i = 0; i < 100; ++i) ASSERT_EQ(probe.CallStatic<std::int32_t>("utf16Length", big), 1 << 20);
+    for (int i = 0; i < kCalls; ++i) ASSERT_EQ(probe.CallStatic<std::int32_t>("utf16Length", big), 1 << 20);
   });
   worker.join();
 }

@@ -44,9 +44,8 @@ class BenchmarkTest : public LoadingFixture {
       scene().CreateObject("Updater").AddComponent<Updater>();
     }
     Vesper::RegisterLaunchComponents(engine->componentTypes());
-    std::string error;
-    ASSERT_TRUE(engine->scenes().LoadScene(fs::path(VESPER_PACKAGE_DIR) / "Scenes/Benchmark.scene.json", true, &error))
-        << error;
+    auto loaded = engine->scenes().LoadScene(fs::path(VESPER_PACKAGE_DIR) / "Scenes/Benchmark.scene.json", true);
+    ASSERT_TRUE(loaded) << loaded.error();
     bench = engine->scenes().FindComponent<Benchmark>();
     ASSERT_NE(bench, nullptr);
     Frames(3);
@@ -101,9 +100,7 @@ TEST_F(BenchmarkTest, UnloadAllReleasesEachLoadOnceAndResetsTheLabels) {
     EXPECT_EQ(row->time->text, "Click to load.");
   }
   bench->UnloadAll();
-  EXPECT_FALSE(std::any_of(logLines.begin(), logLines.end(), [](const std::string& l) {
-    return l.find("Release ") != std::string::npos;
-  })) << "no release beyond the loads";
+  EXPECT_EQ(log.CountLinesContaining("Release "), 0u) << "no release beyond the loads";
 }
 
 TEST_F(BenchmarkTest, AFilterMatchingNothingHidesEveryRowAndAnotherManifestReusesThem) {

@@ -115,7 +115,9 @@ TEST_F(BundleTest, ANewVersionClosesTheOldEngineBundleWithoutDestroyingObjectsIn
   first->WaitForCompletion();
   auto oldEngineBundle = first->assetBundle();
   ASSERT_NE(oldEngineBundle, nullptr);
-  auto inUse = oldEngineBundle->LoadAsset(kLogin, engine::AssetType::RawBytes);
+  auto loadedInUse = oldEngineBundle->LoadAsset(kLogin, engine::AssetType::RawBytes);
+  ASSERT_TRUE(loadedInUse) << loadedInUse.error();
+  std::shared_ptr<engine::Asset> inUse = *loadedInUse;
 
   auto second = Bundle::LoadInternal(&newer);
   EXPECT_NE(second, first);
@@ -124,7 +126,9 @@ TEST_F(BundleTest, ANewVersionClosesTheOldEngineBundleWithoutDestroyingObjectsIn
   second->WaitForCompletion();
   ASSERT_EQ(second->status(), LoadableStatus::SuccessToLoad) << second->error();
   EXPECT_EQ(second->pathOrURL(), downloaded.string());
-  EXPECT_EQ(Text(second->assetBundle()->LoadAsset(kLogin, engine::AssetType::RawBytes)), "login v2");
+  auto loadedV2 = second->assetBundle()->LoadAsset(kLogin, engine::AssetType::RawBytes);
+  ASSERT_TRUE(loadedV2) << loadedV2.error();
+  EXPECT_EQ(Text(*loadedV2), "login v2");
   EXPECT_EQ(Bundle::AssetBundles.at("ui"), second->assetBundle());
 
   // The old Bundle goes later; the new version's entries stay.

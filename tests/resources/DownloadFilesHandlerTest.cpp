@@ -140,6 +140,8 @@ TEST_F(DownloadFilesHandlerTest, CancelStopsTheRunningDownloadsWithAWarningEachA
   versions->UpdateOperations({});
   auto downloads = HandlerOf(*operation).progressing();
   ASSERT_EQ(downloads.size(), 2u);
+  // Both transfers are running, their answers held back by the server, when the cancel comes.
+  ASSERT_TRUE(RunUntil([&] { return RequestsFor("slow-a.bin") == 1 && RequestsFor("slow-b.bin") == 1; }));
   operation->Cancel();
   EXPECT_EQ(operation->status(), OperationStatus::Failed);
   EXPECT_EQ(operation->error(), "User Cancel.");
@@ -158,6 +160,9 @@ TEST_F(DownloadFilesHandlerTest, CancelStopsTheRunningDownloadsWithAWarningEachA
   for (const auto& d : downloads) EXPECT_EQ(d->status(), DownloadStatus::Success) << d->error();
   EXPECT_TRUE(fs::exists(a.savePath));
   EXPECT_TRUE(fs::exists(b.savePath));
+  // The cancelled transfers were stopped, not waited for: the retry asked for each file again.
+  EXPECT_EQ(RequestsFor("slow-a.bin"), 2u);
+  EXPECT_EQ(RequestsFor("slow-b.bin"), 2u);
 }
 
 }  // namespace

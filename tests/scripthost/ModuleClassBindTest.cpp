@@ -26,8 +26,8 @@ struct ModuleClassBindTest : testing_support::ModuleFixture {
         "activeAfter": true, "fields": [{"fieldType": "Number", "fieldName": "hp", "value": ")" +
                              std::to_string(hp) + R"("},
         {"fieldType": "SceneObject", "fieldName": "home", "value": "${this}"}]}]}}]}]})";
-    std::string error;
-    ASSERT_TRUE(engine->scenes().LoadSceneFromJson(nlohmann::json::parse(text), scene, true, &error)) << error;
+    auto loaded = engine->scenes().LoadSceneFromJson(nlohmann::json::parse(text), scene, true);
+    ASSERT_TRUE(loaded) << loaded.error();
   }
 };
 
@@ -42,7 +42,7 @@ TEST_F(ModuleClassBindTest, InstantiateBindsTheLoadedScenesAndEverySceneLoadedLa
       << "only the new scene's binder";
   EXPECT_EQ(std::get<std::string>(Call("Rescan")), "awake hero 10 at home;awake hero 20 at home;")
       << "a rescan binds nothing twice";
-  EXPECT_TRUE(errors.empty()) << testing::PrintToString(errors);
+  EXPECT_TRUE(errors().empty()) << testing::PrintToString(errors());
   EXPECT_EQ(std::get<std::string>(Call("RefuseNullBinder")), "The binder is null");
 }
 

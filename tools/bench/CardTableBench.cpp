@@ -43,9 +43,9 @@ struct Table {
     engine::RegisterUIComponents(engine->componentTypes());
     Vesper::RegisterUIInputComponents(engine->componentTypes());
     cardtable::RegisterCardTableComponents(engine->componentTypes());
-    std::string error;
-    if (!engine->scenes().LoadScene(package / "Scenes" / "CardTable.scene.json", false, &error)) {
-      std::fprintf(stderr, "cardtable: %s\n", error.c_str());
+    auto loaded = engine->scenes().LoadScene(package / "Scenes" / "CardTable.scene.json", false);
+    if (!loaded) {
+      std::fprintf(stderr, "cardtable: %s\n", loaded.error().c_str());
       return false;
     }
     return true;

@@ -31,6 +31,7 @@
 #include "scripthost/ScriptHost.h"
 #include "tools/bench/BenchDomain.h"
 #include "tools/bench/BenchGroup.h"
+#include "tools/bench/VirtualFloor.h"
 
 extern char** environ;
 
@@ -74,26 +75,11 @@ double FrameNanosPerComponent(engine::Engine& engine, engine::ManualClock& clock
   return NanosSince(start) / kFrames / components;
 }
 
-// The floor of a per-frame moment: a virtual call on each of 10,000 objects, no engine. Each object
-// takes as much memory as a component, so both sides walk the same amount of it.
-struct BareObject {
-  virtual ~BareObject() = default;
-  virtual void Tick() = 0;
-};
-struct BareTicker final : BareObject {
-  static inline int ticks = 0;
-  int own = 0;
-  char footprint[sizeof(engine::Component)];
-  void Tick() override {
-    ++own;
-    ++ticks;
-  }
-};
-
+// The floor: a virtual call on each of 10,000 objects, no engine.
 struct BareObjects {
-  std::vector<std::unique_ptr<BareObject>> objects;
+  std::vector<std::unique_ptr<bench::VirtualTicker>> objects;
   BareObjects() {
-    for (int i = 0; i < kComponents; ++i) objects.push_back(std::make_unique<BareTicker>());
+    for (int i = 0; i < kComponents; ++i) objects.push_back(bench::MakeVirtualTicker());
   }
   // One round of `kFrames` passes, per object, in nanoseconds.
   double Round() {

@@ -7,9 +7,7 @@
 #include <chrono>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
-#include <vector>
 
 #include "engine/web/RedirectProtocols.h"
 #include "versioning/download/Download.h"
@@ -105,15 +103,18 @@ DownloadTransfer::Result DownloadTransfer::Run(Download& download) {
   }
   if (have > 0 && have == info.size) {
     manager_.AddReceived(download, have - download.downloadedBytes());
-    ResetHash();
-    if (!info.hash.empty()) HashExisting(temp.string());
+    // Unreadable, it fails the check below and is fetched again.
+    if (!info.hash.empty()) (void)hash_.Begin(temp.string(), have);
     Result result = VerifyAndMove(download);
     if (result.succeeded) return result;
     have = 0;  // the complete-looking partial file was wrong and is gone: fetch it again
   }
 
   Result result = Fetch(download, have);
-  if (!result.succeeded) return result;
+  if (!result.succeeded) {
+    hash_.Abandon();
+    return result;
+  }
   return VerifyAndMove(download);
 }
 
@@ -129,12 +130,15 @@ DownloadTransfer::Result DownloadTransfer::Fetch(Download& download, int64_t res
   attempt.hashing = !info.hash.empty();
   attempt.file = std::fopen(temp.c_str(), resumeFrom > 0 ? "ab" : "wb");
   if (!attempt.file) return Failure("cannot write " + temp, false);
-  std::setvbuf(attempt.file, nullptr, _IOFBF, 1 << 18);
+  // Unbuffered: each piece goes from libcurl's buffer to the file in one write, not through a
+  // second buffer, and is in the file (for the hasher to read back) once written.
+  std::setvbuf(attempt.file, nullptr, _IONBF, 0);
 
-  ResetHash();
-  if (attempt.hashing && resumeFrom > 0 && !HashExisting(temp)) {
-    std::fclose(attempt.file);
-    return Failure("cannot read " + temp, false);
+  if (attempt.hashing) {
+    if (engine::Status begun = hash_.Begin(temp, resumeFrom); !begun) {
+      std::fclose(attempt.file);
+      return Failure(begun.error(), false);
+    }
   }
   manager_.AddReceived(download, resumeFrom - download.downloadedBytes());
 
@@ -333,35 +337,23 @@ bool DownloadTransfer::WriteBody(Attempt& attempt, const char* data, size_t leng
     attempt.localError = "cannot write " + TempPathOf(download.info().savePath);
     return false;
   }
-  if (attempt.hashing) hash_.Update(std::string_view(data, length));
   attempt.written += static_cast<int64_t>(length);
+  if (attempt.hashing) hash_.Written(attempt.written);
   manager_.AddReceived(download, static_cast<int64_t>(length));
   return true;
 }
 
 bool DownloadTransfer::RestartBody(Attempt& attempt) {
+  hash_.Restart();
   if (std::fflush(attempt.file) != 0 || ::ftruncate(fileno(attempt.file), 0) != 0 ||
       std::fseek(attempt.file, 0, SEEK_SET) != 0) {
     attempt.localError = "cannot rewrite " + TempPathOf(attempt.download->info().savePath);
     return false;
   }
-  ResetHash();
   manager_.AddReceived(*attempt.download, -attempt.written);
   attempt.written = 0;
   attempt.resumeFrom = 0;
   return true;
-}
-
-// Feeds the bytes already in a partial file, so a resumed download still gets a whole-file hash.
-bool DownloadTransfer::HashExisting(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::vector<char> buffer(1 << 16);
-  while (in) {
-    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    if (in.gcount() > 0) hash_.Update(std::string_view(buffer.data(), static_cast<size_t>(in.gcount())));
-  }
-  return in.eof();
 }
 
 DownloadTransfer::Result DownloadTransfer::VerifyAndMove(Download& download) {
@@ -369,15 +361,20 @@ DownloadTransfer::Result DownloadTransfer::VerifyAndMove(Download& download) {
   const fs::path temp(TempPathOf(info.savePath));
   const int64_t length = LengthOf(temp);
   if (info.size > 0 && length != info.size) {
+    hash_.Abandon();
     RemoveFile(temp);
     return Failure("size mismatch: expected " + std::to_string(info.size) + " bytes, got " + std::to_string(length) +
                    " (" + info.url + ")");
   }
   if (!info.hash.empty()) {
-    const std::string digest = hash_.FinishHex();
-    if (!SameHash(digest, info.hash)) {
+    const engine::Expected<std::string> digest = hash_.FinishHex();
+    if (!digest) {
       RemoveFile(temp);
-      return Failure("hash mismatch: expected " + info.hash + ", got " + digest + " (" + info.url + ")");
+      return Failure(digest.error() + " (" + info.url + ")");
+    }
+    if (!SameHash(*digest, info.hash)) {
+      RemoveFile(temp);
+      return Failure("hash mismatch: expected " + info.hash + ", got " + *digest + " (" + info.url + ")");
     }
   }
   // On storage before it is under its final name, and the name on storage after (also for a

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "versioning/download/BackgroundHasher.h"
+#include "versioning/download/GrowingFileHasher.h"
 #include "versioning/format/ContentHash.h"
 
 typedef void CURL;
@@ -59,13 +59,11 @@ class DownloadTransfer {
   static int OnProgress(void* user, int64_t, int64_t, int64_t, int64_t);
   bool RestartBody(Attempt& attempt);
   bool WriteBody(Attempt& attempt, const char* data, size_t length);
-  void ResetHash() { hash_.FinishHex(); }
-  bool HashExisting(const std::string& path);
 
   DownloadManager& manager_;
   CURL* curl_ = nullptr;
   CURLM* multi_ = nullptr;
-  BackgroundHasher hash_;  // hashes beside the receipt of the bytes
+  GrowingFileHasher hash_;  // hashes the temporary file behind its writing
 };
 
 }  // namespace versioning

@@ -63,9 +63,11 @@ void AssetLoadable::OnWaitForCompletion() {
   if (status() == LoadableStatus::DependentLoading) {
     dependencies_.WaitForCompletion();
     if (!BundlesReady()) return;
-    std::string error;
-    auto asset = dependencies_.assetBundle()->LoadAsset(path(), type_, &error);
-    OnAssetLoaded(std::move(asset), error);
+    auto loaded = dependencies_.assetBundle()->LoadAsset(path(), type_);
+    if (loaded)
+      OnAssetLoaded(std::move(*loaded), std::string());
+    else
+      OnAssetLoaded(nullptr, loaded.error());
     return;
   }
   if (status() == LoadableStatus::Loading && request_) {

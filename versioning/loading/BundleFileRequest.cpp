@@ -46,7 +46,11 @@ void BundleFileRequest::AfterVerification(bool waitNow) {
     return;
   }
   if (waitNow) {
-    bundle_ = engine::AssetBundle::Open(target_.file, target_.offset, &error_);
+    auto opened = engine::AssetBundle::Open(target_.file, target_.offset);
+    if (opened)
+      bundle_ = std::move(*opened);
+    else
+      error_ = opened.error();
     done_ = true;
     return;
   }

@@ -38,8 +38,11 @@ void SceneLoadable::OnAssetLoaded(std::shared_ptr<engine::Asset> asset, const st
   std::string problem = error;
   if (scene && !engine::Engine::HasCurrent()) problem = "no engine runs to load the scene " + path();
   if (scene && problem.empty()) {
-    engine::Scene* loaded = scene->Load(engine::Engine::Current().scenes(), additive_, &problem);
-    if (loaded) sceneName_ = loaded->name();
+    engine::Expected<engine::Scene*> loaded = scene->Load(engine::Engine::Current().scenes(), additive_);
+    if (loaded)
+      sceneName_ = (*loaded)->name();
+    else
+      problem = loaded.error();
   }
   if (sceneName_.empty() && problem.empty()) problem = "cannot load the scene " + path();
   AssetLoadable::OnAssetLoaded(sceneName_.empty() ? nullptr : std::move(asset), problem);
