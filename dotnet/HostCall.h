@@ -64,17 +64,16 @@ MonoString* ToManaged(std::string_view text);
 ScriptDomain& CurrentDomain();
 
 // The live native object of a proxy id, as T; throws HostError for a destroyed or mistyped object.
+// One slot index and compare; the type check is searched once per object and type, then remembered.
 template <class T>
 T& HostSelf(std::int64_t id, std::string_view managedName) {
-  engine::EngineObject* object = CurrentDomain().proxies().Find(id);
-  if (!object)
-    throw HostError(id == 0 ? "The " + std::string(managedName) + " is null"
-                            : "The object of type " + std::string(managedName) +
-                                  " has been destroyed but is still being accessed");
-  if (typeid(*object) == typeid(T)) return static_cast<T&>(*object);  // the common case, without a cast search
-  T* typed = dynamic_cast<T*>(object);
-  if (!typed) throw HostError("The object is not a " + std::string(managedName));
-  return *typed;
+  bool mistyped = false;
+  if (T* self = CurrentDomain().proxies().FindAs<T>(id, &mistyped)) [[likely]]
+    return *self;
+  if (mistyped) throw HostError("The object is not a " + std::string(managedName));
+  throw HostError(id == 0 ? "The " + std::string(managedName) + " is null"
+                          : "The object of type " + std::string(managedName) +
+                                " has been destroyed but is still being accessed");
 }
 
 // As HostSelf, but a null (id 0) argument is allowed and gives null.

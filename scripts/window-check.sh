@@ -68,11 +68,18 @@ PIDS+=($!)
 for _ in $(seq 50); do [ -s "$OUT/devserver.log" ] && break; sleep 0.1; done
 SERVER_URL=$(head -n 1 "$OUT/devserver.log")
 
-DATA="$OUT/update-data"
-"$BIN/vesper" --server "$SERVER_URL" --data-dir "$DATA" --size 1280x720 --until-state InitHotFix \
-  --frames 3000 > "$OUT/update.out" 2>&1 &
-APP=$!
-PIDS+=($APP)
+# Starts vesper in a 1280x720 window on a fresh data folder, DATA=$OUT/NAME-data, with its output in
+# $OUT/NAME.out; APP is its process.
+start_app() {
+  local name=$1
+  shift
+  DATA="$OUT/$name-data"
+  "$BIN/vesper" --data-dir "$DATA" --size 1280x720 "$@" > "$OUT/$name.out" 2>&1 &
+  APP=$!
+  PIDS+=($APP)
+}
+
+start_app update --server "$SERVER_URL" --until-state InitHotFix --frames 3000
 # Each dialog logs where its buttons are (window pixels): "Dialog shown: ... confirm at X,Y".
 confirm_of() { grep -E "Dialog shown: $1" "$(log_of "$DATA")" | tail -n 1 | sed -E 's/.*confirm at ([0-9]+),([0-9]+).*/\1 \2/'; }
 wait_log "$DATA" 20 "Dialog shown: 更新版本信息失败" || fail "no retry dialog after the failed check"
@@ -89,11 +96,7 @@ ls "$DATA/persistent/DLC" | grep -q "\.bundle$" || fail "nothing was downloaded"
 echo "window-check: update dialogs answered by clicks; the content was downloaded"
 
 # --- 2. The benchmark filter with the editing keys -------------------------------------------
-DATA="$OUT/bench-data"
-"$BIN/vesper" --offline --scene Benchmark --data-dir "$DATA" --size 1280x720 --frames 900 \
-  --screenshot "$OUT/benchmark.png" > "$OUT/bench.out" 2>&1 &
-APP=$!
-PIDS+=($APP)
+start_app bench --offline --scene Benchmark --frames 900 --screenshot "$OUT/benchmark.png"
 wait_log "$DATA" 20 "Benchmark: [0-9]+ of [0-9]+ assets" || fail "the benchmark screen did not list its assets"
 # The filter field: anchors 0.41..0.97 of the width, 84..140 from the top (the canvas is 1280 x 720 here).
 click_at 880 112
@@ -107,11 +110,7 @@ wait "$APP" || fail "the benchmark run ended with an error"
 echo "window-check: typed into the filter with Backspace, Home, Delete, End, Shift+Home, Ctrl+A/C/V"
 
 # --- 3. A card dragged onto the drop zone ----------------------------------------------------
-DATA="$OUT/table-data"
-"$BIN/vesper" --offline --scene CardTable --data-dir "$DATA" --size 1280x720 --frames 600 \
-  --screenshot "$OUT/cardtable.png" > "$OUT/table.out" 2>&1 &
-APP=$!
-PIDS+=($APP)
+start_app table --offline --scene CardTable --frames 600 --screenshot "$OUT/cardtable.png"
 wait_log "$DATA" 20 "Window: " || fail "the card table did not open"
 sleep 1
 read -r ox oy < <(window_origin)

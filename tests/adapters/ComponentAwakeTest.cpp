@@ -46,8 +46,8 @@ TEST_F(ComponentAwakeTest, AwakeFailingOnANullReferenceIsLoggedAndNeitherEnableN
   object.SetActive(true);
   Frame();
   EXPECT_EQ(Journal(), "awake;");
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("not ready"), std::string::npos) << errors[0];
+  ASSERT_EQ(errors().size(), 1u);
+  EXPECT_NE(errors()[0].find("not ready"), std::string::npos) << errors()[0];
 }
 
 }  // namespace

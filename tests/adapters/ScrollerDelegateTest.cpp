@@ -8,6 +8,7 @@
 #include "engine/ui/VirtualScrollList.h"
 #include "scripthost/LoadScriptRuntime.h"
 #include "scripthost/ModuleFixture.h"
+#include "ui/VerticalList.h"
 
 namespace {
 
@@ -21,13 +22,7 @@ struct ScrollerDelegateTest : testing_support::ModuleFixture {
     canvas.AddComponent<engine::UIRect>();
     auto& viewObject = canvas.CreateChild("list");
     viewObject.AddComponent<engine::UIRect>().set_sizeDelta({200, 200});
-    auto& view = viewObject.AddComponent<engine::ScrollView>();
-    view.horizontal = false;
-    auto& content = viewObject.CreateChild("content").AddComponent<engine::UIRect>();
-    content.set_anchorMin({0, 1});
-    content.set_anchorMax({1, 1});
-    view.content = &content;
-    list = &viewObject.AddComponent<engine::VirtualScrollList>();
+    list = &testing_support::MakeVerticalList(viewObject).list;
     list->cellSize = 50;
     list->makeCell = [](engine::SceneObject& parent) {
       auto& cell = parent.CreateChild("cell");
@@ -59,7 +54,7 @@ TEST_F(ScrollerDelegateTest, WithoutRefreshCellTheCellsStayUnfilledWithoutAnErro
   EXPECT_EQ(AttachAndShow(1), "");
   EXPECT_EQ(list->itemCount(), 3);
   EXPECT_NE(list->CellAt(0), nullptr);
-  EXPECT_TRUE(errors.empty()) << testing::PrintToString(errors);
+  EXPECT_TRUE(errors().empty()) << testing::PrintToString(errors());
 }
 
 TEST_F(ScrollerDelegateTest, WithoutGetNumberOfCellsTheListHasNoCells) {

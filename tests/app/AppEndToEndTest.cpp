@@ -13,20 +13,20 @@
 #include <string>
 #include <vector>
 
+#include "app/BuildPrograms.h"
 #include "app/ChildProcess.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 using app_test::ChildProcess;
 using app_test::ClosedLoopbackPort;
+using app_test::kDevServer;
+using app_test::kPackage;
+using app_test::kVesper;
 using app_test::ReadFile;
 using app_test::WriteFile;
 
 namespace {
-
-const std::string kVesper = std::string(VESPER_BUILD_DIR) + "/bin/vesper";
-const std::string kDevServer = std::string(VESPER_BUILD_DIR) + "/bin/vesper-devserver";
-const fs::path kPackage = VESPER_PACKAGE_DIR;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -141,13 +141,11 @@ TEST_F(AppEndToEndTest, ServerOptionOverridesTheBaseUrlOfTheSettings) {
 // refused and nothing of it reaches the device.
 TEST_F(AppEndToEndTest, WithTheShippedSettingsAnUnsignedListIsRefusedAndNothingOfItApplied) {
   std::string address = StartDevServer({{"version", {{"ver", "2"}, {"url", "{base_url}/"}}}});
-  const fs::path assets = folder / "assets";
-  fs::copy(fs::path(VESPER_SOURCE_DIR) / "package" / "Content", assets, fs::copy_options::recursive);
-  WriteFile(assets / "Assets/Res/UI/Welcome.txt", "unsigned content");
-  const std::string pack = std::string(VESPER_BUILD_DIR) + "/bin/vesper-pack --unsigned --timestamp 5 --assets '" +
-                           assets.string() + "' --builds '" + (assets / "builds.json").string() + "' --out '" +
-                           (folder / "content").string() + "' > /dev/null 2>&1";
-  ASSERT_EQ(std::system(pack.c_str()), 0);
+  app_test::ContentToPack content{fs::path(VESPER_SOURCE_DIR) / "package" / "Content",
+                                  {{"Assets/Res/UI/Welcome.txt", "unsigned content"}}};
+  content.timestamp = 5;
+  content.signedList = false;
+  ASSERT_EQ(app_test::PackContent(content, folder / "assets", folder / "content"), "");
   ASSERT_FALSE(fs::exists(folder / "content/Android/versions.json.sig"));
 
   fs::path data = folder / "data";
@@ -427,7 +425,10 @@ TEST_F(AppEndToEndTest, AHeadlessRunWritesAScreenshotOfTheSceneItOpened) {
     std::vector<std::string> scene;
     std::string frames;
     std::pair<int, int> size = {1920, 1080};
-  } cases[] = {{{}, "20"}, {{"--scene", "Benchmark"}, "30"}, {{"--scene", "CardTable", "--size", "540x960"}, "25", {540, 960}}};
+  } cases[] = {{{}, "20"},
+               // On the fixed frame time, without waiting between frames.
+               {{"--fast", "--scene", "Benchmark"}, "30"},
+               {{"--fast", "--scene", "CardTable", "--size", "540x960"}, "25", {540, 960}}};
   for (const auto& c : cases) {
     fs::path shot = folder / ("shot-" + c.frames + ".png");
     std::vector<std::string> args{"--headless",   "--offline",   "--data-dir", (folder / "data").string(),

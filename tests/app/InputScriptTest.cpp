@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/EngineFixture.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -179,8 +180,8 @@ TEST(InputScriptParse, ABadLineIsRefusedWithItsLineAndTheReason) {
 }
 
 TEST(InputScriptLoad, AFileLargerThanTheCapIsRefusedBeforeReading) {
-  const auto file = std::filesystem::temp_directory_path() / ("input-" + std::to_string(::getpid()) + ".txt");
-  std::ofstream(file) << "1 move 1 1\n2 move 2 2\n";
+  const testing_support::TempFolder temp("input");
+  const auto file = temp.Write("input.txt", "1 move 1 1\n2 move 2 2\n");
   auto fits = InputScript::Load(file, 1024);
   EXPECT_TRUE(fits) << fits.error();
   auto tooLarge = InputScript::Load(file, 10);
@@ -190,7 +191,6 @@ TEST(InputScriptLoad, AFileLargerThanTheCapIsRefusedBeforeReading) {
   auto missing = InputScript::Load(file.string() + ".missing", 1024);
   EXPECT_FALSE(missing);
   EXPECT_NE(missing.error().find("cannot read the input script"), std::string::npos) << missing.error();
-  std::filesystem::remove(file);
 }
 
 }  // namespace

@@ -20,21 +20,20 @@
 #include <thread>
 #include <vector>
 
+#include "app/BuildPrograms.h"
 #include "app/ChildProcess.h"
 #include "support/RandomBytes.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 using app_test::ChildProcess;
+using app_test::kDevServer;
+using app_test::kPackage;
+using app_test::kVesper;
 using app_test::ReadFile;
 using app_test::WriteFile;
 
 namespace {
-
-const std::string kVesper = std::string(VESPER_BUILD_DIR) + "/bin/vesper";
-const std::string kDevServer = std::string(VESPER_BUILD_DIR) + "/bin/vesper-devserver";
-const std::string kPack = std::string(VESPER_BUILD_DIR) + "/bin/vesper-pack";
-const fs::path kPackage = VESPER_PACKAGE_DIR;
 
 std::set<std::string> FilesIn(const fs::path& folder) {
   std::set<std::string> names;
@@ -64,11 +63,6 @@ class UpdateKillTest : public ::testing::Test {
   // The built-in content with `changes` (path → bytes), packed as `version` into folder/NAME.
   fs::path PackContent(const std::string& name, const std::string& version, int64_t timestamp,
                        const std::map<std::string, std::string>& changes) {
-    const fs::path assets = folder / ("assets-" + name);
-    fs::create_directories(assets);
-    fs::copy(fs::path(VESPER_SOURCE_DIR) / "package" / "Content" / "Assets", assets / "Assets",
-             fs::copy_options::recursive);
-    for (const auto& [path, bytes] : changes) WriteFile(assets / path, bytes);
     const nlohmann::json builds = {
         {"bundles",
          {{{"name", "config"}, {"folders", {"Assets/Res/Config"}}},
@@ -76,13 +70,10 @@ class UpdateKillTest : public ::testing::Test {
           {{"name", "table"}, {"folders", {"Assets/Res/Table"}}},
           {{"name", "cards"}, {"folders", {"Assets/Res/Cards"}}}}},
         {"builds", {{{"name", "base"}, {"version", version}, {"bundles", {"ui", "config", "table", "cards"}}}}}};
-    WriteFile(assets / "builds.json", builds.dump());
     const fs::path out = folder / name;
-    // Signed with the build's development key, whose public key the package's settings carry.
-    const std::string command = kPack + " --assets '" + assets.string() + "' --builds '" +
-                                (assets / "builds.json").string() + "' --out '" + out.string() + "' --timestamp " +
-                                std::to_string(timestamp) + " > '" + (folder / "pack.log").string() + "' 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0) << ReadFile(folder / "pack.log");
+    EXPECT_EQ(app_test::PackContent({fs::path(VESPER_SOURCE_DIR) / "package" / "Content", changes, builds, timestamp},
+                                    folder / ("assets-" + name), out),
+              "");
     return out;
   }
 

@@ -126,11 +126,12 @@ class UnknownUnloadTest : public AssetMgrTest, public ::testing::WithParamInterf
 
 TEST_P(UnknownUnloadTest, WritesItsErrorLineUnlessIgnored) {
   const UnloadCase& c = GetParam();
-  const size_t before = logLines.size();
+  const size_t before = log.Lines().size();
   if (c.bundle)
     AssetMgr::UnloadBundle("Assets/Res/UI/Login.txt", c.ignore);
   else
     AssetMgr::Unload("Assets/Res/UI/Never.txt", c.ignore);
+  const std::vector<std::string> logLines = log.Lines();
   const std::vector<std::string> written(logLines.begin() + static_cast<std::ptrdiff_t>(before), logLines.end());
   if (std::string(c.line).empty())
     EXPECT_TRUE(written.empty());

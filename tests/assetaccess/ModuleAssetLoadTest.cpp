@@ -98,10 +98,7 @@ TEST_F(ModuleAssetLoadTest, ASceneNeitherTheContentNorThePackageHasCompletesWith
   Call("LoadScene", {std::string("Scenes/Missing.scene.json"), false});
   ASSERT_TRUE(RunUntil([&] { return Call("SceneState") != "pending"; }));
   EXPECT_EQ(Call("SceneState").substr(0, 10), "null|null|");
-  bool logged = false;
-  for (const auto& line : logLines)
-    logged |= line.find("Error when loading scene 'Scenes/Missing.scene.json'") != std::string::npos;
-  EXPECT_TRUE(logged);
+  EXPECT_GT(log.CountLinesContaining("Error when loading scene 'Scenes/Missing.scene.json'"), 0u);
 }
 
 }  // namespace

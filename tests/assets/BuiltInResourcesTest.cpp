@@ -10,19 +10,17 @@
 #include "engine/assets/SceneObjectTemplate.h"
 #include "engine/assets/Sprite.h"
 #include "engine/bundle/FileBytes.h"
+#include "support/LogCapture.h"
 
 namespace {
 
 struct BuiltInResourcesTest : ::testing::Test {
   testing_support::TempFolder package;
   testing_support::EngineFixture fixture;
-  std::vector<std::string> errors;
+  testing_support::LogCapture log{*fixture.engine};
 
   BuiltInResourcesTest() {
     fixture.engine->app().packagePath = package.path();
-    fixture.engine->log().Subscribe([this](const std::string& message, const std::string&, engine::LogType type) {
-      if (type == engine::LogType::Error) errors.push_back(message);
-    });
     Write("Prefab/Card.template.json", R"({"name": "Card", "root": {"name": "Card"}})");
     Write("Prefab/Broken.template.json", "{not json");
     const auto png = EncodePng(6, 4, 0xff0000ff);
@@ -46,7 +44,7 @@ TEST_F(BuiltInResourcesTest, TemplatesAndSpritesLoadOnceByPathWithoutExtension) 
   EXPECT_EQ(icon->texture()->height(), 4);
   EXPECT_EQ(resources().Load("Prefab/Card"), card);
   EXPECT_EQ(resources().Load("Texture/Icon"), icon);
-  EXPECT_TRUE(errors.empty());
+  EXPECT_TRUE(log.OfType(engine::LogType::Error).empty());
 }
 
 TEST_F(BuiltInResourcesTest, MissingMalformedOrEscapingPathsGiveNothingAndAreLoggedOnce) {
@@ -55,7 +53,7 @@ TEST_F(BuiltInResourcesTest, MissingMalformedOrEscapingPathsGiveNothingAndAreLog
     EXPECT_FALSE(resources().LoadTemplate(path)) << path;
     EXPECT_FALSE(resources().LoadTemplate(path)) << path;
   }
-  EXPECT_EQ(errors.size(), 7u);
+  EXPECT_EQ(log.OfType(engine::LogType::Error).size(), 7u);
   EXPECT_FALSE(resources().LoadSprite("Prefab/Card")) << "a template is no sprite";
 }
 

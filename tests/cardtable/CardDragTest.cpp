@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CardTableFixture.h"
+#include "CardTableScene.h"
 #include "cardtable/CFixGridRect.h"
 #include "cardtable/CPlayedCardOnDrag.h"
 #include "cardtable/CPlayedCardOnDrop.h"
@@ -23,38 +24,6 @@ using Pell::CPlayedCardOnDrag;
 using Pell::CUIPlayedCharCardWidget;
 using Pell::CUIShowCardsPanel;
 
-// A list of cards along the bottom of an 800 x 600 screen and a drop zone above it.
-const char* kTable = R"({
-  "name": "Table",
-  "objects": [{
-    "name": "Root", "components": [{"type": "Canvas"}],
-    "children": [
-      {"name": "Zone", "components": [
-        {"type": "UIRect", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0], "anchoredPosition": [600, 420],
-                                      "sizeDelta": [150, 200]}},
-        {"type": "Image", "fields": {"color": [0.2, 0.5, 0.3, 1]}},
-        {"type": "CPlayedCardOnDrop", "fields": {"containerImage": {"ref": "Root/Zone"},
-                                                 "receivingImage": {"ref": "Root/Zone/Received"}}}],
-       "children": [{"name": "Received", "components": [
-         {"type": "UIRect", "fields": {"sizeDelta": [100, 140]}},
-         {"type": "Image", "fields": {"raycastTarget": false}}]}]},
-      {"name": "List", "components": [
-        {"type": "UIRect", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0],
-                                      "sizeDelta": [0, 190]}},
-        {"type": "Image", "fields": {"color": [0, 0, 0, 1]}},
-        {"type": "ScrollView", "fields": {"content": {"ref": "Root/List/Content"}, "vertical": false,
-                                          "inertia": false}},
-        {"type": "CFixGridRect", "fields": {"content": {"ref": "Root/List/Content"},
-                                            "scorllRect": {"ref": "Root/List"}, "itemWidth": 130}},
-        {"type": "CUIShowCardsPanel", "fields": {"Obj_ScrollViewContent": {"ref": "Root/List/Content"},
-                                                 "m_ScrollRect": {"ref": "Root/List"},
-                                                 "m_FixGrid": {"ref": "Root/List"}}}],
-       "children": [{"name": "Content", "components": [
-         {"type": "UIRect", "fields": {"anchorMin": [0, 0.5], "anchorMax": [0, 0.5], "pivot": [0, 0.5],
-                                       "sizeDelta": [0, 170]}},
-         {"type": "CardRowLayout", "fields": {"spacing": 10}}]}]}
-    ]}]
-})";
 
 struct CardDragTest : testing::Test, testing_support::CardTableFixture {
   CUIShowCardsPanel* panel = nullptr;
@@ -62,7 +31,7 @@ struct CardDragTest : testing::Test, testing_support::CardTableFixture {
   int begins = 0, ends = 0;
 
   CardDragTest() {
-    auto table = engine->scenes().LoadSceneFromJson(nlohmann::json::parse(kTable), "Table", true);
+    auto table = engine->scenes().LoadSceneFromJson(nlohmann::json::parse(testing_support::kCardTableScene), "Table", true);
     EXPECT_TRUE(table) << table.error();
     panel = engine->scenes().FindComponent<CUIShowCardsPanel>();
     zone = engine->scenes().FindObject("Zone");
@@ -104,12 +73,12 @@ TEST(CardPanelWithoutTemplateTest, EveryCardThatCannotBeMadeIsReportedAndLeftOut
   struct Fixture : testing_support::CardTableFixture {
   } fixture;
   fixture.engine->app().packagePath = std::string(VESPER_BUILD_DIR) + "/no-such-package";
-  ASSERT_TRUE(fixture.engine->scenes().LoadSceneFromJson(nlohmann::json::parse(kTable), "Table", true));
+  ASSERT_TRUE(fixture.engine->scenes().LoadSceneFromJson(nlohmann::json::parse(testing_support::kCardTableScene), "Table", true));
   fixture.Frames(3);
   EXPECT_TRUE(fixture.engine->scenes().FindComponent<CUIShowCardsPanel>()->cards().empty());
   int reports = 0;
-  for (const auto& [type, message] : fixture.records)
-    if (type == engine::LogType::Error && message.rfind("有误", 0) == 0) ++reports;
+  for (const auto& record : fixture.log.OfType(engine::LogType::Error))
+    if (record.message.rfind("有误", 0) == 0) ++reports;
   EXPECT_EQ(reports, 20);
 }
 

@@ -43,7 +43,7 @@ TEST_F(DestroyDuringCallsTest, AddedComponentDestroyingItsObjectEndsItsSteps) {
     EXPECT_EQ(engine->scenes().FindObject("Host"), nullptr);
     Call("HotFix.Driver", "Reset");
   }
-  EXPECT_TRUE(errors.empty()) << testing::PrintToString(errors);
+  EXPECT_TRUE(errors().empty()) << testing::PrintToString(errors());
 }
 
 TEST_F(DestroyDuringCallsTest, TearDownCodeDestroyingItsObjectOrParentAgain) {
@@ -53,7 +53,7 @@ TEST_F(DestroyDuringCallsTest, TearDownCodeDestroyingItsObjectOrParentAgain) {
   Frame();
   EXPECT_EQ(Log(), "disable;destroy child;");
   for (const char* gone : {"Twice", "Parent", "Child"}) EXPECT_EQ(engine->scenes().FindObject(gone), nullptr) << gone;
-  EXPECT_TRUE(errors.empty()) << testing::PrintToString(errors);
+  EXPECT_TRUE(errors().empty()) << testing::PrintToString(errors());
 }
 
 TEST_F(DestroyDuringCallsTest, BindingSurvivesModuleCodeDestroyingBoundObjects) {
@@ -80,7 +80,7 @@ TEST_F(DestroyDuringCallsTest, BindingSurvivesModuleCodeDestroyingBoundObjects) 
   EXPECT_EQ(Log(), "awake killer;awake plain;awake self;");
   EXPECT_NE(engine->scenes().FindObject("Killer"), nullptr);
   for (const char* gone : {"Victim", "SelfGone", "Setter"}) EXPECT_EQ(engine->scenes().FindObject(gone), nullptr) << gone;
-  EXPECT_TRUE(errors.empty()) << testing::PrintToString(errors);
+  EXPECT_TRUE(errors().empty()) << testing::PrintToString(errors());
 }
 
 TEST_F(DestroyDuringCallsTest, FramePassSkipsComponentsDestroyedOrAddedDuringIt) {

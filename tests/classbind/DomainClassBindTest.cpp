@@ -48,8 +48,8 @@ TEST_F(DomainClassBindTest, BinderMakesModuleComponentsThatReferenceEachOther) {
   ASSERT_NE(left, nullptr);
   EXPECT_EQ(Call("Describe", {dotnet::ManagedRef{left->instance()}}),
             "hp=42 brave=True title=Knight home=True pair=True");
-  ASSERT_EQ(errors.size(), 1u) << testing::PrintToString(errors);
-  EXPECT_NE(errors[0].find("HotFix.Ghost"), std::string::npos);
+  ASSERT_EQ(errors().size(), 1u) << testing::PrintToString(errors());
+  EXPECT_NE(errors()[0].find("HotFix.Ghost"), std::string::npos);
 }
 
 }  // namespace

@@ -173,14 +173,11 @@ Routine Throwing() {
 
 TEST_F(EngineCoreTest, AnExceptionInARoutineIsLoggedAndTheLoopGoesOn) {
   auto& c = scene().CreateObject("R").AddComponent<Recorder>();
-  std::vector<std::string> errors;
-  engine->log().Subscribe([&](const std::string& m, const std::string&, LogType t) {
-    if (t == LogType::Exception) errors.push_back(m);
-  });
+  testing_support::LogCapture log(*engine);
   c.StartRoutine(Throwing());
   Frame();
   Frame();
-  EXPECT_EQ(errors, (std::vector<std::string>{"boom"}));
+  EXPECT_EQ(log.Errors(), (std::vector<std::string>{"boom"}));
 }
 
 TEST_F(EngineCoreTest, DelayedCallsRunOnceWhenDueAndCanBeCancelledByName) {

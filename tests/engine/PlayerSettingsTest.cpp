@@ -8,21 +8,18 @@
 #include <string>
 
 #include "engine/EngineFixture.h"
+#include "support/TempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 struct PlayerSettingsTest : testing::Test, testing_support::EngineFixture {
-  fs::path folder = fs::temp_directory_path() / ("vesper-player-settings-" + std::to_string(::getpid()));
+  testing_support::TempFolder temp{"player-settings"};
+  fs::path folder = temp.path();
   fs::path file = folder / engine::PlayerSettings::kFileName;
 
-  PlayerSettingsTest() {
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    engine->app().persistentDataPath = folder;
-  }
-  ~PlayerSettingsTest() override { fs::remove_all(folder); }
+  PlayerSettingsTest() { engine->app().persistentDataPath = folder; }
   void Write(const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
   engine::PlayerSettings& store() { return engine::PlayerSettings::Current(); }
 };

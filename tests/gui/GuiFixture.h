@@ -5,6 +5,7 @@
 
 #include "engine/EngineFixture.h"
 #include "engine/gui/ImmediateGui.h"
+#include "support/LogCapture.h"
 
 namespace testing_support {
 
@@ -12,11 +13,9 @@ namespace testing_support {
 // engine log captured.
 struct GuiFixture : EngineFixture {
   std::unique_ptr<engine::ImmediateGui> gui;
-  std::vector<std::pair<engine::LogType, std::string>> records;
+  LogCapture log{*engine};
 
   explicit GuiFixture(engine::GuiFontOptions fonts = LatinOnly()) {
-    engine->log().Subscribe(
-        [this](const std::string& m, const std::string&, engine::LogType t) { records.emplace_back(t, m); });
     gui = std::make_unique<engine::ImmediateGui>(*engine, std::move(fonts));
   }
   ~GuiFixture() { gui.reset(); }
@@ -27,9 +26,7 @@ struct GuiFixture : EngineFixture {
     return options;
   }
   bool LoggedContaining(engine::LogType type, const std::string& part) const {
-    for (const auto& [t, m] : records)
-      if (t == type && m.find(part) != std::string::npos) return true;
-    return false;
+    return log.LoggedContaining(type, part);
   }
 };
 

@@ -11,33 +11,17 @@
 #include "engine/ui/Camera.h"
 #include "engine/ui/ScrollView.h"
 #include "scripthost/LoadScriptRuntime.h"
+#include "scripthost/ModuleOnCardTable.h"
 #include "scripthost/ScriptTestSupport.h"
 #include "uiinput/UIInputComponents.h"
 
 namespace {
 
-struct BlockRowsTest : testing::Test, testing_support::CardTableFixture {
-  std::unique_ptr<dotnet::ScriptDomain> domain = testing_support::DomainWith("BlockRowsProbe");
-
-  BlockRowsTest() {
-    engine::Status status = scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain);
-    EXPECT_TRUE(status.ok()) << status.error();
-    Vesper::RegisterUIInputComponents(engine->componentTypes());
-    AddTopUI();
-  }
-  dotnet::ScriptValue Call(const char* method, std::vector<dotnet::ScriptValue> args = {}) {
-    dotnet::ScriptValue result;
-    dotnet::ManagedError error;
-    if (!domain->Invoke("BlockRowsProbe.Rows", method, nullptr, args, &result, &error))
-      ADD_FAILURE() << method << ": " << error.Text();
-    return result;
-  }
+struct BlockRowsTest : testing::Test, testing_support::ModuleOnCardTable {
+  BlockRowsTest() : ModuleOnCardTable("BlockRowsProbe", "BlockRowsProbe.Rows") { AddTopUI(); }
   std::string Text(const char* method, std::vector<dotnet::ScriptValue> args = {}) {
     auto result = Call(method, std::move(args));
     return std::holds_alternative<std::string>(result) ? std::get<std::string>(result) : "";
-  }
-  dotnet::ScriptValue Proxy(engine::EngineObject& object, const char* managedClass = "Engine.SceneObject") {
-    return dotnet::ManagedRef{domain->proxies().ProxyFor(&object, managedClass)};
   }
 };
 

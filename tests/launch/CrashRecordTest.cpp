@@ -1,4 +1,5 @@
 #include "launch/CrashRecord.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -24,17 +25,9 @@ std::string Read(const fs::path& file) {
 }
 
 struct CrashRecordTest : testing::Test {
-  fs::path folder = fs::path(VESPER_BUILD_DIR) / "test-tmp" /
-                    ("crash-record-" + std::to_string(::getpid()) + "-" +
-                     testing::UnitTest::GetInstance()->current_test_info()->name());
-  CrashRecordTest() {
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-  }
-  ~CrashRecordTest() override {
-    CrashRecord::ResetForTests();
-    fs::remove_all(folder);
-  }
+  testing_support::TempFolder temp{"crash-record"};
+  fs::path folder = temp.path();
+  ~CrashRecordTest() override { CrashRecord::ResetForTests(); }
 
   // A child process that starts its record, reaches `phase` with content version `version`, then
   // dereferences null; returns the signal that ended it.

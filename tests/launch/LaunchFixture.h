@@ -12,6 +12,7 @@
 #include "launch/Logger.h"
 #include "launch/Main.h"
 #include "versioning/manager/VersionManager.h"
+#include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
 namespace testing_support {
@@ -22,7 +23,7 @@ struct LaunchFixture : EngineFixture {
   TempFolder temp{"launch"};
   std::filesystem::path dataDir = temp.path();
   std::unique_ptr<versioning::VersionManager> versions;
-  std::vector<std::pair<engine::LogType, std::string>> records;
+  LogCapture log;
 
   explicit LaunchFixture(nlohmann::json settingsOverrides = nlohmann::json::object(), bool versionsOffline = true) {
     Vesper::Logger::ResetForNewProcess();
@@ -31,21 +32,33 @@ struct LaunchFixture : EngineFixture {
     std::ifstream in(std::filesystem::path(VESPER_PACKAGE_DIR) / "settings.json");
     engine->settings() = nlohmann::json::parse(in);
     engine->settings().merge_patch(settingsOverrides);
-    engine->log().Subscribe(
-        [this](const std::string& m, const std::string&, engine::LogType t) { records.emplace_back(t, m); });
-    versioning::VersionSettings vs;
-    vs.packageDir = dataDir / "package-content";
-    vs.downloadDir = dataDir / "persistent/DLC";
-    vs.temporaryDir = dataDir / "cache";
-    vs.offline = versionsOffline;
-    vs.readManifestsOnWorker = false;  // frame-exact launch
-    versions = std::make_unique<versioning::VersionManager>(vs);
+    log.Attach(*engine);
+    versions = std::make_unique<versioning::VersionManager>(VersionSettingsOver(dataDir / "package-content", versionsOffline));
     Vesper::RegisterLaunchComponents(engine->componentTypes());
   }
   ~LaunchFixture() {
     engine.reset();
     Vesper::Logger::ResetForNewProcess();
     versions.reset();
+  }
+
+  // The version manager's folders under the data folder, with the package's content in `packageDir`.
+  versioning::VersionSettings VersionSettingsOver(const std::filesystem::path& packageDir, bool offline) const {
+    versioning::VersionSettings vs;
+    vs.packageDir = packageDir;
+    vs.downloadDir = dataDir / "persistent/DLC";
+    vs.temporaryDir = dataDir / "cache";
+    vs.offline = offline;
+    vs.readManifestsOnWorker = false;  // frame-exact launch
+    return vs;
+  }
+  // An offline version manager over the packed content in `packageDir` instead, its local version
+  // data read; then the launch scene.
+  void LaunchOfflineOn(const std::filesystem::path& packageDir) {
+    versions.reset();
+    versions = std::make_unique<versioning::VersionManager>(VersionSettingsOver(packageDir, true));
+    if (!versions->LoadLocalVersionData().ok()) throw std::runtime_error("no local version data");
+    LoadLaunchScene();
   }
 
   void LoadLaunchScene() {
@@ -56,11 +69,7 @@ struct LaunchFixture : EngineFixture {
   Vesper::Main& main() { return *engine->scenes().FindComponent<Vesper::Main>(true); }
   Vesper::LoadingView& view() { return *Vesper::LoadingView::Instance; }
 
-  bool Logged(engine::LogType type, const std::string& text) const {
-    for (const auto& [t, m] : records)
-      if (t == type && m == text) return true;
-    return false;
-  }
+  bool Logged(engine::LogType type, const std::string& text) const { return log.Logged(type, text); }
 };
 
 }  // namespace testing_support

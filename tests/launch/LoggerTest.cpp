@@ -143,16 +143,16 @@ TEST(LoggerTest, AssertionsAtLevelOneBecomeFiveInformationLinesAndHigherLevelsDo
   EXPECT_NE(text.find("[Log][] : Assert\n"), std::string::npos);
   EXPECT_NE(text.find("[Log][] : 1\n"), std::string::npos);
   logger.logFilter = 2;
-  size_t before = f.records.size();
+  size_t before = f.log.records().size();
   f.engine->log().Write(engine::LogType::Log, "unwritten");
-  EXPECT_EQ(f.records.size(), before + 1);  // no diagnostics, no loop
+  EXPECT_EQ(f.log.records().size(), before + 1);  // no diagnostics, no loop
 }
 
 TEST(LoggerTest, LogDiscardsAndStartupLinesStayOutOfTheFile) {
   LoggerFixture f;
-  size_t before = f.records.size();
+  size_t before = f.log.records().size();
   Logger::Log("ignored", 1);
-  EXPECT_EQ(f.records.size(), before);
+  EXPECT_EQ(f.log.records().size(), before);
   f.Start();
   EXPECT_TRUE(f.Logged(engine::LogType::Log, "LogStart"));
   EXPECT_TRUE(f.Logged(engine::LogType::Log, "Create StreamingAssets"));
@@ -189,9 +189,7 @@ TEST(LoggerTest, AFolderThatCannotBeMadeLeavesTheAppRunningWithOneError) {
   std::ofstream(f.dataDir / "appdata") << "a file where the folder should be";
   f.Start();
   EXPECT_FALSE(Logger::FilePath());
-  int errors = 0;
-  for (const auto& [t, m] : f.records) errors += t == engine::LogType::Error;
-  EXPECT_EQ(errors, 1);
+  EXPECT_EQ(f.log.OfType(engine::LogType::Error).size(), 1u);
   f.Frame();
 }
 

@@ -140,13 +140,7 @@ TEST(MainTest, TheModuleBytesAreReadThroughTheSynchronousAssetLoad) {
   testing_support::ContentVersion content;
   testing_support::PackVersion(f.dataDir / "work", f.dataDir / "pkg", content);
   f.versions.reset();
-  versioning::VersionSettings vs;
-  vs.packageDir = f.dataDir / "pkg/Android";
-  vs.downloadDir = f.dataDir / "persistent/DLC";
-  vs.temporaryDir = f.dataDir / "cache";
-  vs.offline = true;
-  vs.readManifestsOnWorker = false;
-  f.versions = std::make_unique<versioning::VersionManager>(vs);
+  f.versions = std::make_unique<versioning::VersionManager>(f.VersionSettingsOver(f.dataDir / "pkg/Android", true));
   ASSERT_TRUE(f.versions->LoadLocalVersionData().ok());
   Bundle::Install(*f.versions);  // as the update driver does when it starts
 
@@ -162,8 +156,8 @@ TEST(MainTest, TheModuleBytesAreReadThroughTheSynchronousAssetLoad) {
   f.Frames(5);
   ASSERT_EQ(f.main().state(), State::InitHotFix);
   bool logged = false;
-  for (const auto& [type, message] : f.records)
-    logged |= message.rfind("load dll Length=" + std::to_string(expected.size()) + ", MD5=", 0) == 0;
+  for (const auto& record : f.log.records())
+    logged |= record.message.rfind("load dll Length=" + std::to_string(expected.size()) + ", MD5=", 0) == 0;
   EXPECT_TRUE(logged);
 }
 
@@ -223,12 +217,9 @@ TEST(MainTest, AModuleBundleThatCannotBeFetchedFallsBackToTheLastCompleteVersion
       fs::copy_file(entry.path(), dlc / entry.path().filename(), fs::copy_options::skip_existing);
 
   f.versions.reset();
-  versioning::VersionSettings vs;
-  vs.packageDir = f.dataDir / "pkg/Android";
+  versioning::VersionSettings vs = f.VersionSettingsOver(f.dataDir / "pkg/Android", false);
   vs.downloadDir = dlc;
-  vs.temporaryDir = f.dataDir / "cache";
   vs.allowUnsignedContent = true;
-  vs.readManifestsOnWorker = false;
   vs.download.maxRetries = 0;
   f.versions = std::make_unique<versioning::VersionManager>(vs);
   f.versions->set_downloadURL("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/");
@@ -236,8 +227,8 @@ TEST(MainTest, AModuleBundleThatCannotBeFetchedFallsBackToTheLastCompleteVersion
   f.LoadLaunchScene();
   const std::string v2Loaded = "load dll Length=2222, MD5=";
   auto loaded = [&] {
-    for (const auto& [type, message] : f.records)
-      if (message.rfind(v2Loaded, 0) == 0) return true;
+    for (const auto& record : f.log.records())
+      if (record.message.rfind(v2Loaded, 0) == 0) return true;
     return false;
   };
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);

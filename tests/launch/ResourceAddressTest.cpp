@@ -124,7 +124,7 @@ class ResourceAddressTest : public ::testing::Test {
   void Start(LaunchFixture& f, bool answerInFirstFrame = false) {
     f.LoadLaunchScene();
     const int mark = f.engine->framePassDone().Subscribe([&] {
-      firstRequestRecord = f.records.size();
+      firstRequestRecord = f.log.records().size();
       if (answerInFirstFrame) WaitForAnswer();
     });
     f.Frame(0);
@@ -146,8 +146,9 @@ class ResourceAddressTest : public ::testing::Test {
   // such as SDKs missing on a desktop).
   std::vector<std::string> ErrorLines(const LaunchFixture& f) const {
     std::vector<std::string> lines;
-    for (size_t i = firstRequestRecord; i < f.records.size(); ++i)
-      if (f.records[i].first == engine::LogType::Error) lines.push_back(f.records[i].second);
+    const auto& records = f.log.records();
+    for (size_t i = firstRequestRecord; i < records.size(); ++i)
+      if (records[i].type == engine::LogType::Error) lines.push_back(records[i].message);
     return lines;
   }
 
@@ -401,7 +402,7 @@ TEST_F(ResourceAddressTest, DestroyingMainMidRequestReleasesTheRequest) {
     std::this_thread::sleep_for(5ms);
   EXPECT_EQ(ServerConnectionStates(server.Port(), clientEnd), std::vector<std::string>{"08"});
   // Nothing completes later either (shutting down Main may report unrelated SDK problems first).
-  firstRequestRecord = f.records.size();
+  firstRequestRecord = f.log.records().size();
   server.Stop();  // ends the delayed answer on the server side
   StepFor(f, 100ms);
   EXPECT_TRUE(ErrorLines(f).empty()) << testing::PrintToString(ErrorLines(f));

@@ -100,9 +100,7 @@ TEST_F(BenchmarkTest, UnloadAllReleasesEachLoadOnceAndResetsTheLabels) {
     EXPECT_EQ(row->time->text, "Click to load.");
   }
   bench->UnloadAll();
-  EXPECT_FALSE(std::any_of(logLines.begin(), logLines.end(), [](const std::string& l) {
-    return l.find("Release ") != std::string::npos;
-  })) << "no release beyond the loads";
+  EXPECT_EQ(log.CountLinesContaining("Release "), 0u) << "no release beyond the loads";
 }
 
 TEST_F(BenchmarkTest, AFilterMatchingNothingHidesEveryRowAndAnotherManifestReusesThem) {

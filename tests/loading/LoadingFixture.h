@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "engine/EngineFixture.h"
-#include "engine/core/LogType.h"
+#include "support/LogCapture.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "resources/AssetMgr.h"
@@ -46,13 +46,7 @@ class LoadingFixture : public ::testing::Test, public EngineFixture {
   testing_support::TempFolder temp{"loading"};
   const fs::path dir = temp.path();
   std::unique_ptr<versioning::VersionManager> versions;
-  std::vector<std::string> logLines;  // "Type: message"
-
-  void SetUp() override {
-    engine->log().Subscribe([this](const std::string& message, const std::string&, engine::LogType type) {
-      logLines.push_back(std::string(engine::LogTypeName(type)) + ": " + message);
-    });
-  }
+  testing_support::LogCapture log{*engine};
 
   void TearDown() override {
     engine.reset();
@@ -127,13 +121,8 @@ class LoadingFixture : public ::testing::Test, public EngineFixture {
     return true;
   }
 
-  size_t CountLog(const std::string& line) const {
-    return static_cast<size_t>(std::count(logLines.begin(), logLines.end(), line));
-  }
-  size_t CountLogContaining(const std::string& part) const {
-    return static_cast<size_t>(std::count_if(logLines.begin(), logLines.end(),
-                                             [&](const auto& l) { return l.find(part) != std::string::npos; }));
-  }
+  size_t CountLog(const std::string& line) const { return log.CountLines(line); }
+  size_t CountLogContaining(const std::string& part) const { return log.CountLinesContaining(part); }
 
   static std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -23,8 +23,10 @@
 
 #include <httplib.h>
 
+#include "app/BuildPrograms.h"
 #include "app/ChildProcess.h"
 #include "support/RandomBytes.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 using app_test::ChildProcess;
@@ -33,10 +35,9 @@ using app_test::WriteFile;
 
 namespace {
 
-const std::string kVesper = std::string(VESPER_BUILD_DIR) + "/bin/vesper";
-const std::string kDevServer = std::string(VESPER_BUILD_DIR) + "/bin/vesper-devserver";
-const std::string kPack = std::string(VESPER_BUILD_DIR) + "/bin/vesper-pack";
-const fs::path kPackage = VESPER_PACKAGE_DIR;
+using app_test::kDevServer;
+using app_test::kPackage;
+using app_test::kVesper;
 constexpr int kFeltBytes = 3'000'000;
 
 std::string NginxProgram() {
@@ -69,34 +70,29 @@ class NginxContentTest : public ::testing::Test {
     if (nginx.empty())
       GTEST_SKIP() << "nginx is not installed (scripts/install-deps.sh installs Debian's nginx): the content "
                       "server test needs it";
-    folder = fs::path(VESPER_BUILD_DIR) / "test-tmp" / ("nginx-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    temp = std::make_unique<testing_support::TempFolder>("nginx");
+    folder = temp->path();
   }
   void TearDown() override {
     if (server) server->Stop(SIGQUIT);
     if (devserver) devserver->Stop();
-    std::error_code ec;
-    if (!HasFailure() && !folder.empty()) fs::remove_all(folder, ec);
+    if (temp && HasFailure()) temp->Keep();
   }
 
   // The package's content with a new version of the game's text and a large new asset, packed and signed
   // as version 2 into folder/content.
   void PackContent() {
-    const fs::path assets = folder / "assets";
-    fs::copy(fs::path(VESPER_BUILD_DIR) / "package-content", assets, fs::copy_options::recursive);
-    WriteFile(assets / "Assets/Res/UI/Welcome.txt", "nginx 发来的新内容");
-    WriteFile(assets / "Assets/Res/Table/Felt.bytes", testing_support::RandomBytes(kFeltBytes, 7));
     nlohmann::json builds = nlohmann::json::parse(ReadFile(fs::path(VESPER_SOURCE_DIR) / "package/builds.json"));
     builds.erase("settings");  // server content, not package content
     builds["bundles"].push_back({{"name", "table"}, {"folders", {"Assets/Res/Table"}}});
     builds["builds"][0]["version"] = "2.0.0";
     builds["builds"][0]["bundles"].push_back("table");
-    WriteFile(assets / "builds.json", builds.dump());
-    const std::string command = kPack + " --assets '" + assets.string() + "' --builds '" +
-                                (assets / "builds.json").string() + "' --out '" + (folder / "content").string() +
-                                "' --timestamp 2000 > '" + (folder / "pack.log").string() + "' 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(folder / "pack.log");
+    ASSERT_EQ(app_test::PackContent({fs::path(VESPER_BUILD_DIR) / "package-content",
+                                     {{"Assets/Res/UI/Welcome.txt", "nginx 发来的新内容"},
+                                      {"Assets/Res/Table/Felt.bytes", testing_support::RandomBytes(kFeltBytes, 7)}},
+                                     builds, 2000},
+                                    folder / "assets", folder / "content"),
+              "");
   }
 
   // nginx serving folder/content; a first fetch of a file runs at `firstFetchRate` bytes a second.
@@ -171,6 +167,7 @@ class NginxContentTest : public ::testing::Test {
   }
 
   std::string nginx;
+  std::unique_ptr<testing_support::TempFolder> temp;
   fs::path folder;
   int closedPort = app_test::ClosedLoopbackPort();
   int port = 0;

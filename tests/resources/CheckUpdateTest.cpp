@@ -33,14 +33,8 @@ ContentVersion ThirdVersion() {
   return v3;
 }
 
-class CheckUpdateTest : public ::testing::Test, public testing_support::UpdateFixture {
+class CheckUpdateTest : public testing_support::PackagedUpdateTest {
  protected:
-  void SetUp() override {
-    Prepare();
-    StartServer();
-    PackVersion(dir / "work", dir / "package", ContentVersion{});
-  }
-  void TearDown() override { CleanUp(); }
 
   // A signing key in the work folder; its public half.
   std::string MakeKey() {
@@ -354,15 +348,16 @@ TEST_F(CheckUpdateTest, ASignedListVerifiesWithTheConfiguredKey) {
 TEST_F(CheckUpdateTest, WithoutAKeyTheListIsUsedUnsignedWithOneWarningPerRun) {
   PackVersion(dir / "work", dir / "server", SecondVersion());
   Init(Settings());
-  versions->SetLogSink([this](versioning::VersionManager::LogLevel level, const std::string& message) {
-    if (level == versioning::VersionManager::LogLevel::Warning) logLines.push_back("Warning: " + message);
+  std::vector<std::string> warnings;
+  versions->SetLogSink([&](versioning::VersionManager::LogLevel level, const std::string& message) {
+    if (level == versioning::VersionManager::LogLevel::Warning) warnings.push_back(message);
   });
   for (int i = 0; i < 2; ++i) {
     auto check = CheckUpdate::CheckUpdateAsync(*versions);
     ASSERT_TRUE(Pump(check));
     EXPECT_EQ(check->status(), OperationStatus::Success) << check->error();
   }
-  EXPECT_EQ(std::count_if(logLines.begin(), logLines.end(),
+  EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(),
                           [](const std::string& line) { return line.find("public key") != std::string::npos; }),
             1);
 }

@@ -117,10 +117,7 @@ class UpdateEndToEndTest : public ::testing::Test, public testing_support::Updat
     return dialog;
   }
   size_t Requests(const std::string& file) const { return server->RequestCount("/Android/" + file); }
-  bool LogContains(const std::string& part) const {
-    return std::any_of(logLines.begin(), logLines.end(),
-                       [&](const auto& l) { return l.find(part) != std::string::npos; });
-  }
+  bool LogContains(const std::string& part) const { return log.CountLinesContaining(part) > 0; }
 
   void ExpectUpdated(const std::string& version = "2.0.0") {
     std::set<std::string> expected = ChangedFiles();
@@ -383,6 +380,7 @@ TEST_P(FailureReasonTest, AFailedFileIsLoggedOnceWithItsNameAndCause) {
   AnswerSizeDialog(true);
   ASSERT_NE(WaitForFailureDialog(), nullptr);
   const std::string prefix = "Error: Download of " + ui + " failed: ";
+  const std::vector<std::string> logLines = log.Lines();
   std::vector<std::string> lines;
   for (const auto& line : logLines)
     if (line.rfind(prefix, 0) == 0) lines.push_back(line);

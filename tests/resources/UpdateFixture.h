@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "engine/EngineFixture.h"
-#include "engine/core/LogType.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "resources/DownloadFilesHandler.h"
@@ -24,6 +23,7 @@
 #include "tools/devserver/DevServer.h"
 #include "versioning/PackedContent.h"
 #include "versioning/manager/VersionManager.h"
+#include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
 namespace testing_support {
@@ -45,15 +45,13 @@ class UpdateFixture : public EngineFixture {
   const std::filesystem::path dir = temp.path();
   std::unique_ptr<devserver::DevServer> server;
   std::unique_ptr<versioning::VersionManager> versions;
-  std::vector<std::string> logLines;  // every engine log record, "type: message"
+  testing_support::LogCapture log;  // every engine log record from Prepare on
   RecordingListener listener;
   Updater* updater = nullptr;
 
   void Prepare() {
     std::filesystem::create_directories(dir / "server");
-    engine->log().Subscribe([this](const std::string& message, const std::string&, engine::LogType type) {
-      logLines.push_back(std::string(engine::LogTypeName(type)) + ": " + message);
-    });
+    log.Attach(*engine);
   }
   void CleanUp() {
     engine.reset();  // components first: they use the manager while they shut down
@@ -105,9 +103,18 @@ class UpdateFixture : public EngineFixture {
     return dialog;
   }
 
-  size_t CountLog(const std::string& line) const {
-    return static_cast<size_t>(std::count(logLines.begin(), logLines.end(), line));
+  size_t CountLog(const std::string& line) const { return log.CountLines(line); }
+};
+
+// A test with the fixture's server running and the package holding the base content version.
+class PackagedUpdateTest : public ::testing::Test, public UpdateFixture {
+ protected:
+  void SetUp() override {
+    Prepare();
+    StartServer();
+    PackVersion(dir / "work", dir / "package", ContentVersion{});
   }
+  void TearDown() override { CleanUp(); }
 };
 
 }  // namespace testing_support

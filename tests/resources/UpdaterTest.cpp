@@ -36,14 +36,8 @@ TEST(UpdaterTextTest, DownloadTextShowsTotalsAndSpeed) {
   EXPECT_EQ(Updater::DownloadText(0, 0, 0), "加载中...0 B/0 B(速度 0 B/s)");
 }
 
-class UpdaterTest : public ::testing::Test, public testing_support::UpdateFixture {
+class UpdaterTest : public testing_support::PackagedUpdateTest {
  protected:
-  void SetUp() override {
-    Prepare();
-    StartServer();
-    PackVersion(dir / "work", dir / "package", ContentVersion{});
-  }
-  void TearDown() override { CleanUp(); }
 
   // Starts a run; true once its completion ran.
   void Start(bool withInit = false) {
@@ -85,6 +79,7 @@ TEST_F(UpdaterTest, InitialisationWritesItsFiveLines) {
   const std::vector<std::string> expected = {"Log: Initialize: Success", "Log: API Version: 2022.1.3p5",
                                              "Log: Manifests Version: 1.0.0", "Log: SimulationMode: False",
                                              "Log: OfflineMode: False"};
+  const std::vector<std::string> logLines = log.Lines();
   auto first = std::find(logLines.begin(), logLines.end(), expected[0]);
   ASSERT_NE(first, logLines.end());
   EXPECT_EQ(std::vector<std::string>(first, first + 5), expected);

@@ -27,26 +27,22 @@ struct LaunchWithModule : LaunchFixture {
     testing_support::ContentVersion content;
     content.files[Main::HotFixAssetPath] = moduleBytes;
     testing_support::PackVersion(dataDir / "work", dataDir / "pkg", content);
-    versions.reset();
-    versioning::VersionSettings vs;
-    vs.packageDir = dataDir / "pkg/Android";
-    vs.downloadDir = dataDir / "persistent/DLC";
-    vs.temporaryDir = dataDir / "cache";
-    vs.offline = true;
-    vs.readManifestsOnWorker = false;
-    versions = std::make_unique<versioning::VersionManager>(vs);
-    if (!versions->LoadLocalVersionData().ok()) throw std::runtime_error("no local version data");
-    LoadLaunchScene();
+    LaunchOfflineOn(dataDir / "pkg/Android");
   }
   static std::string Module(const std::string& name) {
     auto bytes = testing_support::ReadModule(name);
     return {bytes.begin(), bytes.end()};
   }
   // Messages from the first one starting with `first` on, in log order.
+  // The last exception logged: its message, a line break and its stack trace ("" when none).
+  std::string LastException() const {
+    const auto exceptions = log.OfType(engine::LogType::Exception);
+    return exceptions.empty() ? "" : exceptions.back().message + "\n" + exceptions.back().stackTrace;
+  }
   std::vector<std::string> From(const std::string& first) const {
     std::vector<std::string> found;
-    for (const auto& [type, message] : records)
-      if (!found.empty() || message.rfind(first, 0) == 0) found.push_back(message);
+    for (const auto& record : log.records())
+      if (!found.empty() || record.message.rfind(first, 0) == 0) found.push_back(record.message);
     return found;
   }
 };
@@ -86,8 +82,8 @@ TEST(HotFixLoadingTest, EmptyAndTruncatedModulesEndWithTheLoadErrorAndNoRegistra
     f.Frames(8);
     EXPECT_EQ(f.main().state(), State::InitHotFix) << bytes.size();
     bool reported = false;
-    for (const auto& [type, message] : f.records)
-      reported |= type == engine::LogType::Error && message.rfind("加载热更DLL错误：\n", 0) == 0;
+    for (const auto& record : f.log.OfType(engine::LogType::Error))
+      reported |= record.message.rfind("加载热更DLL错误：\n", 0) == 0;
     EXPECT_TRUE(reported) << bytes.size();
     ASSERT_NE(f.main().appdomain, nullptr);
     EXPECT_FALSE(f.main().appdomain->hasModule());
@@ -118,8 +114,8 @@ TEST(HotFixLoadingTest, AModuleFromABundleThatNoLongerMatchesItsManifestIsNotLoa
   f.Frames(8);
   EXPECT_EQ(f.main().state(), State::InitHotFix);
   bool refused = false;
-  for (const auto& [type, message] : f.records)
-    refused |= type == engine::LogType::Error && message.find("hash") != std::string::npos;
+  for (const auto& record : f.log.OfType(engine::LogType::Error))
+    refused |= record.message.find("hash") != std::string::npos;
   EXPECT_TRUE(refused) << testing::PrintToString(f.From(""));
   EXPECT_FALSE(f.Logged(engine::LogType::Log, "HotFix: StartHotFix on Main for Android"));
   ASSERT_NE(f.main().appdomain, nullptr);
@@ -128,12 +124,9 @@ TEST(HotFixLoadingTest, AModuleFromABundleThatNoLongerMatchesItsManifestIsNotLoa
 
 TEST(HotFixLoadingTest, AnEntryThatThrowsIsLoggedWithItsManagedStackAndTheLaunchWaits) {
   LaunchWithModule f(LaunchWithModule::Module("ThrowingEntry"));
-  std::string trace;
-  f.engine->log().Subscribe([&](const std::string& m, const std::string& t, engine::LogType type) {
-    if (type == engine::LogType::Exception) trace = m + "\n" + t;
-  });
   f.Frames(8);
   EXPECT_EQ(f.main().state(), State::InitHotFix);
+  const std::string trace = f.LastException();
   EXPECT_NE(trace.find("System.InvalidOperationException: the entry failed"), std::string::npos) << trace;
   EXPECT_NE(trace.find("at HotFix.Program.StartHotFix"), std::string::npos) << trace;
   f.Frames(2);  // the app keeps running
@@ -147,12 +140,9 @@ TEST(HotFixLoadingTest, AnEntryOverflowingTheStackIsLoggedAsItsManagedExceptionA
   javabridge::JavaClass::Find("com.Larkspur.Fenwick.MainActivity");
   ASSERT_TRUE(javabridge::JavaRuntime::IsRunning());
   LaunchWithModule f(LaunchWithModule::Module("RecursingEntry"));
-  std::string trace;
-  f.engine->log().Subscribe([&](const std::string& m, const std::string& t, engine::LogType type) {
-    if (type == engine::LogType::Exception) trace = m + "\n" + t;
-  });
   f.Frames(8);
   EXPECT_EQ(f.main().state(), State::InitHotFix);
+  const std::string trace = f.LastException();
   EXPECT_NE(trace.find("System.StackOverflowException"), std::string::npos) << trace;
   EXPECT_NE(trace.find("at HotFix.Program.Descend"), std::string::npos) << trace.substr(0, 2000);
   f.Frames(2);
@@ -177,16 +167,7 @@ struct LaunchAfterCrashes : LaunchFixture {
     std::filesystem::create_directories(record.parent_path());
     std::ofstream(record) << "started=1\nphase=module\nversion=2000\ncrashes=" << crashesBefore
                           << "\nend=crashed\nsignal=11\nat=2\n";
-    versions.reset();
-    versioning::VersionSettings vs;
-    vs.packageDir = dataDir / "pkg/Android";
-    vs.downloadDir = dataDir / "persistent/DLC";
-    vs.temporaryDir = dataDir / "cache";
-    vs.offline = true;
-    vs.readManifestsOnWorker = false;
-    versions = std::make_unique<versioning::VersionManager>(vs);
-    if (!versions->LoadLocalVersionData().ok()) throw std::runtime_error("no local version data");
-    LoadLaunchScene();
+    LaunchOfflineOn(dataDir / "pkg/Android");
   }
 };
 

@@ -12,6 +12,7 @@
 #include "cardtable/CUIPlayedCharCardWidget.h"
 #include "cardtable/CUIShowCardsPanel.h"
 #include "cardtable/CardCarousel.h"
+#include "cardtable/CardTableScene.h"
 #include "cardtable/EnhanceShow.h"
 #include "dotnet/ScriptDomain.h"
 #include "engine/ui/Button.h"
@@ -29,36 +30,6 @@ using dotnet::ScriptValue;
 
 namespace {
 
-// A list of cards along the bottom of an 800 x 600 screen, a drop zone above it, and a carousel.
-const char* kTable = R"({
-  "name": "Table",
-  "objects": [{
-    "name": "Root", "components": [{"type": "Canvas"}],
-    "children": [
-      {"name": "Zone", "components": [
-        {"type": "UIRect", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0], "anchoredPosition": [600, 420],
-                                      "sizeDelta": [150, 200]}},
-        {"type": "Image"},
-        {"type": "CPlayedCardOnDrop", "fields": {"containerImage": {"ref": "Root/Zone"},
-                                                 "receivingImage": {"ref": "Root/Zone/Received"}}}],
-       "children": [{"name": "Received", "components": [{"type": "UIRect"}, {"type": "Image"}]}]},
-      {"name": "List", "components": [
-        {"type": "UIRect", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0],
-                                      "sizeDelta": [0, 190]}},
-        {"type": "Image", "fields": {"color": [0, 0, 0, 1]}},
-        {"type": "ScrollView", "fields": {"content": {"ref": "Root/List/Content"}, "vertical": false,
-                                          "inertia": false}},
-        {"type": "CFixGridRect", "fields": {"content": {"ref": "Root/List/Content"},
-                                            "scorllRect": {"ref": "Root/List"}, "itemWidth": 130}},
-        {"type": "CUIShowCardsPanel", "fields": {"Obj_ScrollViewContent": {"ref": "Root/List/Content"},
-                                                 "m_ScrollRect": {"ref": "Root/List"},
-                                                 "m_FixGrid": {"ref": "Root/List"}}}],
-       "children": [{"name": "Content", "components": [
-         {"type": "UIRect", "fields": {"anchorMin": [0, 0.5], "anchorMax": [0, 0.5], "pivot": [0, 0.5],
-                                       "sizeDelta": [0, 170]}},
-         {"type": "CardRowLayout", "fields": {"spacing": 10}}]}]}
-    ]}]
-})";
 
 struct ModuleCardBlocksTest : testing::Test, testing_support::ModuleOnCardTable {
   ModuleCardBlocksTest() : ModuleOnCardTable("CardBlocksProbe", "CardBlocksProbe.Table") { AddTopUI(); }
@@ -72,7 +43,7 @@ struct ModuleCardBlocksTest : testing::Test, testing_support::ModuleOnCardTable 
 };
 
 TEST_F(ModuleCardBlocksTest, TheModulesCardContentHearsACardDragAndTheDropZoneReadsItsFields) {
-  auto table = engine->scenes().LoadSceneFromJson(nlohmann::json::parse(kTable), "Table", true);
+  auto table = engine->scenes().LoadSceneFromJson(nlohmann::json::parse(testing_support::kCardTableScene), "Table", true);
   ASSERT_TRUE(table) << table.error();
   Frames(2);
   auto& panel = Loaded<Pell::CUIShowCardsPanel>();

@@ -15,34 +15,23 @@
 #include "engine/ui/TextLabel.h"
 #include "engine/window/ScreenCapture.h"
 #include "scripthost/LoadScriptRuntime.h"
+#include "scripthost/ModuleOnCardTable.h"
 #include "scripthost/ScriptTestSupport.h"
 #include "uiinput/UIInputComponents.h"
 
 namespace {
 
-struct ModuleCardTableTest : testing::Test, testing_support::CardTableFixture {
-  std::unique_ptr<dotnet::ScriptDomain> domain = testing_support::DomainWith("CardTableProbe");
+struct ModuleCardTableTest : testing::Test, testing_support::ModuleOnCardTable {
   std::unique_ptr<engine::ImmediateGui> gui = std::make_unique<engine::ImmediateGui>(*engine);
   std::unique_ptr<engine::HeadlessCanvasPainter> painter =
       std::make_unique<engine::HeadlessCanvasPainter>(*engine, *gui);
   // Kept in the build folder for a look at what the module built.
   std::filesystem::path file = std::filesystem::path(VESPER_BUILD_DIR) / "screenshots" / "module-card-table.png";
 
-  ModuleCardTableTest() {
-    engine::Status status = scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain);
-    EXPECT_TRUE(status.ok()) << status.error();
-    Vesper::RegisterUIInputComponents(engine->componentTypes());
-  }
+  ModuleCardTableTest() : ModuleOnCardTable("CardTableProbe", "CardTableProbe.Table") {}
   ~ModuleCardTableTest() override {
     painter.reset();
     gui.reset();
-  }
-  dotnet::ScriptValue Call(const char* method, std::vector<dotnet::ScriptValue> args = {}) {
-    dotnet::ScriptValue result;
-    dotnet::ManagedError error;
-    if (!domain->Invoke("CardTableProbe.Table", method, nullptr, args, &result, &error))
-      ADD_FAILURE() << method << ": " << error.Text();
-    return result;
   }
 };
 
@@ -53,7 +42,7 @@ std::uint32_t At(const unsigned char* pixels, int width, int x, int y) {
 }
 
 TEST_F(ModuleCardTableTest, TheModulesCardsSlideToTheirPlacesAnswerClicksAndShowInTheHeadlessPicture) {
-  const dotnet::ScriptValue canvasProxy = dotnet::ManagedRef{domain->proxies().ProxyFor(&canvasObject, "Engine.SceneObject")};
+  const dotnet::ScriptValue canvasProxy = Proxy(canvasObject);
   EXPECT_EQ(std::get<std::string>(Call("Deal", {canvasProxy})), "5 cards");
   Frames(40);
   EXPECT_GE(std::get<std::int32_t>(Call("Frames")), 40) << "the module's component ran every frame";

@@ -42,7 +42,7 @@ TEST_F(ModuleClassBindTest, InstantiateBindsTheLoadedScenesAndEverySceneLoadedLa
       << "only the new scene's binder";
   EXPECT_EQ(std::get<std::string>(Call("Rescan")), "awake hero 10 at home;awake hero 20 at home;")
       << "a rescan binds nothing twice";
-  EXPECT_TRUE(errors.empty()) << testing::PrintToString(errors);
+  EXPECT_TRUE(errors().empty()) << testing::PrintToString(errors());
   EXPECT_EQ(std::get<std::string>(Call("RefuseNullBinder")), "The binder is null");
 }
 

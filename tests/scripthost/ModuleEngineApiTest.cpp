@@ -19,31 +19,22 @@
 #include "engine/ui/VirtualScrollList.h"
 #include "engine/ui/TextLabel.h"
 #include "scripthost/LoadScriptRuntime.h"
+#include "scripthost/ModuleOnCardTable.h"
 #include "scripthost/ScriptTestSupport.h"
+#include "ui/VerticalList.h"
+#include "support/TempFolder.h"
 
-using dotnet::ManagedError;
-using dotnet::ManagedRef;
 using dotnet::ScriptValue;
 
 namespace {
 
-struct ModuleEngineApiTest : testing::Test, testing_support::CardTableFixture {
-  std::unique_ptr<dotnet::ScriptDomain> domain = testing_support::DomainWith("EngineApiProbe");
+struct ModuleEngineApiTest : testing::Test, testing_support::ModuleOnCardTable {
+  ModuleEngineApiTest() : ModuleOnCardTable("EngineApiProbe", "EngineApiProbe.Objects") {}
 
-  ModuleEngineApiTest() {
-    engine::Status status = scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain);
-    EXPECT_TRUE(status.ok()) << status.error();
-  }
-
+  // A text the probe's class `type` returns from `method` ("" for another kind of value).
   std::string Call(const char* method, std::vector<ScriptValue> args = {}, const char* type = "EngineApiProbe.Objects") {
-    ScriptValue result;
-    ManagedError error;
-    if (!domain->Invoke(type, method, nullptr, args, &result, &error))
-      ADD_FAILURE() << method << ": " << error.Text();
+    const ScriptValue result = CallOn(type, method, std::move(args));
     return std::holds_alternative<std::string>(result) ? std::get<std::string>(result) : "";
-  }
-  ScriptValue Proxy(engine::SceneObject& object) {
-    return ManagedRef{domain->proxies().ProxyFor(&object, "Engine.SceneObject")};
   }
 };
 
@@ -181,8 +172,8 @@ TEST_F(ModuleEngineApiTest, TheSameSeedGivesTheModuleTheSameRandomNumbers) {
 
 TEST_F(ModuleEngineApiTest, ThePlayersSettingsOutliveTheEngineInTheDataFolderAndQuitEndsTheRun) {
   const char* app = "EngineApiProbe.AppState";
-  const auto folder = std::filesystem::temp_directory_path() / ("vesper-settings-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(folder);
+  const testing_support::TempFolder temp("settings");
+  const std::filesystem::path folder = temp.path();
   engine->app().persistentDataPath = folder;
   EXPECT_EQ(Call("KeepSettings", {}, app), "True False");
   EXPECT_TRUE(std::filesystem::exists(folder / "PlayerSettings.json"));
@@ -195,18 +186,11 @@ TEST_F(ModuleEngineApiTest, ThePlayersSettingsOutliveTheEngineInTheDataFolderAnd
   EXPECT_EQ(Call("ForgetSettings", {}, app), "False False");
   Call("Quit", {}, app);
   EXPECT_TRUE(later.engine->quitRequested());
-  std::filesystem::remove_all(folder);
 }
 
 TEST_F(ModuleEngineApiTest, AVirtualListAsksTheModulesSourceForCellsMadeFromItsPrefabAndFillsThem) {
   auto& viewObject = Box("list", {400, 300}, {200, 200});
-  auto& view = viewObject.AddComponent<engine::ScrollView>();
-  view.horizontal = false;
-  auto& content = viewObject.CreateChild("content").AddComponent<engine::UIRect>();
-  content.set_anchorMin({0, 1});
-  content.set_anchorMax({1, 1});
-  view.content = &content;
-  viewObject.AddComponent<engine::VirtualScrollList>();
+  engine::UIRect& content = testing_support::MakeVerticalList(viewObject).content;
   EXPECT_EQ(Call("Attach", {Proxy(viewObject)}, "EngineApiProbe.Lists"),
             "100 items of 60, first cell card 0, asked prefab 0,prefab 1,prefab 2,prefab 3,prefab 4");
   EXPECT_FLOAT_EQ(content.sizeDelta().y, 6000) << "the module's cell length";
@@ -228,13 +212,7 @@ TEST_F(ModuleEngineApiTest, TheModuleSetsUpScrollViewsLayoutsRichLabelsGroupsAnd
 
 TEST_F(ModuleEngineApiTest, WithoutAPrefabFromTheSourceTheListCopiesItsOwnTemplate) {
   auto& viewObject = Box("list", {400, 300}, {200, 200});
-  auto& view = viewObject.AddComponent<engine::ScrollView>();
-  view.horizontal = false;
-  auto& content = viewObject.CreateChild("content").AddComponent<engine::UIRect>();
-  content.set_anchorMin({0, 1});
-  content.set_anchorMax({1, 1});
-  view.content = &content;
-  viewObject.AddComponent<engine::VirtualScrollList>();
+  engine::UIRect& content = testing_support::MakeVerticalList(viewObject).content;
   engine::SceneObject* cell =
       engine::BuiltInResources::Current().LoadTemplate("Prefab/RoleCard")->Instantiate(scene(), &viewObject);
   ASSERT_NE(cell, nullptr);

@@ -9,22 +9,23 @@
 #include "engine/EngineFixture.h"
 #include "scripthost/LoadScriptRuntime.h"
 #include "scripthost/ScriptTestSupport.h"
+#include "support/LogCapture.h"
 
 namespace testing_support {
 
 // An engine on a manual clock and a domain holding the named module, initialised as the launch does;
-// collects the error and exception lines of the engine log.
+// captures the engine log.
 struct ModuleFixture : testing::Test, EngineFixture {
   std::unique_ptr<dotnet::ScriptDomain> domain;
-  std::vector<std::string> errors;
+  LogCapture log;
 
   explicit ModuleFixture(const std::string& module) : domain(DomainWith(module)) {
     engine::Status status = scripthost::LoadScriptRuntime::InitializeScriptRuntime(*domain);
     EXPECT_TRUE(status.ok()) << status.error();
-    engine->log().Subscribe([this](const std::string& m, const std::string&, engine::LogType t) {
-      if (t == engine::LogType::Error || t == engine::LogType::Exception) errors.push_back(m);
-    });
+    log.Attach(*engine);
   }
+  // The messages of the errors and exceptions logged since the domain was initialised, in order.
+  std::vector<std::string> errors() const { return log.Errors(); }
 };
 
 }  // namespace testing_support

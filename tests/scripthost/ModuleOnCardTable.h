@@ -15,7 +15,8 @@
 namespace testing_support {
 
 // The card-table fixture with a domain holding a probe module, initialised as the launch does, and the
-// UI input components registered; `Call` invokes a static method of the probe's class `probeClass`.
+// UI input components registered; `Call` invokes a static method of the probe's class `probeClass`,
+// `CallOn` one of another of its classes.
 struct ModuleOnCardTable : CardTableFixture {
   std::unique_ptr<dotnet::ScriptDomain> domain;
   std::string probeClass;
@@ -28,13 +29,16 @@ struct ModuleOnCardTable : CardTableFixture {
   }
 
   dotnet::ScriptValue Call(const char* method, std::vector<dotnet::ScriptValue> args = {}) {
+    return CallOn(probeClass, method, std::move(args));
+  }
+  dotnet::ScriptValue CallOn(const std::string& type, const char* method, std::vector<dotnet::ScriptValue> args = {}) {
     dotnet::ScriptValue result;
     dotnet::ManagedError error;
-    if (!domain->Invoke(probeClass, method, nullptr, args, &result, &error))
-      ADD_FAILURE() << method << ": " << error.Text();
+    if (!domain->Invoke(type, method, nullptr, args, &result, &error))
+      ADD_FAILURE() << type << "." << method << ": " << error.Text();
     return result;
   }
-  dotnet::ScriptValue Proxy(engine::EngineObject& object, const char* managedClass) {
+  dotnet::ScriptValue Proxy(engine::EngineObject& object, const char* managedClass = "Engine.SceneObject") {
     return dotnet::ManagedRef{domain->proxies().ProxyFor(&object, managedClass)};
   }
 };

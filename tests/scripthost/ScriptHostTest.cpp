@@ -13,6 +13,7 @@
 #include "scripthost/ProtoTypeRegistry.h"
 #include "scripthost/ScriptTestSupport.h"
 #include "sdk/SharingComponent.h"
+#include "support/LogCapture.h"
 #include "uiinput/UIEvent.h"
 
 using dotnet::ManagedError;
@@ -25,11 +26,9 @@ namespace {
 // An engine on a manual clock and a domain holding the probe module, initialised as the launch does.
 struct ScriptHostTest : testing::Test, testing_support::EngineFixture {
   std::unique_ptr<dotnet::ScriptDomain> domain = testing_support::DomainWith("Probe");
-  std::vector<std::pair<engine::LogType, std::string>> records;
+  testing_support::LogCapture log{*engine};
 
   ScriptHostTest() {
-    engine->log().Subscribe(
-        [this](const std::string& m, const std::string&, engine::LogType t) { records.emplace_back(t, m); });
     engine::Status status = LoadScriptRuntime::InitializeScriptRuntime(*domain);
     if (!status) throw std::runtime_error(status.error());
     Call("Journal", "Clear");
@@ -47,11 +46,7 @@ struct ScriptHostTest : testing::Test, testing_support::EngineFixture {
     auto* object = domain->proxies().Find(domain->proxies().ReadId(std::get<ManagedRef>(proxy).object));
     return dynamic_cast<engine::SceneObject&>(*object);
   }
-  bool Logged(engine::LogType type, const std::string& text) const {
-    for (const auto& [t, m] : records)
-      if (t == type && m == text) return true;
-    return false;
-  }
+  bool Logged(engine::LogType type, const std::string& text) const { return log.Logged(type, text); }
 };
 
 TEST_F(ScriptHostTest, InitialisationFillsTheDomainsRegistriesAndStartsTheBindings) {
@@ -122,8 +117,8 @@ TEST_F(ScriptHostTest, PerFrameMomentsReachEveryComponentOnceAFrameAndAFaultStop
   };
   EXPECT_EQ(readTicks(), 400);  // 100 components, 4 frames
   int faults = 0;
-  for (const auto& [type, message] : records)
-    faults += type == engine::LogType::Exception && message == "System.InvalidOperationException: tick failed";
+  for (const auto& record : log.OfType(engine::LogType::Exception))
+    faults += record.message == "System.InvalidOperationException: tick failed";
   EXPECT_EQ(faults, 4);
   Call("Scenarios", "SetActive", {more, false});
   Frame();
@@ -246,9 +241,7 @@ TEST_F(ScriptHostTest, AModuleDelegateInAHostCallbackSlotIsCalledByTheHost) {
 
 TEST(ScriptHostWithoutBindingsTest, ADomainWithoutCLRBindingsStillRunsTheEntryThroughTheGeneralPath) {
   testing_support::EngineFixture fixture;
-  std::vector<std::string> lines;
-  fixture.engine->log().Subscribe(
-      [&](const std::string& m, const std::string&, engine::LogType) { lines.push_back(m); });
+  testing_support::LogCapture log(*fixture.engine);
   auto domain = testing_support::DomainWith(
       "EntryProbe", std::filesystem::path(VESPER_BUILD_DIR) / "csharp" / "nobindings" / "VesperHost.dll");
   ASSERT_EQ(domain->FindType(LoadScriptRuntime::kBindingsClass), nullptr);
@@ -261,7 +254,7 @@ TEST(ScriptHostWithoutBindingsTest, ADomainWithoutCLRBindingsStillRunsTheEntryTh
                               std::string("Android")};
   ManagedError failure;
   ASSERT_TRUE(domain->Invoke("HotFix.Program", "StartHotFix", program, args, nullptr, &failure)) << failure.Text();
-  EXPECT_EQ(lines, (std::vector<std::string>{"entry ran on Main for Android", "position (1, 2, 3), active True"}));
+  EXPECT_EQ(log.Messages(), (std::vector<std::string>{"entry ran on Main for Android", "position (1, 2, 3), active True"}));
   EXPECT_NE(fixture.engine->scenes().FindObject("made by the entry"), nullptr);
 }
 

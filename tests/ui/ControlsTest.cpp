@@ -10,6 +10,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
+#include "ui/VerticalList.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/VirtualScrollList.h"
 #include "ui/UiFixture.h"
@@ -121,13 +122,7 @@ struct Numbers : engine::ListDataSource {
 
 TEST_F(ControlsTest, AVirtualListKeepsOnlyTheCellsInViewAndReusesThem) {
   auto& viewObject = Box("list", {400, 300}, {200, 200});
-  auto& view = viewObject.AddComponent<engine::ScrollView>();
-  view.horizontal = false;
-  auto& content = viewObject.CreateChild("content").AddComponent<engine::UIRect>();
-  content.set_anchorMin({0, 1});
-  content.set_anchorMax({1, 1});
-  view.content = &content;
-  auto& list = viewObject.AddComponent<engine::VirtualScrollList>();
+  auto [view, content, list] = testing_support::MakeVerticalList(viewObject);
   list.cellSize = 50;
   list.makeCell = [](engine::SceneObject& parent) {
     auto& cell = parent.CreateChild("cell");

@@ -15,6 +15,7 @@
 #include "engine/ui/TextLabel.h"
 #include "engine/window/ScreenCapture.h"
 #include "ui/UiFixture.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -40,12 +41,12 @@ struct ScreenshotTest : testing::Test, testing_support::UiFixture {
   std::unique_ptr<engine::ImmediateGui> gui = std::make_unique<engine::ImmediateGui>(*engine);
   std::unique_ptr<engine::HeadlessCanvasPainter> painter =
       std::make_unique<engine::HeadlessCanvasPainter>(*engine, *gui);
-  std::filesystem::path file =
-      std::filesystem::temp_directory_path() / ("vesper-ui-shot-" + std::to_string(::getpid()) + ".png");
+  testing_support::TempFolder temp{"ui-shot"};
+  std::filesystem::path file = temp / "shot.png";
   ~ScreenshotTest() override {
     painter.reset();
     gui.reset();
-    if (!HasFailure()) std::filesystem::remove(file);
+    if (HasFailure()) temp.Keep();
   }
 };
 

@@ -5,6 +5,7 @@
 
 #include "engine/EngineFixture.h"
 #include "engine/core/EngineLog.h"
+#include "support/LogCapture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
@@ -19,13 +20,9 @@ struct UiFixture : EngineFixture {
   engine::Canvas& canvas = canvasObject.AddComponent<engine::Canvas>();
   engine::SceneObject& eventObject = scene().CreateObject("EventSystem");
   engine::EventSystem& events = eventObject.AddComponent<engine::EventSystem>();
-  std::vector<std::pair<engine::LogType, std::string>> records;
+  LogCapture log{*engine};
 
-  UiFixture() {
-    engine->screen().Resize(800, 600);
-    engine->log().Subscribe(
-        [this](const std::string& m, const std::string& stack, engine::LogType t) { records.emplace_back(t, m + "\n" + stack); });
-  }
+  UiFixture() { engine->screen().Resize(800, 600); }
 
   engine::Input& input() { return engine->input(); }
 
@@ -67,10 +64,9 @@ struct UiFixture : EngineFixture {
   void DragTo(engine::Vector2 from, engine::Vector2 to, int steps, double dt = 1.0 / 60) {
     for (int i = 1; i <= steps; ++i) MoveTo(from + (to - from) * (static_cast<float>(i) / steps), dt);
   }
+  // A record of `type` holding `part` in its message or its stack trace.
   bool Logged(engine::LogType type, const std::string& part) const {
-    for (const auto& [t, m] : records)
-      if (t == type && m.find(part) != std::string::npos) return true;
-    return false;
+    return log.LoggedContaining(type, part, /*inStack=*/true);
   }
 };
 

@@ -7,6 +7,20 @@ namespace Engine
     // Behaviour attached to a scene object.
     public partial class Component
     {
+        // The object the component is on: asked once, kept (it never changes), and given without a host
+        // call while the component lives; a destroyed one raises a HostException as before.
+        SceneObject owner;
+
+        public SceneObject sceneObject
+        {
+            get
+            {
+                SceneObject known = owner;
+                if (!ReferenceEquals(known, null) && HostObjects.IsAliveInPlace(nativeId)) return known;
+                return owner = checkedSceneObject;
+            }
+        }
+
         public PlacementNode placement { get { return sceneObject.placement; } }
 
         public T GetComponent<T>() where T : class

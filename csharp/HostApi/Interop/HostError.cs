@@ -1,5 +1,6 @@
 using System;
 using System.Runtime.CompilerServices;
+using System.Runtime.InteropServices;
 
 namespace Vesper
 {
@@ -30,6 +31,68 @@ namespace Vesper.Interop
     internal static class HostBindings
     {
         internal static bool Ready = false;
+
+        // Run by CLRBindings.Initialize once the host accepted it on this thread (the host's main
+        // thread): the in-place readings may start.
+        internal static void Start()
+        {
+            HostObjects.Attach();
+            FrameTimes.Attach();
+            HostThread.known = true;
+        }
+    }
+
+    // Whether this thread is known to be the host's main thread. The in-place readings (liveness of
+    // proxies, frame time) need it; elsewhere members take their host call, which refuses other threads.
+    internal static class HostThread
+    {
+        [ThreadStatic] internal static bool known;
+    }
+
+    // The current engine's frame time, read in place through the host's slot of the current engine (no
+    // call per reading, and always this frame's values, whoever reads them and when).
+    internal static unsafe class FrameTimes
+    {
+        // The engine's block of readings (engine::FrameTime::Values), field for field.
+        [StructLayout(LayoutKind.Sequential)]
+        internal struct Values
+        {
+            public long frameCount;
+            public double time;
+            public double unscaledTime;
+            public float deltaTime;
+            public float unscaledDeltaTime;
+            public float timeScale;
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern IntPtr CurrentEngineSlot();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern IntPtr CurrentValues();
+
+        static IntPtr* currentEngine;
+        static IntPtr engine;
+        static Values* values;
+
+        internal static void Attach()
+        {
+            currentEngine = (IntPtr*)CurrentEngineSlot();
+        }
+
+        // The readings of the engine running now; null when they have to be asked for (another thread,
+        // bindings not started, no engine).
+        internal static Values* Current()
+        {
+            if (!HostThread.known) return null;
+            IntPtr running = *currentEngine;
+            if (running != engine)
+            {
+                if (running == IntPtr.Zero) return null;
+                values = (Values*)CurrentValues();
+                engine = running;
+            }
+            return values;
+        }
     }
 
     internal static class HostReflection
@@ -46,13 +109,48 @@ namespace Vesper.Interop
         }
     }
 
-    internal static class HostObjects
+    internal static unsafe class HostObjects
     {
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern bool IsAlive(long id, ref int failed);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern IntPtr LiveCellsOfDomain();
+
+        // The host's proxy table as it reads in place (dotnet::ProxyTable::LiveCells): per slot, the
+        // generation of the id it serves and the object's alive flag.
+        struct LiveCell
+        {
+            public byte* alive;
+            public uint generation;
+            public uint unused;
+        }
+        struct LiveCells
+        {
+            public LiveCell* cells;
+            public uint count;
+        }
+        static LiveCells* liveCells;
+
+        internal static void Attach()
+        {
+            liveCells = (LiveCells*)LiveCellsOfDomain();
+        }
+
+        // Whether the object of this id lives, read in place: one slot and its flag, no call. False
+        // when not known here (another thread, bindings not started): the caller then asks the host.
+        internal static bool IsAliveInPlace(long id)
+        {
+            if (!HostThread.known) return false;
+            uint index = (uint)id - 1;
+            LiveCells* table = liveCells;
+            if (index >= table->count) return false;
+            LiveCell* cell = table->cells + index;
+            return cell->generation == (uint)((ulong)id >> 32) && *cell->alive != 0;
+        }
 
         internal static bool IsAlive(long id)
         {
+            if (HostThread.known) return IsAliveInPlace(id);
             int failed = 0;
             bool alive = IsAlive(id, ref failed);
             if (failed != 0) throw HostError.Take();
