@@ -91,10 +91,13 @@ MonoString* ToManaged(std::string_view text) {
   return mono_string_new_len(mono_domain_get(), text.data(), static_cast<unsigned>(text.size()));
 }
 
-ScriptDomain& CurrentDomain() {
-  ScriptDomain* domain = ScriptDomain::Current();
-  if (!domain) throw HostError("no script domain is published");
-  return *domain;
+void ThrowNoDomain() { throw HostError("no script domain is published"); }
+
+void ThrowBadSelf(std::int64_t id, std::string_view managedName, bool mistyped) {
+  if (mistyped) throw HostError("The object is not a " + std::string(managedName));
+  throw HostError(id == 0 ? "The " + std::string(managedName) + " is null"
+                          : "The object of type " + std::string(managedName) +
+                                " has been destroyed but is still being accessed");
 }
 
 void HostServices::AddReflective(std::string member, ReflectiveCall call) { Reflective()[std::move(member)] = call; }

@@ -45,7 +45,7 @@ class ProxyTable {
   // The live object with this id as T: null when missing; `*mistyped` set when it lives but is no T.
   // The cast is searched once per object and type asked, then remembered in its slot.
   template <class T>
-  T* FindAs(std::int64_t id, bool* mistyped);
+  [[gnu::always_inline]] T* FindAs(std::int64_t id, bool* mistyped);
   // The proxy's id of a native object, 0 when it has none.
   std::int64_t IdOf(const engine::EngineObject* object) const;
   // Drops the table's hold on the object's managed counterpart (its proxy then reads as destroyed).
@@ -86,7 +86,7 @@ class ProxyTable {
   static constexpr std::int64_t MakeId(std::uint32_t index, std::uint32_t generation) {
     return static_cast<std::int64_t>((static_cast<std::uint64_t>(generation) << 32) | (index + 1u));
   }
-  Slot* LiveSlot(std::int64_t id) {
+  [[gnu::always_inline]] Slot* LiveSlot(std::int64_t id) {
     const std::uint32_t index = static_cast<std::uint32_t>(id) - 1u;
     if (index >= slots_.size()) return nullptr;
     Slot& slot = slots_[index];
@@ -98,6 +98,9 @@ class ProxyTable {
     }
     return &slot;
   }
+  // The cast asked first of a slot's object, searched and remembered.
+  template <class T>
+  [[gnu::noinline]] T* RememberCast(Slot& slot, bool* mistyped);
   MonoClass* ClassFor(const engine::EngineObject& object, MonoClass* fallbackClass);
   void EraseId(std::int64_t id);
   void Free(std::uint32_t index);
@@ -115,18 +118,23 @@ class ProxyTable {
 };
 
 template <class T>
-T* ProxyTable::FindAs(std::int64_t id, bool* mistyped) {
+inline T* ProxyTable::FindAs(std::int64_t id, bool* mistyped) {
   Slot* slot = LiveSlot(id);
   if (!slot) return nullptr;
   if (slot->castType == &typeid(T)) [[likely]]
     return static_cast<T*>(slot->cast);
-  T* typed = dynamic_cast<T*>(slot->object);
+  return RememberCast<T>(*slot, mistyped);
+}
+
+template <class T>
+T* ProxyTable::RememberCast(Slot& slot, bool* mistyped) {
+  T* typed = dynamic_cast<T*>(slot.object);
   if (!typed) {
     *mistyped = true;
     return nullptr;
   }
-  slot->castType = &typeid(T);
-  slot->cast = typed;
+  slot.castType = &typeid(T);
+  slot.cast = typed;
   return typed;
 }
 

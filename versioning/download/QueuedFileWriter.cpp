@@ -62,6 +62,7 @@ engine::Status QueuedFileWriter::Finish() {
   if (!filling_.empty()) Submit();
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return queue_.empty() && !busy_; });
+  TrimSpares();
   return error_.empty() ? engine::Status::Ok() : engine::Status::Failure(error_);
 }
 
@@ -71,6 +72,12 @@ void QueuedFileWriter::Discard() {
   for (auto& chunk : queue_) spare_.push_back(std::move(chunk));
   queue_.clear();
   changed_.wait(lock, [this] { return !busy_; });
+  TrimSpares();
+}
+
+void QueuedFileWriter::TrimSpares() {
+  // The queue fills only while the disk is slower than the network: between files, keep a few.
+  if (spare_.size() > kKeptSpares) spare_.resize(kKeptSpares);
 }
 
 std::string QueuedFileWriter::error() const {

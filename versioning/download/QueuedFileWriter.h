@@ -43,7 +43,9 @@ class QueuedFileWriter {
   std::string error() const;
 
  private:
+  static constexpr std::size_t kKeptSpares = 2;
   void Submit();
+  void TrimSpares();  // lock held
   void Run();
   bool WriteChunk(const std::vector<char>& chunk, std::int64_t offset, std::string& error) const;
 

@@ -1,5 +1,6 @@
 using System;
 using System.Collections;
+using System.Runtime.CompilerServices;
 using Vesper.Interop;
 
 namespace Engine
@@ -13,6 +14,7 @@ namespace Engine
 
         public SceneObject sceneObject
         {
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
             get
             {
                 SceneObject known = owner;
@@ -21,7 +23,7 @@ namespace Engine
             }
         }
 
-        public PlacementNode placement { get { return sceneObject.placement; } }
+        public PlacementNode placement { [MethodImpl(MethodImplOptions.AggressiveInlining)] get { return sceneObject.placement; } }
 
         public T GetComponent<T>() where T : class
         {

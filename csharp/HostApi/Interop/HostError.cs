@@ -138,6 +138,7 @@ namespace Vesper.Interop
 
         // Whether the object of this id lives, read in place: one slot and its flag, no call. False
         // when not known here (another thread, bindings not started): the caller then asks the host.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         internal static bool IsAliveInPlace(long id)
         {
             if (!HostThread.known) return false;
