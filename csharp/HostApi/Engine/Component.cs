@@ -18,9 +18,15 @@ namespace Engine
             get
             {
                 SceneObject known = owner;
-                if (!ReferenceEquals(known, null) && HostObjects.IsAliveInPlace(nativeId)) return known;
-                return owner = checkedSceneObject;
+                if (!ReferenceEquals(known, null) && HostObjects.IsAliveInPlace(this)) return known;
+                return AskSceneObject();
             }
+        }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        SceneObject AskSceneObject()
+        {
+            return owner = checkedSceneObject;
         }
 
         public PlacementNode placement { [MethodImpl(MethodImplOptions.AggressiveInlining)] get { return sceneObject.placement; } }
