@@ -3,6 +3,7 @@
 #include <mono/metadata/appdomain.h>
 #include <mono/metadata/object.h>
 
+#include <cstddef>
 #include <map>
 
 #include "dotnet/HostCall.h"
@@ -30,6 +31,18 @@ MonoBoolean IsAlive(std::int64_t id, std::int32_t* failed) {
   }
   ScriptDomain* domain = ScriptDomain::Current();
   return domain && domain->proxies().Find(id) != nullptr;
+}
+
+// The block managed code reads in place (Vesper.Interop.FrameTimes declares it alike).
+using Values = engine::FrameTime::Values;
+static_assert(offsetof(Values, frameCount) == 0 && offsetof(Values, time) == 8 && offsetof(Values, unscaledTime) == 16 &&
+              offsetof(Values, deltaTime) == 24 && offsetof(Values, unscaledDeltaTime) == 28 &&
+              offsetof(Values, timeScale) == 32);
+
+// Where managed code reads the current engine's address, and that engine's frame time block.
+const void* CurrentEngineSlot() { return engine::Engine::CurrentSlot(); }
+const void* CurrentFrameValues() {
+  return engine::Engine::HasCurrent() ? &engine::Engine::Current().time().values() : nullptr;
 }
 
 MonoString* GetName(std::int64_t id, std::int32_t* failed) {
@@ -69,10 +82,13 @@ MonoString* ToManaged(std::string_view text) {
   return mono_string_new_len(mono_domain_get(), text.data(), static_cast<unsigned>(text.size()));
 }
 
-ScriptDomain& CurrentDomain() {
-  ScriptDomain* domain = ScriptDomain::Current();
-  if (!domain) throw HostError("no script domain is published");
-  return *domain;
+void ThrowNoDomain() { throw HostError("no script domain is published"); }
+
+void ThrowBadSelf(std::int64_t id, std::string_view managedName, bool mistyped) {
+  if (mistyped) throw HostError("The object is not a " + std::string(managedName));
+  throw HostError(id == 0 ? "The " + std::string(managedName) + " is null"
+                          : "The object of type " + std::string(managedName) +
+                                " has been destroyed but is still being accessed");
 }
 
 void HostServices::AddReflective(std::string member, ReflectiveCall call) { Reflective()[std::move(member)] = call; }
@@ -82,7 +98,11 @@ void HostServices::Register() {
   if (registered) return;
   registered = true;
   InternalCalls::Add("Vesper.Interop.HostError::TakeMessage", reinterpret_cast<const void*>(&TakeMessage));
-  InternalCalls::Add("Vesper.Interop.HostObjects::IsAlive", reinterpret_cast<const void*>(&IsAlive));
+  InternalCalls::Add("Vesper.Interop.HostObjects::IsAlive", reinterpret_cast<const void*>(&IsAlive), /*leaf=*/true);
+  InternalCalls::Add("Vesper.Interop.FrameTimes::CurrentEngineSlot", reinterpret_cast<const void*>(&CurrentEngineSlot),
+                     /*leaf=*/true);
+  InternalCalls::Add("Vesper.Interop.FrameTimes::CurrentValues", reinterpret_cast<const void*>(&CurrentFrameValues),
+                     /*leaf=*/true);
   InternalCalls::Add("Vesper.Interop.HostObjects::GetName", reinterpret_cast<const void*>(&GetName));
   InternalCalls::Add("Vesper.Interop.HostObjects::SetName", reinterpret_cast<const void*>(&SetName));
   InternalCalls::Add("Vesper.Interop.HostReflection::Call", reinterpret_cast<const void*>(&CallByName));

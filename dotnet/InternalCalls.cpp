@@ -12,6 +12,7 @@ namespace {
 struct Entry {
   std::string name;
   const void* function;
+  bool leaf;
 };
 std::vector<Entry>& Pending() {
   static std::vector<Entry> pending;
@@ -22,19 +23,26 @@ std::deque<std::string>& Names() {
   static std::deque<std::string> names;
   return names;
 }
+
+void Declare(std::string name, const void* function, bool leaf) {
+  const char* kept = Names().emplace_back(std::move(name)).c_str();
+  if (leaf)
+    mono_dangerous_add_raw_internal_call(kept, function);
+  else
+    mono_add_internal_call(kept, function);
+}
 }  // namespace
 
-void InternalCalls::Add(std::string name, const void* function) {
+void InternalCalls::Add(std::string name, const void* function, bool leaf) {
   if (MonoRuntime::IsRunning()) {
-    mono_add_internal_call(Names().emplace_back(std::move(name)).c_str(), function);
+    Declare(std::move(name), function, leaf);
     return;
   }
-  Pending().push_back({std::move(name), function});
+  Pending().push_back({std::move(name), function, leaf});
 }
 
 void InternalCalls::RegisterPending() {
-  for (auto& entry : Pending())
-    mono_add_internal_call(Names().emplace_back(std::move(entry.name)).c_str(), entry.function);
+  for (auto& entry : Pending()) Declare(std::move(entry.name), entry.function, entry.leaf);
   Pending().clear();
 }
 

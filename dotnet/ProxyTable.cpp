@@ -12,6 +12,8 @@ std::unordered_map<std::type_index, std::string>& NativeTypeNames() {
   return names;
 }
 constexpr const char* kIdField = "nativeId";
+constexpr const char* kAliveField = "aliveFlag";
+constexpr std::uint8_t kDead = 0;
 }  // namespace
 
 void ProxyTable::MapNativeType(std::type_index nativeType, std::string managedName) {
@@ -19,11 +21,24 @@ void ProxyTable::MapNativeType(std::type_index nativeType, std::string managedNa
 }
 
 ProxyTable::ProxyTable(ScriptDomain& domain) : domain_(domain) {
-  if (MonoClass* base = domain.FindType("Engine.EngineObject"))
+  if (MonoClass* base = domain.FindType("Engine.EngineObject")) {
     idField_ = mono_class_get_field_from_name(base, kIdField);
+    aliveField_ = mono_class_get_field_from_name(base, kAliveField);
+  }
 }
 
-ProxyTable::~ProxyTable() = default;
+// Proxies outlive the table only while their domain goes down; they read as dead from now on.
+ProxyTable::~ProxyTable() {
+  for (Slot& slot : slots_)
+    if (slot.object)
+      if (MonoObject* proxy = slot.proxy.get()) PointAt(proxy, &kDead);
+}
+
+void ProxyTable::PointAt(MonoObject* proxy, const std::uint8_t* aliveFlag) const {
+  if (!aliveField_) return;
+  void* address = const_cast<std::uint8_t*>(aliveFlag);
+  mono_field_set_value(proxy, aliveField_, &address);
+}
 
 MonoClass* ProxyTable::ClassFor(const engine::EngineObject& object, MonoClass* fallbackClass) {
   auto& names = NativeTypeNames();
@@ -39,10 +54,9 @@ MonoClass* ProxyTable::ClassFor(const engine::EngineObject& object, MonoClass* f
 MonoObject* ProxyTable::ProxyFor(engine::EngineObject* object, MonoClass* fallbackClass) {
   if (!object || object->IsDestroyed() || !idField_) return nullptr;
   if (auto known = byObject_.find(object); known != byObject_.end()) {
-    Entry& entry = byId_.at(known->second);
-    if (!entry.life.expired())
-      if (MonoObject* proxy = entry.proxy.get()) return proxy;
-    Erase(known->second);  // a freed object's address reused, or a collected proxy
+    if (Slot* slot = LiveSlot(known->second))
+      if (MonoObject* proxy = slot->proxy.get()) return proxy;
+    EraseId(known->second);  // a freed object's address reused, or a collected proxy
   }
   MonoClass* type = ClassFor(*object, fallbackClass);
   if (!type) return nullptr;
@@ -64,22 +78,24 @@ MonoObject* ProxyTable::ProxyFor(engine::EngineObject* object, std::string_view 
 
 std::int64_t ProxyTable::Bind(engine::EngineObject& object, MonoObject* proxy, bool strong) {
   SweepIfDue();
-  if (auto known = byObject_.find(&object); known != byObject_.end()) Erase(known->second);
-  std::int64_t id = nextId_++;
-  if (idField_) mono_field_set_value(proxy, idField_, &id);
-  byId_.emplace(id, Entry{&object, object.LifeToken(), strong ? GcHandle::Strong(proxy) : GcHandle::Weak(proxy)});
+  if (auto known = byObject_.find(&object); known != byObject_.end()) EraseId(known->second);
+  std::uint32_t index;
+  if (!freeSlots_.empty()) {
+    index = freeSlots_.back();
+    freeSlots_.pop_back();
+  } else {
+    index = static_cast<std::uint32_t>(slots_.size());
+    slots_.emplace_back();
+  }
+  Slot& slot = slots_[index];
+  slot.object = &object;
+  slot.alive = object.AliveFlag();
+  slot.proxy = strong ? GcHandle::Strong(proxy) : GcHandle::Weak(proxy);
+  const std::int64_t id = MakeId(index, slot.generation);
+  if (idField_) mono_field_set_value(proxy, idField_, const_cast<std::int64_t*>(&id));
+  PointAt(proxy, slot.alive.get());
   byObject_[&object] = id;
   return id;
-}
-
-engine::EngineObject* ProxyTable::Find(std::int64_t id) {
-  auto it = byId_.find(id);
-  if (it == byId_.end()) return nullptr;
-  if (it->second.life.expired()) {
-    Erase(id);
-    return nullptr;
-  }
-  return it->second.object;
 }
 
 std::int64_t ProxyTable::IdOf(const engine::EngineObject* object) const {
@@ -88,7 +104,7 @@ std::int64_t ProxyTable::IdOf(const engine::EngineObject* object) const {
 }
 
 void ProxyTable::Forget(const engine::EngineObject& object) {
-  if (auto known = byObject_.find(&object); known != byObject_.end()) Erase(known->second);
+  if (auto known = byObject_.find(&object); known != byObject_.end()) EraseId(known->second);
 }
 
 std::int64_t ProxyTable::ReadId(MonoObject* proxy) const {
@@ -97,28 +113,38 @@ std::int64_t ProxyTable::ReadId(MonoObject* proxy) const {
   return id;
 }
 
-void ProxyTable::Erase(std::int64_t id) {
-  auto it = byId_.find(id);
-  if (it == byId_.end()) return;
-  auto back = byObject_.find(it->second.object);
-  if (back != byObject_.end() && back->second == id) byObject_.erase(back);
-  byId_.erase(it);
+void ProxyTable::EraseId(std::int64_t id) {
+  const std::uint32_t index = static_cast<std::uint32_t>(id) - 1u;
+  if (index < slots_.size() && slots_[index].object &&
+      slots_[index].generation == static_cast<std::uint32_t>(static_cast<std::uint64_t>(id) >> 32))
+    Free(index);
 }
 
-// Entries of destroyed objects and of collected proxies are dropped in bulk whenever the table has
-// doubled since the last sweep, so that creating and destroying many objects keeps it small.
+// A freed slot takes the next generation, so ids handed out for it before no longer match; a proxy
+// still around reads as dead.
+void ProxyTable::Free(std::uint32_t index) {
+  Slot& slot = slots_[index];
+  auto back = byObject_.find(slot.object);
+  if (back != byObject_.end() && back->second == MakeId(index, slot.generation)) byObject_.erase(back);
+  if (MonoObject* proxy = slot.proxy.get()) PointAt(proxy, &kDead);  // before its flag goes
+  slot.object = nullptr;
+  slot.alive.reset();
+  slot.proxy.Reset();
+  slot.castType = nullptr;
+  slot.cast = nullptr;
+  if (++slot.generation == 0) slot.generation = 1;
+  freeSlots_.push_back(index);
+}
+
+// Slots of destroyed objects and of collected proxies are freed in bulk whenever the table has doubled
+// since the last sweep, so that creating and destroying many objects keeps it small.
 void ProxyTable::SweepIfDue() {
-  if (byId_.size() < sweepAt_) return;
-  for (auto it = byId_.begin(); it != byId_.end();) {
-    if (it->second.life.expired() || !it->second.proxy.get()) {
-      auto back = byObject_.find(it->second.object);
-      if (back != byObject_.end() && back->second == it->first) byObject_.erase(back);
-      it = byId_.erase(it);
-    } else {
-      ++it;
-    }
+  if (size() < sweepAt_) return;
+  for (std::uint32_t index = 0; index < slots_.size(); ++index) {
+    Slot& slot = slots_[index];
+    if (slot.object && (!*slot.alive || !slot.proxy.get())) Free(index);
   }
-  sweepAt_ = std::max<std::size_t>(1024, byId_.size() * 2);
+  sweepAt_ = std::max<std::size_t>(1024, size() * 2);
 }
 
 }  // namespace dotnet

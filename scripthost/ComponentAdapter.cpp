@@ -39,18 +39,8 @@ void Adaptor::Forward(Moment moment, bool argument) {
   if (!domain_->components().Fire(slot_, moment, argument, &error)) dotnet::ScriptLogHandler::LogException(error);
 }
 
-void Adaptor::MarkDue(Moment kind) {
-  if (!isComponent || !Defines(kind)) {
-    // A linked component whose class does not define the moment leaves the engine's pass for it.
-    if (slot_ >= 0 && !(moments_ & Dispatch::Bit(kind))) LeavePass(kind);
-    return;
-  }
-  auto& engine = engine::Engine::Current();
-  auto frame = static_cast<std::int32_t>(engine.time().frameCount());
-  engine::Event<>& passDone = kind == Dispatch::Frame       ? engine.framePassDone()
-                              : kind == Dispatch::LateFrame ? engine.latePassDone()
-                                                            : engine.guiCallsDone();
-  domain_->components().MarkDue(kind, slot_, frame, passDone);
+void Adaptor::SetRunning(bool running) {
+  if (slot_ >= 0 && appdomain()) domain_->components().SetRunning(slot_, running && isComponent && !destroyed);
 }
 
 // The awake step. The engine creates a component only once its object is active, so on an inactive
@@ -79,32 +69,28 @@ void Adaptor::OnCreate() {
   isAwaking = false;
 }
 
+// Enable and start set the running flag before the module's method runs, so a component that
+// disables itself there (which clears it) stays out of the batches.
 void Adaptor::OnEnable() {
+  if (started()) SetRunning(true);
   if (awaked) Forward(Dispatch::Enable);
 }
 
 void Adaptor::OnBeforeFirstFrame() {
+  SetRunning(isActiveAndEnabled());
   if (awaked) Forward(Dispatch::Start);
 }
 
-void Adaptor::LeavePass(Moment kind) {
-  if (kind == Dispatch::Frame)
-    Component::OnFrame();
-  else if (kind == Dispatch::LateFrame)
-    Component::OnLateFrame();
-  else
-    Component::OnImmediateGui();
-}
-
-void Adaptor::OnFrame() { MarkDue(Dispatch::Frame); }
-void Adaptor::OnLateFrame() { MarkDue(Dispatch::LateFrame); }
-void Adaptor::OnImmediateGui() { MarkDue(Dispatch::Gui); }
 void Adaptor::OnAppPause(bool paused) { Forward(Dispatch::Pause, paused); }
 void Adaptor::OnAppFocus(bool focused) { Forward(Dispatch::Focus, focused); }
-void Adaptor::OnDisable() { Forward(Dispatch::Disable); }
+void Adaptor::OnDisable() {
+  SetRunning(false);
+  Forward(Dispatch::Disable);
+}
 void Adaptor::OnRectSizeChanged() { Forward(Dispatch::SizeChange); }
 
 void Adaptor::OnDestroyed() {
+  SetRunning(false);
   destroyed = true;
   Forward(Dispatch::Destroy);
   if (dotnet::ScriptDomain* domain = appdomain()) {

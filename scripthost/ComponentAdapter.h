@@ -28,7 +28,8 @@ class ComponentAdapter final : public dotnet::CrossBindingAdaptor {
   // proxy table holds the module object for as long as the component exists, and the module object
   // carries this component's id), and forwarding the engine's moments to the methods its class defines.
   // The engine creates a component only once its object is active, so the module's awake waits for
-  // that, and enable and start follow it in this order.
+  // that, and enable and start follow it in this order. The per-frame moments run in the dispatcher's
+  // batches: the component leaves the engine's own passes and keeps its running flag instead.
   class Adaptor final : public engine::Component, public engine::RectSizeListener {
    public:
     explicit Adaptor(dotnet::ScriptDomain& domain);
@@ -49,9 +50,6 @@ class ComponentAdapter final : public dotnet::CrossBindingAdaptor {
     void OnCreate() override;
     void OnEnable() override;
     void OnBeforeFirstFrame() override;
-    void OnFrame() override;
-    void OnLateFrame() override;
-    void OnImmediateGui() override;
     void OnAppPause(bool paused) override;
     void OnAppFocus(bool focused) override;
     void OnDisable() override;
@@ -63,9 +61,8 @@ class ComponentAdapter final : public dotnet::CrossBindingAdaptor {
     using Moment = dotnet::ComponentDispatch::Moment;
     bool Defines(Moment moment) const;
     void Forward(Moment moment, bool argument = false);
-    void MarkDue(Moment kind);
-    // Takes this component out of the engine's pass of a per-frame moment.
-    void LeavePass(Moment kind);
+    // Whether the dispatcher's per-frame batches call this component from now on.
+    void SetRunning(bool running);
 
     dotnet::ScriptDomain* domain_;
     std::weak_ptr<const void> domainLife_;

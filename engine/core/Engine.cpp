@@ -110,6 +110,8 @@ Engine& Engine::Current() {
 
 bool Engine::HasCurrent() { return current != nullptr; }
 
+Engine* const* Engine::CurrentSlot() { return &current; }
+
 template <class F>
 void Engine::RunPass(Component::EngineList list, F&& call) {
   // Components made during the pass wait for the next frame. Entries are read afresh each time: a

@@ -40,6 +40,9 @@ class Engine {
 
   static Engine& Current();
   static bool HasCurrent();
+  // Where the current engine's address is kept (null when none runs), for readers that check it in
+  // place instead of asking (the script host's frame time).
+  static Engine* const* CurrentSlot();
 
   Clock& clock() { return *clock_; }
   FrameTime& time() { return time_; }

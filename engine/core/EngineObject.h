@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -12,25 +13,36 @@ class EngineObject {
   explicit EngineObject(std::string name) : name_(std::move(name)) {}
   EngineObject(const EngineObject&) = delete;
   EngineObject& operator=(const EngineObject&) = delete;
-  virtual ~EngineObject() = default;
+  virtual ~EngineObject() {
+    if (aliveFlag_) *aliveFlag_ = 0;
+  }
 
   const std::string& name() const { return name_; }
   void set_name(std::string name) { name_ = std::move(name); }
 
   bool IsDestroyed() const { return destroyed_; }
   std::weak_ptr<const void> LifeToken() const { return life_; }
+  // A byte that reads 1 while the object lives and 0 from its destruction (or freeing) on; it outlives
+  // the object for as long as a holder keeps it. For readers that cannot hold a weak reference: the
+  // script host's proxies read it in place. Made on first use.
+  std::shared_ptr<const std::uint8_t> AliveFlag() const {
+    if (!aliveFlag_) aliveFlag_ = std::make_shared<std::uint8_t>(destroyed_ ? 0 : 1);
+    return aliveFlag_;
+  }
 
  protected:
   // Called by the owner when the object is torn down; ObjectRefs see it empty from now on.
   void MarkDestroyed() {
     destroyed_ = true;
     life_.reset();
+    if (aliveFlag_) *aliveFlag_ = 0;
   }
 
  private:
   std::string name_;
   bool destroyed_ = false;
   std::shared_ptr<const int> life_ = std::make_shared<const int>(0);
+  mutable std::shared_ptr<std::uint8_t> aliveFlag_;
 };
 
 // A non-owning reference that becomes empty when its object is destroyed or freed.

@@ -6,13 +6,25 @@ namespace engine {
 // the unscaled values follow the clock. `realtimeSinceStartup` reads the clock at the moment of the call.
 class FrameTime {
  public:
-  long long frameCount() const { return frameCount_; }
-  double time() const { return time_; }
-  float deltaTime() const { return deltaTime_; }
-  double unscaledTime() const { return unscaledTime_; }
-  float unscaledDeltaTime() const { return unscaledDeltaTime_; }
-  float timeScale() const { return timeScale_; }
-  void set_timeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
+  // The readings as one plain block, for readers that read them in place (the script host's module
+  // side); its layout is part of that contract.
+  struct Values {
+    long long frameCount = 0;
+    double time = 0;
+    double unscaledTime = 0;
+    float deltaTime = 0;
+    float unscaledDeltaTime = 0;
+    float timeScale = 1;
+  };
+
+  long long frameCount() const { return v_.frameCount; }
+  double time() const { return v_.time; }
+  float deltaTime() const { return v_.deltaTime; }
+  double unscaledTime() const { return v_.unscaledTime; }
+  float unscaledDeltaTime() const { return v_.unscaledDeltaTime; }
+  float timeScale() const { return v_.timeScale; }
+  void set_timeScale(float scale) { v_.timeScale = scale < 0 ? 0 : scale; }
+  const Values& values() const { return v_; }
 
   // Called by the frame loop at the start of a frame with the clock's reading.
   void BeginFrame(double clockNow) {
@@ -20,20 +32,15 @@ class FrameTime {
     if (delta < 0) delta = 0;
     started_ = true;
     lastClock_ = clockNow;
-    ++frameCount_;
-    unscaledDeltaTime_ = static_cast<float>(delta);
-    unscaledTime_ += delta;
-    deltaTime_ = static_cast<float>(delta * timeScale_);
-    time_ += delta * timeScale_;
+    ++v_.frameCount;
+    v_.unscaledDeltaTime = static_cast<float>(delta);
+    v_.unscaledTime += delta;
+    v_.deltaTime = static_cast<float>(delta * v_.timeScale);
+    v_.time += delta * v_.timeScale;
   }
 
  private:
-  long long frameCount_ = 0;
-  double time_ = 0;
-  float deltaTime_ = 0;
-  double unscaledTime_ = 0;
-  float unscaledDeltaTime_ = 0;
-  float timeScale_ = 1;
+  Values v_;
   double lastClock_ = 0;
   bool started_ = false;
 };

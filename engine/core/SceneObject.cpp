@@ -32,6 +32,7 @@ void SceneObject::NoteGeometryChange() {
   if (!Engine::HasCurrent()) return;
   Engine& engine = Engine::Current();
   engine.NoteGeometryVersion();
+  geometryStamp_ = engine.geometryVersion();
   if (engine.geometryMarksMuted()) return;
   geometryChanged_ = true;
   for (SceneObject* p = parent_; p && !p->geometryChangedBelow_; p = p->parent_) p->geometryChangedBelow_ = true;

@@ -46,8 +46,17 @@ class SceneObject : public EngineObject {
   // Geometry marks for the UI layout. A change of this object's placement, UI rectangle, activation,
   // parent or components marks it; its ancestors learn that something below them changed (the walk up
   // stops at the first one that knows already). The root canvas's layout pass visits marked objects
-  // only and clears the marks. Every change also grows the engine's geometry version.
+  // only and clears the marks. Every change also grows the engine's geometry version, and the object
+  // keeps that version as its stamp (also for the layout's own writes, which leave no mark): a result
+  // computed at version V from this object and its ancestors holds while none has a stamp above V.
   void NoteGeometryChange();
+  unsigned long long geometryStamp() const { return geometryStamp_; }
+  // Whether no stamp at or above this object is newer than `version`.
+  bool GeometryUnchangedSince(unsigned long long version) const {
+    for (const SceneObject* o = this; o; o = o->parent_)
+      if (o->geometryStamp_ > version) return false;
+    return true;
+  }
   bool geometryChanged() const { return geometryChanged_; }
   bool geometryChangedBelow() const { return geometryChangedBelow_; }
   void ClearGeometryMarks() { geometryChanged_ = geometryChangedBelow_ = false; }
@@ -151,6 +160,7 @@ class SceneObject : public EngineObject {
   bool tearingDown_ = false;
   bool geometryChanged_ = false;
   bool geometryChangedBelow_ = false;
+  unsigned long long geometryStamp_ = 0;
   SceneObject* parent_ = nullptr;
   std::vector<std::unique_ptr<SceneObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;

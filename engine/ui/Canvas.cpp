@@ -15,14 +15,27 @@ struct LayoutPass {
   bool listenersRan = false;
 };
 
-// Lays out `object` and its active descendants (parents first) and sends size-change notices.
-// `parentRect` is what UIRect::ParentRect() gives for the object's rectangle; `root`: the canvas's own
-// object (below it no canvas drives its rectangle: every nested one has the root above it).
-void LayOut(SceneObject& object, const Rect& parentRect, bool root, const Canvas& canvas, LayoutPass& pass) {
+// Whether `object` or one above it is marked as changed (after their marks were cleared for the pass).
+bool MarkedAtOrAbove(const SceneObject& object) {
+  for (const SceneObject* o = &object; o; o = o->parent())
+    if (o->geometryChanged()) return true;
+  return false;
+}
+
+// Lays out `object` and its active descendants (parents first) and sends size-change notices: the
+// marked part of the tree (every object below one that changed itself, or all of it when `forced`),
+// clearing the marks. `parentRect` is what UIRect::ParentRect() gives for the object's rectangle;
+// `root`: the canvas's own object (below it no canvas drives its rectangle: every nested one has the
+// root above it). Inactive objects keep their marks; activating one marks it again.
+void LayOut(SceneObject& object, const Rect& parentRect, bool root, bool forced, const Canvas& canvas,
+            LayoutPass& pass) {
   if (!object.activeSelf()) return;
+  forced = forced || object.geometryChanged();
+  // Cleared before the work: a listener's change during it marks the path again for the next frame.
+  object.ClearGeometryMarks();
   Rect own{};
   if (auto* rect = object.GetComponent<UIRect>()) {
-    own = root || pass.listenersRan ? rect->SyncPlacement() : rect->SyncPlacementIn(parentRect);
+    own = root || pass.listenersRan ? rect->SyncChain() : rect->SyncPlacementIn(parentRect);
     if (rect->TakeSizeChange(own))
       for (const auto& match : std::vector(object.MatchesOf<RectSizeListener>()))
         if (match.component->isActiveAndEnabled()) {
@@ -32,7 +45,12 @@ void LayOut(SceneObject& object, const Rect& parentRect, bool root, const Canvas
   } else if (root && canvas.drivesOwnRect()) {
     own = canvas.LocalRect();
   }
-  for (size_t i = 0; i < object.children().size(); ++i) LayOut(*object.children()[i], own, false, canvas, pass);
+  for (size_t i = 0; i < object.children().size(); ++i) {
+    // A listener that changed this object or one above it mid-pass: the rest below is laid out again.
+    if (!forced && pass.listenersRan && MarkedAtOrAbove(object)) forced = true;
+    SceneObject& child = *object.children()[i];
+    if (forced || child.geometryChanged() || child.geometryChangedBelow()) LayOut(child, own, false, forced, canvas, pass);
+  }
 }
 
 }  // namespace
@@ -104,13 +122,49 @@ Canvas* Canvas::FindInParents(const SceneObject& object) {
   return nullptr;
 }
 
+Canvas::Inputs Canvas::CurrentInputs() const {
+  Inputs in;
+  in.pixels = pixelRect();
+  const Screen& screen = Engine::Current().screen();
+  in.screenWidth = screen.width;
+  in.screenHeight = screen.height;
+  in.mode = renderMode;
+  in.planeDistance = planeDistance;
+  if (const Camera* camera = worldCamera.get()) {
+    in.camera = camera;
+    in.cameraSize = camera->orthographicSize;
+    in.cameraPosition = camera->placement().position();
+    in.cameraRotation = camera->placement().rotation();
+  }
+  if (const auto* scaler = GetComponent<CanvasScaler>(); scaler && scaler->enabled()) {
+    in.scaler = scaler;
+    in.reference = scaler->referenceResolution;
+    in.matchMode = static_cast<int>(scaler->screenMatchMode);
+    in.match = scaler->matchWidthOrHeight;
+  }
+  return in;
+}
+
+bool Canvas::CheckInputs() const {
+  if (!Engine::HasCurrent()) return false;
+  Inputs now = CurrentInputs();
+  if (inputsSeen_ && now == inputs_) return false;
+  inputs_ = now;
+  inputsSeen_ = true;
+  sceneObject().NoteGeometryChange();
+  return true;
+}
+
 void Canvas::OnLateFrame() {
   if (!isRootCanvas()) return;
   if (const auto* scaler = GetComponent<CanvasScaler>(); scaler && scaler->enabled())
     scaler->FitSafeArea(pixelRect(), Engine::Current().screen().safeArea);
+  CheckInputs();
+  SceneObject& object = sceneObject();
+  if (!object.geometryChanged() && !object.geometryChangedBelow()) return;  // nothing changed
   SyncRootPlacement();
   LayoutPass pass;
-  LayOut(sceneObject(), {}, true, *this, pass);
+  LayOut(object, {}, true, false, *this, pass);
 }
 
 }  // namespace engine

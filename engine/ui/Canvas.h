@@ -3,6 +3,8 @@
 #include "engine/core/EngineObject.h"
 #include "engine/core/FieldValue.h"
 #include "engine/core/Rect.h"
+#include "engine/core/Rotation.h"
+#include "engine/core/Vector.h"
 
 namespace engine {
 
@@ -15,7 +17,9 @@ enum class CanvasRenderMode { ScreenOverlay = 0, ScreenCamera = 1, World = 2 };
 // The root of a UI tree. A root canvas (no canvas above it) covers the screen, or its own pixel
 // rectangle, and drives its object's placement and rectangle (except in World mode). A nested canvas
 // draws as part of its root unless `overrideSorting` gives it a draw batch of its own at `sortingOrder`.
-// Every frame a root canvas lays its tree out and sends size-change notices (RectSizeListener).
+// Every frame a root canvas lays out the part of its tree marked as changed (SceneObject::
+// NoteGeometryChange; all of it when its screen, scale or camera changed) and sends size-change
+// notices (RectSizeListener).
 class Canvas : public Component {
  public:
   int sortingOrder = 0;
@@ -28,6 +32,7 @@ class Canvas : public Component {
   void set_pixelRect(Rect rect) {
     pixelRect_ = rect;
     hasOwnRect_ = true;
+    CheckInputs();
   }
   bool isRootCanvas() const;
   Canvas* rootCanvas();
@@ -42,6 +47,10 @@ class Canvas : public Component {
   Rect LocalRect() const;
   bool drivesOwnRect() const { return isRootCanvas() && renderMode != CanvasRenderMode::World; }
   void SyncRootPlacement() const;
+  // Compares what a root canvas's placement and rectangle are made from (the pixel rectangle, the
+  // screen, the scaler's settings, the render mode and the camera) with the last look; a change marks
+  // the canvas's object (its tree is laid out again) and grows the geometry version. True on a change.
+  bool CheckInputs() const;
   // The nearest enabled canvas at or above `object`.
   static Canvas* FindInParents(const SceneObject& object);
 
@@ -58,8 +67,26 @@ class Canvas : public Component {
   void OnLateFrame() override;
 
  private:
+  struct Inputs {
+    Rect pixels;
+    int screenWidth = 0, screenHeight = 0;
+    CanvasRenderMode mode = CanvasRenderMode::ScreenOverlay;
+    const Camera* camera = nullptr;
+    float planeDistance = 0, cameraSize = 0;
+    Vector3 cameraPosition;
+    Rotation cameraRotation;
+    const void* scaler = nullptr;
+    Vector2 reference;
+    int matchMode = 0;
+    float match = 0;
+    friend bool operator==(const Inputs&, const Inputs&) = default;
+  };
+  Inputs CurrentInputs() const;
+
   Rect pixelRect_{};
   bool hasOwnRect_ = false;
+  mutable Inputs inputs_;
+  mutable bool inputsSeen_ = false;
 };
 
 }  // namespace engine

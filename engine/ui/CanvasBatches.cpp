@@ -22,7 +22,10 @@ Canvas* EnabledCanvas(const SceneObject& object, bool& disabledCanvas) {
 
 void CanvasBatches::Collect(SceneObject& object, CanvasBatch& batch) {
   batch.objects.emplace_back(&object);
-  for (auto* graphic : object.GetComponents<Graphic>()) batch.graphics.emplace_back(graphic);
+  for (const auto& match : object.MatchesOf<Graphic>()) {
+    batch.graphics.emplace_back(static_cast<Graphic*>(match.typed));
+    batch.boxes.emplace_back();
+  }
   for (const auto& child : object.children()) {
     if (!child->activeSelf() || child->destroyPending()) continue;
     bool disabled = false;
@@ -79,16 +82,42 @@ const std::vector<const CanvasBatch*>& CanvasBatches::BackToFront(const Scenes& 
   return sorted_;
 }
 
+namespace {
+
+bool InBox(const Rect& r, Vector2 p) { return p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height; }
+
+// Whether the point can hit the graphic by its box: false when it misses (or the graphic takes no
+// pointers), the box brought up to date first when stale.
+bool BoxAdmits(CanvasBatch::Box& box, const ObjectRef<Graphic>& ref, Vector2 screen, unsigned long long version) {
+  if (box.version != version) {
+    const Graphic* graphic = ref.get();
+    if (!graphic || !graphic->raycastTarget) return false;  // computed when it becomes a target
+    const auto* rect = graphic->sceneObject().GetComponent<UIRect>();
+    if (!rect) return false;
+    box.screen = rect->WorldRect();
+    box.exact = rect->WorldRectIsExact();
+    box.version = Engine::Current().geometryVersion();  // read after: the query may have synced the layout
+  }
+  return InBox(box.screen, screen);
+}
+
+}  // namespace
+
 template <class F>
 void CanvasBatches::ForEachHit(const Scenes& scenes, Vector2 screen, unsigned layerMask, F&& take) {
   const auto& order = BackToFront(scenes);
   for (auto b = order.rbegin(); b != order.rend(); ++b) {
-    const CanvasBatch& batch = **b;
+    CanvasBatch& batch = const_cast<CanvasBatch&>(**b);
     const Canvas* canvas = batch.canvas.get();
     if (!canvas) continue;
     const Camera* camera = canvas->eventCamera();
-    for (auto g = batch.graphics.rbegin(); g != batch.graphics.rend(); ++g) {
-      const Graphic* graphic = g->get();
+    // Screen, scale or camera changes grow the geometry version before the boxes are compared.
+    if (!camera) canvas->rootCanvas()->CheckInputs();
+    const unsigned long long version = Engine::Current().geometryVersion();
+    for (size_t i = batch.graphics.size(); i-- > 0;) {
+      // Without camera a point outside the box cannot hit; the full test decides the rest.
+      if (!camera && !BoxAdmits(batch.boxes[i], batch.graphics[i], screen, version)) continue;
+      const Graphic* graphic = batch.graphics[i].get();
       if (!graphic || !Layers::InMask(graphic->sceneObject().layer(), layerMask)) continue;
       if (!graphic->Raycast(screen, camera)) continue;
       RaycastHit hit;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/EngineObject.h"
+#include "engine/core/Rect.h"
 #include "engine/core/Vector.h"
 #include "engine/ui/PointerEvent.h"
 
@@ -19,10 +20,20 @@ struct CanvasBatch {
   ObjectRef<Canvas> canvas;
   std::vector<ObjectRef<SceneObject>> objects;
   std::vector<ObjectRef<Graphic>> graphics;
+  // Beside each graphic, its rectangle's screen box as last computed (for canvases seen without camera),
+  // valid at the engine's geometry version `version`.
+  struct Box {
+    Rect screen;
+    unsigned long long version = ~0ull;
+    bool exact = false;  // the box is the rectangle (no turn about the view axis)
+  };
+  std::vector<Box> boxes;
 };
 
 // The loaded scenes' canvases in draw order, back to front (lower sorting order first; scene order among
-// equals). Rebuilt when the hierarchy changes; sorting orders are read on every call.
+// equals). Rebuilt when the hierarchy changes; sorting orders are read on every call. A raycast tests
+// the kept screen boxes first, topmost first, and runs the full test (Graphic::Raycast) only where a
+// box holds the point; a box is computed again only after its rectangle or one above it changed.
 class CanvasBatches {
  public:
   const std::vector<const CanvasBatch*>& BackToFront(const Scenes& scenes);

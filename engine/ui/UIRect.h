@@ -2,12 +2,14 @@
 #include <array>
 
 #include "engine/core/Component.h"
+#include "engine/core/EngineObject.h"
 #include "engine/core/Rect.h"
 #include "engine/core/Vector.h"
 
 namespace engine {
 
 class Camera;
+class Canvas;
 
 // A UI rectangle: anchored inside its parent rectangle (or the root canvas), with an offset and a size.
 // Anchors are fractions of the parent's size; with min = max the rectangle has a fixed size and
@@ -48,6 +50,10 @@ class UIRect : public Component {
   std::array<Vector3, 4> GetWorldCorners() const;
   // The bounding box of the world corners (canvas pixels for a screen canvas).
   Rect WorldRect() const;
+  // Whether WorldRect(), seen along the world's z axis, is exactly the rectangle (its corners lie on
+  // the box: no turn about z, not edge-on). Then a screen canvas without camera can test a point
+  // against the box alone.
+  bool WorldRectIsExact() const;
 
   // Screen point (pixels, origin bottom left) to a point on this rectangle's plane, seen through
   // `camera` (null: a screen canvas without camera, where world units are screen pixels). False when
@@ -57,8 +63,11 @@ class UIRect : public Component {
   bool ContainsScreenPoint(Vector2 screen, const Camera* camera) const;
 
   // Writes the layout into the placement node (after the parents', each once); queries do this
-  // themselves. Returns rect().
+  // themselves. Returns rect(). The queries' results are kept until the engine's geometry version
+  // moves or the root canvas's screen, scale or camera changes.
   Rect SyncPlacement();
+  // The same without asking the root canvas about its inputs (the layout pass and the chain below).
+  Rect SyncChain();
   // The same when the parent is laid out already and `parentRect` is its ParentRect() for this
   // rectangle: the root canvas's layout pass goes top-down with it. Returns rect().
   Rect SyncPlacementIn(const Rect& parentRect);
@@ -86,7 +95,25 @@ class UIRect : public Component {
   Vector2 AnchorReference(const Rect& parent) const;
   // This rectangle in its own local space, laid out in `parent`.
   Rect LocalRectIn(const Rect& parent) const;
-  void Sync() const { const_cast<UIRect*>(this)->SyncPlacement(); }
+  // What the queries computed, valid while the engine's geometry version is `version`.
+  struct Geometry {
+    unsigned long long version = ~0ull;
+    Rect local;
+    std::array<Vector3, 4> corners;
+    Rect world;
+    Vector3 planePoint, normal;
+    bool exact = false;
+    bool flat = false;  // no area
+  };
+  bool GeometryValid() const;
+  // The kept results, brought up to date (the layout synced first).
+  const Geometry& Fresh() const;
+  // Tells the root canvas to compare its inputs (screen, scaler, camera): a change grows the version.
+  void CheckRootCanvas() const;
+
+  mutable Geometry geometry_;
+  mutable ObjectRef<Canvas> root_;  // the root canvas above, found at hierarchy version rootVersion_
+  mutable unsigned long long rootVersion_ = ~0ull;
 
   Vector2 anchorMin_{0.5f, 0.5f};
   Vector2 anchorMax_{0.5f, 0.5f};

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/ui/Camera.h"
+#include "engine/ui/CanvasScaler.h"
 #include "ui/UiFixture.h"
 
 using engine::Vector2;
@@ -123,6 +126,134 @@ TEST(UIRectTest, ALayoutPassTakesARectangleChangedByASizeListenerIntoTheRestOfTh
   f.Frame();
   // The panel (centred on the 800 x 600 canvas) is 300 x 200 now: its upper right corner is (550, 400).
   ExpectNear(ToVector2(second.placement().position()), {550, 400}, "second's pivot at the grown corner");
+}
+
+
+TEST(UIRectTest, ARectangleScaledToNothingHoldsNoPoint) {
+  // Its local space maps every screen point onto its pivot, which the rectangle holds.
+  for (bool camera : {false, true}) {
+    testing_support::UiFixture f;
+    const engine::Camera* cam = nullptr;
+    if (camera) {
+      auto& cameraObject = f.scene().CreateObject("UICamera");
+      auto& c = cameraObject.AddComponent<engine::Camera>();
+      cameraObject.placement().set_position({0, 0, -10});
+      f.canvas.renderMode = engine::CanvasRenderMode::ScreenCamera;
+      f.canvas.worldCamera = &c;
+      cam = &c;
+    }
+    auto& box = f.Box("box", {400, 300}, {100, 60});
+    box.placement().set_localScale({0, 0, 1});
+    f.Frame();
+    const auto& rect = *box.GetComponent<engine::UIRect>();
+    EXPECT_FALSE(rect.ContainsScreenPoint({10, 10}, cam)) << (camera ? "camera" : "overlay");
+    EXPECT_FALSE(rect.ContainsScreenPoint({400, 300}, cam)) << (camera ? "camera" : "overlay");
+    EXPECT_FALSE(f.events.RaycastAt({10, 10})) << (camera ? "camera" : "overlay");
+  }
+}
+
+// Scales its parent's rectangle with its own size: 30 x 20 times it.
+struct ParentScaler : engine::Component, engine::RectSizeListener {
+  void OnRectSizeChanged() override {
+    auto* own = GetComponent<engine::UIRect>();
+    if (auto* parent = sceneObject().parent()->GetComponent<engine::UIRect>())
+      parent->set_sizeDelta({own->sizeDelta().x * 30, own->sizeDelta().y * 20});
+  }
+};
+
+TEST(UIRectTest, AListenerChangingAParentInALaterPassStillReachesTheSiblingsInTheSameFrame) {
+  // Later passes visit only what changed: the sibling after the listener was not marked itself.
+  testing_support::UiFixture f;
+  auto& panel = f.canvasObject.CreateChild("panel");
+  panel.AddComponent<engine::UIRect>();
+  auto& first = panel.CreateChild("first");
+  auto& firstRect = first.AddComponent<engine::UIRect>();
+  firstRect.set_sizeDelta({10, 10});
+  first.AddComponent<ParentScaler>();
+  auto& second = panel.CreateChild("second");
+  auto& secondRect = second.AddComponent<engine::UIRect>();
+  secondRect.SetAnchors({1, 1}, {1, 1});
+  secondRect.set_sizeDelta({0, 0});
+  f.Frames(2);
+  ExpectNear(ToVector2(second.placement().position()), {550, 400}, "first pass");
+  firstRect.set_sizeDelta({20, 20});  // the panel becomes 600 x 400
+  f.Frame();
+  ExpectNear(ToVector2(second.placement().position()), {700, 500}, "the pass after the change");
+}
+
+// One box anchored at the canvas's lower left, hit at its old place (filling the kept results) before
+// each kind of change that moves, shows, uncovers or resizes it.
+TEST(UIRectTest, AChangeOfEachKindIsHitAtTheNewPlaceInTheNextEventAndLaidOutInTheNextFrame) {
+  struct Objects {
+    testing_support::UiFixture& f;
+    engine::SceneObject& box;
+    engine::UIRect& rect;
+    engine::SceneObject& shifted;  // a stretched rectangle 200 pixels to the right
+    engine::SceneObject& cover;    // over the box's first place, drawn above it (inactive unless set up)
+  };
+  struct Case {
+    const char* name;
+    std::function<void(Objects&)> setUp, change;
+    Vector2 before, now;  // a point the box covered before (and no longer does), one it covers now
+    Vector2 placed;       // the box's pivot afterwards
+    int notices;          // size-change notices of the box after the change has settled
+  } cases[] = {
+      {"rectangle setter", {}, [](Objects& o) { o.rect.set_anchoredPosition({300, 100}); }, {100, 100}, {300, 100}, {300, 100}, 1},
+      {"size setter", {}, [](Objects& o) { o.rect.set_sizeDelta({300, 40}); }, {240, 100}, {240, 100}, {100, 100}, 2},
+      {"placement setter", {}, [](Objects& o) { o.box.placement().set_position({300, 100, 0}); }, {100, 100}, {300, 100}, {300, 100}, 1},
+      {"reparent", {}, [](Objects& o) { o.box.placement().SetParent(&o.shifted.placement()); }, {100, 100}, {300, 100}, {300, 100}, 1},
+      {"activation",
+       [](Objects& o) {
+         o.box.SetActive(false);
+         o.f.Frame();
+         o.rect.set_anchoredPosition({300, 100});
+       },
+       [](Objects& o) { o.box.SetActive(true); }, {100, 100}, {300, 100}, {300, 100}, 1},
+      {"sibling order", [](Objects& o) { o.cover.SetActive(true); }, [](Objects& o) { o.box.placement().SetAsLastSibling(); },
+       {100, 100}, {100, 100}, {100, 100}, 1},
+      {"canvas scale",
+       [](Objects& o) { o.f.canvasObject.AddComponent<engine::CanvasScaler>().referenceResolution = {800, 600}; },
+       [](Objects& o) { o.f.canvasObject.GetComponent<engine::CanvasScaler>()->referenceResolution = {400, 300}; },
+       {100, 100}, {200, 200}, {200, 200}, 1},
+      {"screen size", [](Objects& o) { o.rect.SetAnchors({1, 0}, {1, 0}); o.rect.set_anchoredPosition({-700, 100}); },
+       [](Objects& o) { o.f.engine->screen().Resize(1000, 600); }, {100, 100}, {300, 100}, {300, 100}, 1},
+  };
+  for (bool raycastFirst : {true, false}) {
+    for (const auto& c : cases) {
+      const std::string name = std::string(c.name) + (raycastFirst ? ", raycast before the frame" : ", frame first");
+      testing_support::UiFixture f;
+      auto& shifted = f.canvasObject.CreateChild("shifted");
+      auto& shiftedRect = shifted.AddComponent<engine::UIRect>();
+      shiftedRect.SetAnchors({0, 0}, {1, 1});
+      shiftedRect.set_sizeDelta({0, 0});
+      shiftedRect.set_anchoredPosition({200, 0});
+      auto& box = f.Box("box", {100, 100}, {40, 40});
+      auto& cover = f.Box("cover", {100, 100}, {40, 40});
+      cover.SetActive(false);
+      auto& listener = box.AddComponent<Listener>();
+      Objects o{f, box, *box.GetComponent<engine::UIRect>(), shifted, cover};
+      if (c.setUp) c.setUp(o);
+      f.Frame();
+      // Results kept from before the change must not answer after it.
+      auto hit = f.events.RaycastAt(c.now);
+      EXPECT_FALSE(hit && hit.object.get() == &box) << name << ": not there yet";
+      (void)f.events.RaycastAt(c.before);
+      c.change(o);
+      if (!raycastFirst) {
+        f.Frame();
+        ExpectNear(ToVector2(box.placement().position()), c.placed, name.c_str());
+      }
+      hit = f.events.RaycastAt(c.now);
+      EXPECT_TRUE(hit && hit.object.get() == &box) << name << ": the box is hit at its new place";
+      if (c.before != c.now) {
+        hit = f.events.RaycastAt(c.before);
+        EXPECT_FALSE(hit && hit.object.get() == &box) << name << ": nor at its old place";
+      }
+      f.Frames(3);
+      ExpectNear(ToVector2(box.placement().position()), c.placed, name.c_str());
+      EXPECT_EQ(listener.notices, c.notices) << name;
+    }
+  }
 }
 
 }  // namespace

@@ -104,6 +104,7 @@ class Member:
     setter: str = ""
     line: int = 0
     doc: list = field(default_factory=list)  # the list's comment lines just above the row
+    leaf: bool = False  # short, never blocks: called without the runtime's GC-safe transition
 
 
 @dataclass
@@ -254,8 +255,16 @@ def parse_member(text, number):
         text, expr = [t.strip() for t in text.split("=>", 1)]
     words = text.split()
     flags = set()
-    while words and words[0] in ("static", "internal"):
+    while words and words[0] in ("static", "internal", "leaf"):
         flags.add(words.pop(0))
+    member = parse_member_kind(words, flags, expr, number)
+    member.leaf = "leaf" in flags
+    if member.leaf and member.kind not in ("method", "property", "field"):
+        raise ListError(f"line {number}: only methods, properties and fields can be leaf calls")
+    return member
+
+
+def parse_member_kind(words, flags, expr, number):
     kind = words[0]
     if kind == "new":
         m = re.match(r"new\s*\((.*)\)$", " ".join(words))
@@ -290,6 +299,8 @@ def parse_member(text, number):
 
 
 LISTENER = "listener:"
+# Leaf members are small and hot: inlined into their callers (module code, the hand-written helpers).
+LEAF_INLINING = "[MethodImpl(MethodImplOptions.AggressiveInlining)]"
 
 
 def listener_signature(types):
@@ -548,10 +559,10 @@ class Generator:
             n = re.sub(r"[^A-Za-z0-9]", "_", v.full)
             out.append(f"using BinderOf_{n} = dotnet::FloatComponentsBinder<{v.native}, sizeof({v.native}) / sizeof(float)>;")
             out.append(f"const BinderOf_{n}* binder_{n} = nullptr;")
+            out.append(f"const BinderOf_{n} fallback_{n}(\"{v.full}\");")
             out.append(f"// The registered binder once CLRBindings ran; a plain copy before (general path).")
-            out.append(f"[[maybe_unused]] const BinderOf_{n}& Binder_{n}() {{")
-            out.append(f"  static const BinderOf_{n} fallback(\"{v.full}\");")
-            out.append(f"  return binder_{n} ? *binder_{n} : fallback;")
+            out.append(f"[[maybe_unused]] inline const BinderOf_{n}& Binder_{n}() {{")
+            out.append(f"  return binder_{n} ? *binder_{n} : fallback_{n};")
             out.append("}")
         out.append("")
         calls = []
@@ -559,7 +570,7 @@ class Generator:
             ident, plist, ret = self.cpp_function(cls, m, out, setter)
             self.cpp_reflective(cls, m, ident, plist, ret, setter, out)
             key = f"{cls.full}::{'set_' if setter else ('get_' if m.kind in ('property', 'field') else '')}{m.name}"
-            calls.append((ident, key))
+            calls.append((ident, key, m.leaf))
             out.append("")
         singles = [c for c in self.order if c.singleton]
         out.append("engine::EngineObject* SingletonAt(std::int32_t slot) {")
@@ -598,10 +609,11 @@ class Generator:
         out.append("    static bool declared = false;")
         out.append("    if (!declared) {")
         out.append("      declared = true;")
-        for ident, key in calls:
-            out.append(f"      dotnet::InternalCalls::Add(\"Vesper.Interop.Glue::{ident}\", reinterpret_cast<const void*>(&{ident}));")
+        for ident, key, leaf in calls:
+            flag = ", /*leaf=*/true" if leaf else ""
+            out.append(f"      dotnet::InternalCalls::Add(\"Vesper.Interop.Glue::{ident}\", reinterpret_cast<const void*>(&{ident}){flag});")
         out.append("    }")
-        for ident, key in calls:
+        for ident, key, _ in calls:
             out.append(f"    domain.registries().RegisterGeneratedBinding(\"{key}\");")
         out.append("  });")
         out.append("}")
@@ -614,7 +626,7 @@ class Generator:
         for c in self.order:
             if c.native and not c.static and not c.plain:
                 out.append(f"  dotnet::ProxyTable::MapNativeType(typeid({c.native}), \"{c.full}\");")
-        for ident, key in calls:
+        for ident, key, _ in calls:
             out.append(f"  dotnet::HostServices::AddReflective(\"{key}\", &R_{ident});")
         out.append("  dotnet::InternalCalls::Add(\"Vesper.Generated.CLRBindings::InitializeNative\", reinterpret_cast<const void*>(&InitializeBindings));")
         out.append("  dotnet::InternalCalls::Add(\"Vesper.Interop.HostSingletons::Slot\", reinterpret_cast<const void*>(&SingletonSlot));")
@@ -751,6 +763,8 @@ class Generator:
                 if m.kind == "method":
                     sig = ", ".join(f"{self.cs_type(p.type)} {p.name}" for p in plist)
                     out += self.cs_doc(m.doc, "        ")
+                    if m.leaf:
+                        out.append(f"        {LEAF_INLINING}")
                     out.append(f"        {vis} {st}{self.cs_type(ret)} {m.name}({sig})")
                     out.append("        {")
                     out += ["            " + b for b in body]
@@ -779,11 +793,15 @@ class Generator:
                 out.append(f"        {vis} {st}{self.cs_type(m.type)} {name}")
                 out.append("        {")
                 if getter:
+                    if m.leaf:
+                        out.append(f"            {LEAF_INLINING}")
                     out.append("            get")
                     out.append("            {")
                     out += ["                " + b for b in getter]
                     out.append("            }")
                 if setter_body:
+                    if m.leaf:
+                        out.append(f"            {LEAF_INLINING}")
                     out.append("            set")
                     out.append("            {")
                     out += ["                " + b for b in setter_body]
@@ -851,6 +869,7 @@ class Generator:
             "            InitializeNative(domain, ref failed);",
             "            if (failed != 0) throw global::Vesper.Interop.HostError.Take();",
             "            global::Vesper.Interop.HostBindings.Ready = true;",
+            "            global::Vesper.Interop.HostBindings.Start();",
             "        }", "    }", "}", ""])
 
 

@@ -1,6 +1,7 @@
 #include "versioning/download/DownloadTransfer.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -48,7 +49,7 @@ DownloadTransfer::Result Failure(std::string error, bool retryable = true) {
 struct DownloadTransfer::Attempt {
   DownloadTransfer* self = nullptr;
   Download* download = nullptr;
-  FILE* file = nullptr;
+  int fd = -1;
   int64_t resumeFrom = 0;
   int64_t written = 0;  // bytes now in the temporary file
   bool hashing = false;
@@ -128,18 +129,15 @@ DownloadTransfer::Result DownloadTransfer::Fetch(Download& download, int64_t res
   attempt.resumeFrom = resumeFrom;
   attempt.written = resumeFrom;
   attempt.hashing = !info.hash.empty();
-  attempt.file = std::fopen(temp.c_str(), resumeFrom > 0 ? "ab" : "wb");
-  if (!attempt.file) return Failure("cannot write " + temp, false);
-  // Unbuffered: each piece goes from libcurl's buffer to the file in one write, not through a
-  // second buffer, and is in the file (for the hasher to read back) once written.
-  std::setvbuf(attempt.file, nullptr, _IONBF, 0);
-
+  attempt.fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (resumeFrom > 0 ? 0 : O_TRUNC), 0644);
+  if (attempt.fd < 0) return Failure("cannot write " + temp, false);
   if (attempt.hashing) {
     if (engine::Status begun = hash_.Begin(temp, resumeFrom); !begun) {
-      std::fclose(attempt.file);
+      ::close(attempt.fd);
       return Failure(begun.error(), false);
     }
   }
+  BeginWriting(attempt, resumeFrom);
   manager_.AddReceived(download, resumeFrom - download.downloadedBytes());
 
   SetOptions(attempt, resumeFrom);
@@ -147,8 +145,14 @@ DownloadTransfer::Result DownloadTransfer::Fetch(Download& download, int64_t res
   long httpStatus = 0;
   curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &httpStatus);
 
-  bool flushed = std::fflush(attempt.file) == 0;
-  flushed = (std::fclose(attempt.file) == 0) && flushed;
+  // A stopped or refused transfer drops what waits to be written (the file keeps a prefix of the
+  // bytes either way); otherwise all that arrived is written, for a resume if nothing else.
+  engine::Status written = engine::Status::Ok();
+  if (attempt.stopped || attempt.discardFile)
+    writer_.Discard();
+  else
+    written = writer_.Finish();
+  const bool flushed = (::close(attempt.fd) == 0) && written.ok();
 
   if (attempt.stopped) return Failure(download.error(), false);
   if (attempt.discardFile) RemoveFile(temp);
@@ -164,7 +168,7 @@ DownloadTransfer::Result DownloadTransfer::Fetch(Download& download, int64_t res
   }
   if (httpStatus != 0 && (httpStatus < 200 || httpStatus >= 300))
     return Failure("unexpected HTTP status " + std::to_string(httpStatus) + " (" + info.url + ")");
-  if (!flushed) return Failure("cannot write " + temp, false);
+  if (!flushed) return Failure("cannot write " + temp + (written ? "" : ": " + written.error()), false);
   return {true, true, false, {}};
 }
 
@@ -333,23 +337,29 @@ bool DownloadTransfer::WriteBody(Attempt& attempt, const char* data, size_t leng
     attempt.discardFile = true;
     return false;
   }
-  if (std::fwrite(data, 1, length, attempt.file) != length) {
-    attempt.localError = "cannot write " + TempPathOf(download.info().savePath);
+  if (!writer_.Append(std::string_view(data, length))) {
+    attempt.localError = "cannot write " + TempPathOf(download.info().savePath) + ": " + writer_.error();
     return false;
   }
   attempt.written += static_cast<int64_t>(length);
-  if (attempt.hashing) hash_.Written(attempt.written);
   manager_.AddReceived(download, static_cast<int64_t>(length));
   return true;
 }
 
+void DownloadTransfer::BeginWriting(Attempt& attempt, int64_t offset) {
+  QueuedFileWriter::Progress hashed;
+  if (attempt.hashing) hashed = [this](int64_t end) { hash_.Written(end); };
+  writer_.Begin(attempt.fd, offset, std::move(hashed));
+}
+
 bool DownloadTransfer::RestartBody(Attempt& attempt) {
+  // Nothing of this answer is queued yet: the partial file is cut, then written from its start.
   hash_.Restart();
-  if (std::fflush(attempt.file) != 0 || ::ftruncate(fileno(attempt.file), 0) != 0 ||
-      std::fseek(attempt.file, 0, SEEK_SET) != 0) {
+  if (!writer_.Finish() || ::ftruncate(attempt.fd, 0) != 0) {
     attempt.localError = "cannot rewrite " + TempPathOf(attempt.download->info().savePath);
     return false;
   }
+  BeginWriting(attempt, 0);
   manager_.AddReceived(*attempt.download, -attempt.written);
   attempt.written = 0;
   attempt.resumeFrom = 0;

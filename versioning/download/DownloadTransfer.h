@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "versioning/download/GrowingFileHasher.h"
+#include "versioning/download/QueuedFileWriter.h"
 #include "versioning/format/ContentHash.h"
 
 typedef void CURL;
@@ -57,13 +57,15 @@ class DownloadTransfer {
   // Past the attempt's overall deadline (sets the attempt's error).
   bool PastDeadline(Attempt& attempt) const;
   static int OnProgress(void* user, int64_t, int64_t, int64_t, int64_t);
+  void BeginWriting(Attempt& attempt, int64_t offset);
   bool RestartBody(Attempt& attempt);
   bool WriteBody(Attempt& attempt, const char* data, size_t length);
 
   DownloadManager& manager_;
   CURL* curl_ = nullptr;
   CURLM* multi_ = nullptr;
-  GrowingFileHasher hash_;  // hashes the temporary file behind its writing
+  GrowingFileHasher hash_;   // hashes the temporary file behind its writing
+  QueuedFileWriter writer_;  // writes the temporary file beside the receipt of the bytes (and tells hash_)
 };
 
 }  // namespace versioning

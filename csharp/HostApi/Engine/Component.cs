@@ -1,5 +1,6 @@
 using System;
 using System.Collections;
+using System.Runtime.CompilerServices;
 using Vesper.Interop;
 
 namespace Engine
@@ -7,7 +8,28 @@ namespace Engine
     // Behaviour attached to a scene object.
     public partial class Component
     {
-        public PlacementNode placement { get { return sceneObject.placement; } }
+        // The object the component is on: asked once, kept (it never changes), and given without a host
+        // call while the component lives; a destroyed one raises a HostException as before.
+        SceneObject owner;
+
+        public SceneObject sceneObject
+        {
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
+            get
+            {
+                SceneObject known = owner;
+                if (!ReferenceEquals(known, null) && HostObjects.IsAliveInPlace(this)) return known;
+                return AskSceneObject();
+            }
+        }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        SceneObject AskSceneObject()
+        {
+            return owner = checkedSceneObject;
+        }
+
+        public PlacementNode placement { [MethodImpl(MethodImplOptions.AggressiveInlining)] get { return sceneObject.placement; } }
 
         public T GetComponent<T>() where T : class
         {

@@ -8,7 +8,7 @@ namespace Vesper.Interop
     // Delivers the engine's moments to module components. Each component's methods are resolved once
     // (by name and parameter count, cached per class, absence included) into typed delegates; the
     // per-frame moments reach every component that defines them in one call from the host per moment
-    // kind per frame, which walks the list here instead of crossing once per component.
+    // kind per frame, which walks the batch here instead of crossing once per component.
     internal static class ComponentDispatcher
     {
         // Moment numbers and their bits in the mask Register returns; must match the native side.
@@ -25,19 +25,43 @@ namespace Vesper.Interop
             public global::Engine.ScriptComponent component;
             public Action[] calls = new Action[Count];
             public Action<bool> pause, focus;
+            public bool gone;  // unregistered: its slot may already serve another component
         }
 
-        struct Due
+        sealed class Due
         {
             public int slot;
             public Entry entry;
             public Action call;
         }
 
+        // One per-frame kind's components in registration order; unregistered ones leave at the next run.
+        sealed class Batch
+        {
+            public Due[] items = new Due[16];
+            public int count;
+            public bool dirty;
+
+            public void Add(Due d)
+            {
+                if (count == items.Length) Array.Resize(ref items, count * 2);
+                items[count++] = d;
+            }
+
+            public void Compact()
+            {
+                int kept = 0;
+                for (int i = 0; i < count; ++i)
+                    if (!items[i].entry.gone) items[kept++] = items[i];
+                Array.Clear(items, kept, count - kept);
+                count = kept;
+                dirty = false;
+            }
+        }
+
         static readonly Dictionary<Type, MethodInfo[]> methodsByClass = new Dictionary<Type, MethodInfo[]>();
         static readonly List<Entry> entries = new List<Entry>();
-        static readonly List<Due>[] batches = { new List<Due>(), new List<Due>(), new List<Due>() };
-        static readonly bool[] batchDirty = new bool[3];
+        static readonly Batch[] batches = { new Batch(), new Batch(), new Batch() };
 
         static MethodInfo[] MethodsOf(Type type)
         {
@@ -112,8 +136,10 @@ namespace Vesper.Interop
 
         internal static void Unregister(int slot)
         {
-            if (slot < entries.Count) entries[slot] = null;
-            for (int kind = 0; kind < 3; ++kind) batchDirty[kind] = true;
+            if (slot >= entries.Count || entries[slot] == null) return;
+            entries[slot].gone = true;
+            entries[slot] = null;
+            for (int kind = 0; kind < 3; ++kind) batches[kind].dirty = true;
         }
 
         // One moment of one component; exceptions go back to the host, which logs them.
@@ -127,22 +153,21 @@ namespace Vesper.Interop
         }
 
         // Runs one per-frame moment kind (0 per frame, 1 late, 2 GUI) for every component whose slot the
-        // host marked with this frame's number. One component's exception does not stop the others.
-        // `dueTable` holds the address of the host's table of due frames, read again for each component:
-        // a call may add components (the host's table moves) or destroy them (their entry goes).
-        internal static unsafe void Run(int kind, IntPtr dueTable, int frame)
+        // host's running table marks. One component's exception does not stop the others.
+        // `runningTable` holds the address of that table, read again for each component: a call may add
+        // components (the host's table moves) or disable or destroy them (their mark goes). Components
+        // added during the run are not started yet, so the run stops at the count it began with.
+        internal static unsafe void Run(int kind, IntPtr runningTable)
         {
-            List<Due> batch = batches[kind];
-            if (batchDirty[kind])
+            Batch batch = batches[kind];
+            if (batch.dirty) batch.Compact();
+            int** running = (int**)runningTable;
+            Due[] items = batch.items;
+            int count = batch.count;
+            for (int i = 0; i < count; ++i)
             {
-                batch.RemoveAll(d => d.slot >= entries.Count || entries[d.slot] != d.entry);
-                batchDirty[kind] = false;
-            }
-            int** due = (int**)dueTable;
-            for (int i = 0; i < batch.Count; ++i)
-            {
-                Due d = batch[i];
-                if (d.slot >= entries.Count || entries[d.slot] != d.entry || (*due)[d.slot] != frame) continue;
+                Due d = items[i];
+                if ((*running)[d.slot] == 0 || d.entry.gone) continue;
                 try
                 {
                     d.call();

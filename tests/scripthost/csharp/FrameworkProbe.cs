@@ -7,19 +7,26 @@ namespace FrameworkProbe
 {
     // Host calls from a worker thread, the way back through the dispatcher, the frame-rate counter and
     // string encryption.
+    public class Marker : ScriptComponent { }
+
     public static class Roles
     {
-        // One line per kind of host call made from a worker: generated members and the hand-written
-        // calls behind a proxy's null test and name.
+        // One line per kind of host call made from a worker: generated members, the hand-written
+        // calls behind a proxy's null test and name, and the readings the main thread makes in place
+        // (a component's kept scene object, the frame time).
         public static string FromAWorker()
         {
             SceneObject made = new SceneObject("made before the worker");
+            Marker marker = made.AddComponent<Marker>();
+            SceneObject keptOnTheMainThread = marker.sceneObject;
             Func<string>[] calls =
             {
                 () => { new SceneObject("made off the main thread"); return "accepted"; },
                 () => "accepted " + (made == null),
                 () => "accepted " + made.name,
                 () => { made.name = "renamed off the main thread"; return "accepted"; },
+                () => "accepted " + (marker.sceneObject == keptOnTheMainThread),
+                () => "accepted " + Time.deltaTime,
             };
             string[] lines = new string[calls.Length];
             for (int i = 0; i < calls.Length; i++)
