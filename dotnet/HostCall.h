@@ -37,7 +37,7 @@ inline constexpr const char* kOffMainThread =
     "queue the work with MainThreadDispatcher.Enqueue";
 
 template <class F>
-auto GuardHostCall(std::int32_t* failed, F&& body) noexcept -> decltype(body()) {
+[[gnu::always_inline]] inline auto GuardHostCall(std::int32_t* failed, F&& body) noexcept -> decltype(body()) {
   using R = decltype(body());
   if (!onHostThread) [[unlikely]] {
     SetPendingHostError(kOffMainThread);
@@ -60,20 +60,24 @@ auto GuardHostCall(std::int32_t* failed, F&& body) noexcept -> decltype(body()) 
 std::string ToUtf8(MonoString* text);
 MonoString* ToManaged(std::string_view text);
 
+[[noreturn]] void ThrowNoDomain();
 // The domain that managed code runs in; a host call outside any domain is a native error.
-ScriptDomain& CurrentDomain();
+inline ScriptDomain& CurrentDomain() {
+  ScriptDomain* domain = ScriptDomain::Current();
+  if (!domain) [[unlikely]]
+    ThrowNoDomain();
+  return *domain;
+}
 
 // The live native object of a proxy id, as T; throws HostError for a destroyed or mistyped object.
 // One slot index and compare; the type check is searched once per object and type, then remembered.
+[[noreturn]] void ThrowBadSelf(std::int64_t id, std::string_view managedName, bool mistyped);
 template <class T>
-T& HostSelf(std::int64_t id, std::string_view managedName) {
+[[gnu::always_inline]] inline T& HostSelf(std::int64_t id, std::string_view managedName) {
   bool mistyped = false;
   if (T* self = CurrentDomain().proxies().FindAs<T>(id, &mistyped)) [[likely]]
     return *self;
-  if (mistyped) throw HostError("The object is not a " + std::string(managedName));
-  throw HostError(id == 0 ? "The " + std::string(managedName) + " is null"
-                          : "The object of type " + std::string(managedName) +
-                                " has been destroyed but is still being accessed");
+  ThrowBadSelf(id, managedName, mistyped);
 }
 
 // As HostSelf, but a null (id 0) argument is allowed and gives null.

@@ -33,20 +33,11 @@ MonoBoolean IsAlive(std::int64_t id, std::int32_t* failed) {
   return domain && domain->proxies().Find(id) != nullptr;
 }
 
-// The blocks managed code reads in place (Vesper.Interop.HostObjects and FrameTimes declare them alike).
+// The block managed code reads in place (Vesper.Interop.FrameTimes declares it alike).
 using Values = engine::FrameTime::Values;
 static_assert(offsetof(Values, frameCount) == 0 && offsetof(Values, time) == 8 && offsetof(Values, unscaledTime) == 16 &&
               offsetof(Values, deltaTime) == 24 && offsetof(Values, unscaledDeltaTime) == 28 &&
               offsetof(Values, timeScale) == 32);
-static_assert(offsetof(ProxyTable::LiveCell, alive) == 0 && offsetof(ProxyTable::LiveCell, generation) == 8 &&
-              sizeof(ProxyTable::LiveCell) == 16);
-static_assert(offsetof(ProxyTable::LiveCells, cells) == 0 && offsetof(ProxyTable::LiveCells, count) == 8);
-
-// Where managed code reads the liveness of this domain's proxies in place.
-const void* LiveCellsOfDomain() {
-  ScriptDomain* domain = ScriptDomain::Current();
-  return domain ? domain->proxies().liveCells() : nullptr;
-}
 
 // Where managed code reads the current engine's address, and that engine's frame time block.
 const void* CurrentEngineSlot() { return engine::Engine::CurrentSlot(); }
@@ -91,10 +82,13 @@ MonoString* ToManaged(std::string_view text) {
   return mono_string_new_len(mono_domain_get(), text.data(), static_cast<unsigned>(text.size()));
 }
 
-ScriptDomain& CurrentDomain() {
-  ScriptDomain* domain = ScriptDomain::Current();
-  if (!domain) throw HostError("no script domain is published");
-  return *domain;
+void ThrowNoDomain() { throw HostError("no script domain is published"); }
+
+void ThrowBadSelf(std::int64_t id, std::string_view managedName, bool mistyped) {
+  if (mistyped) throw HostError("The object is not a " + std::string(managedName));
+  throw HostError(id == 0 ? "The " + std::string(managedName) + " is null"
+                          : "The object of type " + std::string(managedName) +
+                                " has been destroyed but is still being accessed");
 }
 
 void HostServices::AddReflective(std::string member, ReflectiveCall call) { Reflective()[std::move(member)] = call; }
@@ -105,8 +99,6 @@ void HostServices::Register() {
   registered = true;
   InternalCalls::Add("Vesper.Interop.HostError::TakeMessage", reinterpret_cast<const void*>(&TakeMessage));
   InternalCalls::Add("Vesper.Interop.HostObjects::IsAlive", reinterpret_cast<const void*>(&IsAlive), /*leaf=*/true);
-  InternalCalls::Add("Vesper.Interop.HostObjects::LiveCellsOfDomain", reinterpret_cast<const void*>(&LiveCellsOfDomain),
-                     /*leaf=*/true);
   InternalCalls::Add("Vesper.Interop.FrameTimes::CurrentEngineSlot", reinterpret_cast<const void*>(&CurrentEngineSlot),
                      /*leaf=*/true);
   InternalCalls::Add("Vesper.Interop.FrameTimes::CurrentValues", reinterpret_cast<const void*>(&CurrentFrameValues),

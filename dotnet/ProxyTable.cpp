@@ -12,6 +12,7 @@ std::unordered_map<std::type_index, std::string>& NativeTypeNames() {
   return names;
 }
 constexpr const char* kIdField = "nativeId";
+constexpr const char* kAliveField = "aliveFlag";
 constexpr std::uint8_t kDead = 0;
 }  // namespace
 
@@ -20,11 +21,24 @@ void ProxyTable::MapNativeType(std::type_index nativeType, std::string managedNa
 }
 
 ProxyTable::ProxyTable(ScriptDomain& domain) : domain_(domain) {
-  if (MonoClass* base = domain.FindType("Engine.EngineObject"))
+  if (MonoClass* base = domain.FindType("Engine.EngineObject")) {
     idField_ = mono_class_get_field_from_name(base, kIdField);
+    aliveField_ = mono_class_get_field_from_name(base, kAliveField);
+  }
 }
 
-ProxyTable::~ProxyTable() { liveCells_ = {nullptr, 0}; }
+// Proxies outlive the table only while their domain goes down; they read as dead from now on.
+ProxyTable::~ProxyTable() {
+  for (Slot& slot : slots_)
+    if (slot.object)
+      if (MonoObject* proxy = slot.proxy.get()) PointAt(proxy, &kDead);
+}
+
+void ProxyTable::PointAt(MonoObject* proxy, const std::uint8_t* aliveFlag) const {
+  if (!aliveField_) return;
+  void* address = const_cast<std::uint8_t*>(aliveFlag);
+  mono_field_set_value(proxy, aliveField_, &address);
+}
 
 MonoClass* ProxyTable::ClassFor(const engine::EngineObject& object, MonoClass* fallbackClass) {
   auto& names = NativeTypeNames();
@@ -72,16 +86,14 @@ std::int64_t ProxyTable::Bind(engine::EngineObject& object, MonoObject* proxy, b
   } else {
     index = static_cast<std::uint32_t>(slots_.size());
     slots_.emplace_back();
-    cells_.push_back({&kDead, 0, 0});
-    liveCells_ = {cells_.data(), static_cast<std::uint32_t>(cells_.size())};
   }
   Slot& slot = slots_[index];
   slot.object = &object;
   slot.alive = object.AliveFlag();
-  cells_[index] = {slot.alive.get(), slot.generation, 0};
   slot.proxy = strong ? GcHandle::Strong(proxy) : GcHandle::Weak(proxy);
   const std::int64_t id = MakeId(index, slot.generation);
   if (idField_) mono_field_set_value(proxy, idField_, const_cast<std::int64_t*>(&id));
+  PointAt(proxy, slot.alive.get());
   byObject_[&object] = id;
   return id;
 }
@@ -108,13 +120,14 @@ void ProxyTable::EraseId(std::int64_t id) {
     Free(index);
 }
 
-// A freed slot takes the next generation, so ids handed out for it before no longer match.
+// A freed slot takes the next generation, so ids handed out for it before no longer match; a proxy
+// still around reads as dead.
 void ProxyTable::Free(std::uint32_t index) {
   Slot& slot = slots_[index];
   auto back = byObject_.find(slot.object);
   if (back != byObject_.end() && back->second == MakeId(index, slot.generation)) byObject_.erase(back);
+  if (MonoObject* proxy = slot.proxy.get()) PointAt(proxy, &kDead);  // before its flag goes
   slot.object = nullptr;
-  cells_[index] = {&kDead, 0, 0};
   slot.alive.reset();
   slot.proxy.Reset();
   slot.castType = nullptr;

@@ -24,7 +24,9 @@ class ScriptDomain;
 // object's address. The id names a slot of this table and the slot's generation: a lookup is one index
 // and one compare, and a destroyed object (or a slot reused since) reads as missing instead of freed
 // memory. The table holds plain proxies weakly (the module decides how long they live) and the managed
-// objects of module components strongly until their component is destroyed.
+// objects of module components strongly until their component is destroyed. Each proxy also carries
+// the address of its object's alive flag, which managed code reads in place; the table holds the flag
+// for as long as the proxy is its object's, and points a proxy it lets go at a flag that reads dead.
 class ProxyTable {
  public:
   explicit ProxyTable(ScriptDomain& domain);
@@ -45,7 +47,7 @@ class ProxyTable {
   // The live object with this id as T: null when missing; `*mistyped` set when it lives but is no T.
   // The cast is searched once per object and type asked, then remembered in its slot.
   template <class T>
-  T* FindAs(std::int64_t id, bool* mistyped);
+  [[gnu::always_inline]] T* FindAs(std::int64_t id, bool* mistyped);
   // The proxy's id of a native object, 0 when it has none.
   std::int64_t IdOf(const engine::EngineObject* object) const;
   // Drops the table's hold on the object's managed counterpart (its proxy then reads as destroyed).
@@ -56,19 +58,6 @@ class ProxyTable {
   // The id stored in a proxy (0 for null).
   std::int64_t ReadId(MonoObject* proxy) const;
 
-  // What managed code reads in place to tell a live proxy from a dead one without a call: per slot,
-  // the generation of the id it serves (0 when free) and its object's alive flag. The header stays
-  // where it is for the table's life; `cells` moves when the table grows.
-  struct LiveCell {
-    const std::uint8_t* alive;
-    std::uint32_t generation;
-    std::uint32_t unused;
-  };
-  struct LiveCells {
-    const LiveCell* cells;
-    std::uint32_t count;
-  };
-  const LiveCells* liveCells() const { return &liveCells_; }
 
   // Which managed class stands for a native type; filled by the generated bindings for the process.
   static void MapNativeType(std::type_index nativeType, std::string managedName);
@@ -86,7 +75,7 @@ class ProxyTable {
   static constexpr std::int64_t MakeId(std::uint32_t index, std::uint32_t generation) {
     return static_cast<std::int64_t>((static_cast<std::uint64_t>(generation) << 32) | (index + 1u));
   }
-  Slot* LiveSlot(std::int64_t id) {
+  [[gnu::always_inline]] Slot* LiveSlot(std::int64_t id) {
     const std::uint32_t index = static_cast<std::uint32_t>(id) - 1u;
     if (index >= slots_.size()) return nullptr;
     Slot& slot = slots_[index];
@@ -98,16 +87,19 @@ class ProxyTable {
     }
     return &slot;
   }
+  // The cast asked first of a slot's object, searched and remembered.
+  template <class T>
+  [[gnu::noinline]] T* RememberCast(Slot& slot, bool* mistyped);
   MonoClass* ClassFor(const engine::EngineObject& object, MonoClass* fallbackClass);
   void EraseId(std::int64_t id);
   void Free(std::uint32_t index);
+  void PointAt(MonoObject* proxy, const std::uint8_t* aliveFlag) const;
   void SweepIfDue();
 
   ScriptDomain& domain_;
   MonoClassField* idField_ = nullptr;
+  MonoClassField* aliveField_ = nullptr;
   std::vector<Slot> slots_;
-  std::vector<LiveCell> cells_;
-  LiveCells liveCells_{nullptr, 0};
   std::vector<std::uint32_t> freeSlots_;
   std::unordered_map<const engine::EngineObject*, std::int64_t> byObject_;
   std::map<std::string, MonoClass*, std::less<>> classes_;
@@ -115,18 +107,23 @@ class ProxyTable {
 };
 
 template <class T>
-T* ProxyTable::FindAs(std::int64_t id, bool* mistyped) {
+inline T* ProxyTable::FindAs(std::int64_t id, bool* mistyped) {
   Slot* slot = LiveSlot(id);
   if (!slot) return nullptr;
   if (slot->castType == &typeid(T)) [[likely]]
     return static_cast<T*>(slot->cast);
-  T* typed = dynamic_cast<T*>(slot->object);
+  return RememberCast<T>(*slot, mistyped);
+}
+
+template <class T>
+T* ProxyTable::RememberCast(Slot& slot, bool* mistyped) {
+  T* typed = dynamic_cast<T*>(slot.object);
   if (!typed) {
     *mistyped = true;
     return nullptr;
   }
-  slot->castType = &typeid(T);
-  slot->cast = typed;
+  slot.castType = &typeid(T);
+  slot.cast = typed;
   return typed;
 }
 

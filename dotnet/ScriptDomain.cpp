@@ -19,7 +19,6 @@
 
 namespace dotnet {
 namespace {
-ScriptDomain* current = nullptr;
 std::atomic<int> loadCounter{0};
 
 // Native storage for one call's arguments: the runtime takes a pointer per argument, to the value for
@@ -123,7 +122,7 @@ ScriptDomain::ScriptDomain(MonoDomain* domain) : domain_(domain) {
 }
 
 ScriptDomain::~ScriptDomain() {
-  if (current == this) current = nullptr;
+  if (current_ == this) current_ = nullptr;
   if (mono_domain_get() == domain_) mono_domain_set(MonoRuntime::RootDomain(), false);
   life_.reset();
   components_.reset();
@@ -135,12 +134,11 @@ ScriptDomain::~ScriptDomain() {
   mono_domain_unload(domain_);
 }
 
-ScriptDomain* ScriptDomain::Current() { return current; }
 
 // The published domain also stays the runtime's current one, so that whatever the runtime resolves
 // lazily (a module's references to the host assembly) resolves in it.
 void ScriptDomain::Publish() {
-  current = this;
+  current_ = this;
   onHostThread = true;
   mono_domain_set(domain_, false);
 }

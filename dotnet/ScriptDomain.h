@@ -41,7 +41,7 @@ class ScriptDomain {
   ScriptDomain& operator=(const ScriptDomain&) = delete;
 
   // The process-wide domain that internal calls and redirections use: the last one published.
-  static ScriptDomain* Current();
+  static ScriptDomain* Current() { return current_; }
   void Publish();
 
   // Loads the module from a copy of `bytes` (the caller may free them at once). Fails when the bytes
@@ -108,6 +108,8 @@ class ScriptDomain {
   std::unique_ptr<ProxyTable> proxies_;
   std::unique_ptr<ComponentDispatch> components_;
   std::shared_ptr<const int> life_ = std::make_shared<const int>(0);
+  // The published domain (host calls run in it).
+  static inline ScriptDomain* current_ = nullptr;
 };
 
 }  // namespace dotnet

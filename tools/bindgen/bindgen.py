@@ -299,6 +299,8 @@ def parse_member_kind(words, flags, expr, number):
 
 
 LISTENER = "listener:"
+# Leaf members are small and hot: inlined into their callers (module code, the hand-written helpers).
+LEAF_INLINING = "[MethodImpl(MethodImplOptions.AggressiveInlining)]"
 
 
 def listener_signature(types):
@@ -557,10 +559,10 @@ class Generator:
             n = re.sub(r"[^A-Za-z0-9]", "_", v.full)
             out.append(f"using BinderOf_{n} = dotnet::FloatComponentsBinder<{v.native}, sizeof({v.native}) / sizeof(float)>;")
             out.append(f"const BinderOf_{n}* binder_{n} = nullptr;")
+            out.append(f"const BinderOf_{n} fallback_{n}(\"{v.full}\");")
             out.append(f"// The registered binder once CLRBindings ran; a plain copy before (general path).")
-            out.append(f"[[maybe_unused]] const BinderOf_{n}& Binder_{n}() {{")
-            out.append(f"  static const BinderOf_{n} fallback(\"{v.full}\");")
-            out.append(f"  return binder_{n} ? *binder_{n} : fallback;")
+            out.append(f"[[maybe_unused]] inline const BinderOf_{n}& Binder_{n}() {{")
+            out.append(f"  return binder_{n} ? *binder_{n} : fallback_{n};")
             out.append("}")
         out.append("")
         calls = []
@@ -761,6 +763,8 @@ class Generator:
                 if m.kind == "method":
                     sig = ", ".join(f"{self.cs_type(p.type)} {p.name}" for p in plist)
                     out += self.cs_doc(m.doc, "        ")
+                    if m.leaf:
+                        out.append(f"        {LEAF_INLINING}")
                     out.append(f"        {vis} {st}{self.cs_type(ret)} {m.name}({sig})")
                     out.append("        {")
                     out += ["            " + b for b in body]
@@ -789,11 +793,15 @@ class Generator:
                 out.append(f"        {vis} {st}{self.cs_type(m.type)} {name}")
                 out.append("        {")
                 if getter:
+                    if m.leaf:
+                        out.append(f"            {LEAF_INLINING}")
                     out.append("            get")
                     out.append("            {")
                     out += ["                " + b for b in getter]
                     out.append("            }")
                 if setter_body:
+                    if m.leaf:
+                        out.append(f"            {LEAF_INLINING}")
                     out.append("            set")
                     out.append("            {")
                     out += ["                " + b for b in setter_body]

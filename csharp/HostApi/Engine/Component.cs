@@ -1,5 +1,6 @@
 using System;
 using System.Collections;
+using System.Runtime.CompilerServices;
 using Vesper.Interop;
 
 namespace Engine
@@ -13,15 +14,22 @@ namespace Engine
 
         public SceneObject sceneObject
         {
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
             get
             {
                 SceneObject known = owner;
-                if (!ReferenceEquals(known, null) && HostObjects.IsAliveInPlace(nativeId)) return known;
-                return owner = checkedSceneObject;
+                if (!ReferenceEquals(known, null) && HostObjects.IsAliveInPlace(this)) return known;
+                return AskSceneObject();
             }
         }
 
-        public PlacementNode placement { get { return sceneObject.placement; } }
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        SceneObject AskSceneObject()
+        {
+            return owner = checkedSceneObject;
+        }
+
+        public PlacementNode placement { [MethodImpl(MethodImplOptions.AggressiveInlining)] get { return sceneObject.placement; } }
 
         public T GetComponent<T>() where T : class
         {

@@ -9,6 +9,8 @@ namespace Engine
     public partial class EngineObject
     {
         internal long nativeId;
+        // Where the host keeps the object's alive flag (a byte, 0 once destroyed); set with the id.
+        internal IntPtr aliveFlag;
 
         internal static long IdOf(EngineObject o)
         {
@@ -17,7 +19,7 @@ namespace Engine
 
         bool Alive
         {
-            get { return nativeId != 0 && HostObjects.IsAlive(nativeId); }
+            get { return nativeId != 0 && HostObjects.IsAlive(this); }
         }
 
         public string name

@@ -1,4 +1,5 @@
 using System;
+using System.Runtime.CompilerServices;
 using Vesper.Interop;
 
 namespace Engine
@@ -23,6 +24,7 @@ namespace Engine
         // Where the object sits; one node object per scene object.
         public PlacementNode placement
         {
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
             get
             {
                 if (placementNode == null) placementNode = new PlacementNode(this);
@@ -74,17 +76,19 @@ namespace Engine
         internal PlacementNode(SceneObject owner) { this.owner = owner; }
 
         public SceneObject sceneObject { get { return owner; } }
-        public Vector3 position { get { return owner.placementPosition; } set { owner.placementPosition = value; } }
-        public Vector3 localPosition { get { return owner.placementLocalPosition; } set { owner.placementLocalPosition = value; } }
-        public Vector3 localScale { get { return owner.placementLocalScale; } set { owner.placementLocalScale = value; } }
-        public Quaternion rotation { get { return owner.placementRotation; } set { owner.placementRotation = value; } }
+        public Vector3 position { [MethodImpl(MethodImplOptions.AggressiveInlining)] get { return owner.placementPosition; } [MethodImpl(MethodImplOptions.AggressiveInlining)] set { owner.placementPosition = value; } }
+        public Vector3 localPosition { [MethodImpl(MethodImplOptions.AggressiveInlining)] get { return owner.placementLocalPosition; } [MethodImpl(MethodImplOptions.AggressiveInlining)] set { owner.placementLocalPosition = value; } }
+        public Vector3 localScale { [MethodImpl(MethodImplOptions.AggressiveInlining)] get { return owner.placementLocalScale; } [MethodImpl(MethodImplOptions.AggressiveInlining)] set { owner.placementLocalScale = value; } }
+        public Quaternion rotation { [MethodImpl(MethodImplOptions.AggressiveInlining)] get { return owner.placementRotation; } [MethodImpl(MethodImplOptions.AggressiveInlining)] set { owner.placementRotation = value; } }
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public Vector3 TransformPoint(Vector3 point) { return owner.PlacementTransformPoint(point); }
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public Vector3 InverseTransformPoint(Vector3 point) { return owner.PlacementInverseTransformPoint(point); }
 
-        public Quaternion localRotation { get { return owner.placementLocalRotation; } set { owner.placementLocalRotation = value; } }
+        public Quaternion localRotation { [MethodImpl(MethodImplOptions.AggressiveInlining)] get { return owner.placementLocalRotation; } [MethodImpl(MethodImplOptions.AggressiveInlining)] set { owner.placementLocalRotation = value; } }
         // Local rotation as Euler angles in degrees.
-        public Vector3 localEulerAngles { get { return owner.placementLocalEulerAngles; } set { owner.placementLocalEulerAngles = value; } }
-        public Vector3 lossyScale { get { return owner.placementLossyScale; } }
+        public Vector3 localEulerAngles { [MethodImpl(MethodImplOptions.AggressiveInlining)] get { return owner.placementLocalEulerAngles; } [MethodImpl(MethodImplOptions.AggressiveInlining)] set { owner.placementLocalEulerAngles = value; } }
+        public Vector3 lossyScale { [MethodImpl(MethodImplOptions.AggressiveInlining)] get { return owner.placementLossyScale; } }
 
         // The descendant at a "/"-separated path of names (inactive ones included), or null.
         public PlacementNode Find(string path)

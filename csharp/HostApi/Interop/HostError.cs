@@ -36,7 +36,6 @@ namespace Vesper.Interop
         // thread): the in-place readings may start.
         internal static void Start()
         {
-            HostObjects.Attach();
             FrameTimes.Attach();
             HostThread.known = true;
         }
@@ -113,45 +112,20 @@ namespace Vesper.Interop
     {
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern bool IsAlive(long id, ref int failed);
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern IntPtr LiveCellsOfDomain();
-
-        // The host's proxy table as it reads in place (dotnet::ProxyTable::LiveCells): per slot, the
-        // generation of the id it serves and the object's alive flag.
-        struct LiveCell
+        // Whether the proxy's object lives, read in place from the alive flag the host gave it: no call.
+        // False when not known here (another thread, bindings not started): the caller then asks the host.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
+        internal static bool IsAliveInPlace(global::Engine.EngineObject o)
         {
-            public byte* alive;
-            public uint generation;
-            public uint unused;
-        }
-        struct LiveCells
-        {
-            public LiveCell* cells;
-            public uint count;
-        }
-        static LiveCells* liveCells;
-
-        internal static void Attach()
-        {
-            liveCells = (LiveCells*)LiveCellsOfDomain();
+            byte* alive = (byte*)o.aliveFlag;
+            return HostThread.known && alive != null && *alive != 0;
         }
 
-        // Whether the object of this id lives, read in place: one slot and its flag, no call. False
-        // when not known here (another thread, bindings not started): the caller then asks the host.
-        internal static bool IsAliveInPlace(long id)
+        internal static bool IsAlive(global::Engine.EngineObject o)
         {
-            if (!HostThread.known) return false;
-            uint index = (uint)id - 1;
-            LiveCells* table = liveCells;
-            if (index >= table->count) return false;
-            LiveCell* cell = table->cells + index;
-            return cell->generation == (uint)((ulong)id >> 32) && *cell->alive != 0;
-        }
-
-        internal static bool IsAlive(long id)
-        {
-            if (HostThread.known) return IsAliveInPlace(id);
+            if (HostThread.known) return IsAliveInPlace(o);
             int failed = 0;
+            long id = o.nativeId;
             bool alive = IsAlive(id, ref failed);
             if (failed != 0) throw HostError.Take();
             return alive;
