@@ -88,23 +88,48 @@ bool BezierArrows::PointerInOrigin(engine::Vector2& local) {
   return origin->ScreenPointToLocalPoint(PrimaryPointer(), overlay ? nullptr : uiCamera.get(), local);
 }
 
+bool BezierArrows::NodesAsWritten() const {
+  if (written_.size() != arrowNodes.size()) return false;
+  for (size_t i = 0; i < arrowNodes.size(); ++i) {
+    const engine::UIRect* node = arrowNodes[i].get();
+    if (!node) continue;
+    const engine::PlacementNode& place = node->placement();
+    const Written& w = written_[i];
+    if (!node->sceneObject().activeSelf() || place.localPosition() != w.position || place.localRotation() != w.rotation ||
+        place.localScale() != w.scale)
+      return false;
+  }
+  return true;
+}
+
 void BezierArrows::OnFrame() {
   if (poses_.size() < 2 || poses_.size() != arrowNodes.size()) return;
   engine::Vector2 target;
   if (!PointerInOrigin(target)) return;
+  PoseInputs inputs{target, placement().rotation(), scaleFactor, controlPointFactors};
+  if (posedFrom_ && *posedFrom_ == inputs && NodesAsWritten()) return;  // the same pose as last frame
   const auto points = ArrowLayout::PlaceControlPoints(target, controlPointFactors[0], controlPointFactors[1]);
   std::copy(points.begin(), points.end(), controlPoints.begin());
   ArrowLayout::Compute(points, scaleFactor, poses_);
+  // The entries hang below this object: their local turn is this object's inverse turn times the pose's.
+  const engine::Rotation parentInverse = inputs.parentRotation.Inverse();
+  written_.assign(arrowNodes.size(), Written{});
   for (size_t i = 0; i < poses_.size(); ++i) {
     engine::UIRect* node = arrowNodes[i].get();
     if (!node) continue;
     const ArrowPose& pose = poses_[i];
     engine::PlacementNode& place = node->placement();
     place.set_localPosition(engine::ToVector3(pose.position));
-    place.set_rotation(engine::Rotation::FromEuler({0, 0, pose.angle}));
+    const engine::Rotation turn = engine::Rotation::FromEuler({0, 0, pose.angle});
+    if (node->sceneObject().parent() == &sceneObject())
+      place.set_localRotation(parentInverse * turn);
+    else
+      place.set_rotation(turn);
     place.set_localScale({pose.scale, pose.scale, 1});
     if (!node->sceneObject().activeSelf()) node->sceneObject().SetActive(true);
+    written_[i] = {place.localPosition(), place.localScale(), place.localRotation()};
   }
+  posedFrom_ = std::move(inputs);
 }
 
 }  // namespace Vesper

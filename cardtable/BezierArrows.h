@@ -8,6 +8,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/core/EngineObject.h"
+#include "engine/core/Rotation.h"
 #include "engine/core/Vector.h"
 
 namespace engine {
@@ -68,6 +69,22 @@ class BezierArrows : public engine::Component {
   std::vector<engine::Vector2> controlPoints;
   std::vector<engine::Vector2> controlPointFactors{ArrowLayout::kFirstControlFactor, ArrowLayout::kSecondControlFactor};
   std::vector<ArrowPose> poses_;  // one per entry, reused every frame
+  // What the last pose was made from and what it wrote into each entry's node: while all of it is the
+  // same, the pose is too and the frame leaves the arrow as it is.
+  struct Written {
+    engine::Vector3 position, scale;
+    engine::Rotation rotation;
+  };
+  struct PoseInputs {
+    engine::Vector2 target;
+    engine::Rotation parentRotation;
+    float scaleFactor = 0;
+    std::vector<engine::Vector2> factors;
+    bool operator==(const PoseInputs&) const = default;
+  };
+  bool NodesAsWritten() const;
+  std::optional<PoseInputs> posedFrom_;
+  std::vector<Written> written_;
   std::string setUpError_;
   engine::Vector2 pointer_;
   std::optional<engine::Vector2> lastMouse_;

@@ -62,18 +62,29 @@ Rect ScrollView::ContentBounds() const {
   UIRect* view = View();
   UIRect* c = content.get();
   if (!view || !c) return {};
-  view->SyncPlacement();
-  Rect bounds = Bounds(c->GetWorldCorners(), view->placement());
+  view->SyncPlacement();  // also has the root canvas compare its screen and scale
+  const unsigned long long version = Engine::Current().geometryVersion();
+  if (kept_.view == view && kept_.content == c && kept_.version != ~0ull &&
+      (kept_.version == version || (view->sceneObject().GeometryUnchangedSince(kept_.version) &&
+                                    c->sceneObject().GeometryUnchangedSince(kept_.version)))) {
+    kept_.version = version;
+    return kept_.bounds;
+  }
+  const Rect bounds = Fit(Bounds(c->GetWorldCorners(), view->placement()), view->rect(), c->pivot());
+  kept_ = {view, c, Engine::Current().geometryVersion(), bounds};
+  return bounds;
+}
+
+Rect ScrollView::Fit(Rect bounds, const Rect& viewRect, Vector2 pivot) {
   // Content smaller than the view counts as the view's size, grown about the content's pivot.
-  Rect viewRect = view->rect();
   if (bounds.width < viewRect.width) {
     float extra = viewRect.width - bounds.width;
-    bounds.x -= extra * c->pivot().x;
+    bounds.x -= extra * pivot.x;
     bounds.width = viewRect.width;
   }
   if (bounds.height < viewRect.height) {
     float extra = viewRect.height - bounds.height;
-    bounds.y -= extra * c->pivot().y;
+    bounds.y -= extra * pivot.y;
     bounds.height = viewRect.height;
   }
   return bounds;

@@ -76,10 +76,22 @@ class ScrollView : public Component,
 
  private:
   UIRect* View() const;
+  // `bounds` grown to the view's size where smaller, about the content's `pivot`.
+  static Rect Fit(Rect bounds, const Rect& viewRect, Vector2 pivot);
   // How far the content must move so that it covers the view, if it moved by `delta` first.
   Vector2 CalculateOffset(Vector2 delta) const;
   void SetContentPosition(Vector2 position);
   Vector2 ContentPosition() const;
+
+  // The content's bounds in the view's space as last computed, at geometry version boundsVersion_: they
+  // hold while neither rectangle (nor one above them) changed since.
+  struct KeptBounds {
+    const UIRect* view = nullptr;
+    const UIRect* content = nullptr;
+    unsigned long long version = ~0ull;
+    Rect bounds;
+  };
+  mutable KeptBounds kept_;
 
   bool dragging_ = false;
   Vector2 pointerStart_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -53,6 +54,8 @@ struct BezierArrowsTest : testing::Test, testing_support::CardTableFixture {
   float Turn(int i) const { return Entry(i).placement().rotation().ToEuler().z; }
   float Scale(int i) const { return Entry(i).placement().localScale().x; }
   Vector3 Position(int i) const { return Entry(i).placement().localPosition(); }
+  void TestBody() override {}  // lets a table test make one fixture per row
+  Vector3 headBefore;
 };
 
 TEST_F(BezierArrowsTest, TwentyOneEntriesFromTheOriginToThePointer) {
@@ -127,6 +130,45 @@ TEST_F(BezierArrowsTest, FewerThanOneSegmentIsRefusedAtSetUp) {
   MoveTo(CentreOf(source) + Vector2{0, 100});
   EXPECT_TRUE(arrowObject.children().empty());
   EXPECT_TRUE(Logged(engine::LogType::Error, "arrowNodeNum must be at least 1"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BezierArrowsTest, WithThePointerStillTheArrowKeepsItsPoseUntilSomethingItDependsOnChanges) {
+  struct Case {
+    const char* name;
+    std::function<void(BezierArrowsTest&, BezierArrows&)> change;
+    std::function<void(BezierArrowsTest&)> expect;
+  } cases[] = {
+      {"a segment moved by other code goes back",
+       [](BezierArrowsTest& t, BezierArrows&) {
+         auto& entry = *t.arrowObject.children().at(5);
+         entry.placement().set_localPosition({1, 2, 0});
+       },
+       [](BezierArrowsTest& t) { EXPECT_NE(t.Position(5), (Vector3{1, 2, 0})); }},
+      {"a turned arrow keeps its head on the pointer",
+       [](BezierArrowsTest& t, BezierArrows&) { t.arrowObject.placement().set_localEulerAngles({0, 0, 30}); },
+       [](BezierArrowsTest& t) {
+         const Vector3 head = t.Entry(20).placement().position();
+         EXPECT_NEAR(head.x, t.headBefore.x, 1e-2f);
+         EXPECT_NEAR(head.y, t.headBefore.y, 1e-2f);
+       }},
+      {"a new scale factor scales the head",
+       [](BezierArrowsTest&, BezierArrows& arrow) { arrow.scaleFactor = 0.5f; },
+       [](BezierArrowsTest& t) { EXPECT_FLOAT_EQ(t.Scale(20), 0.5f); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    BezierArrowsTest t;
+    BezierArrows& arrow = t.AimedBy({-150, 220});
+    t.Frame();
+    t.headBefore = t.Entry(20).placement().position();
+    c.change(t, arrow);
+    t.Frame();
+    c.expect(t);
+  }
 }
 
 }  // namespace
