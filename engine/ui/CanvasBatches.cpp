@@ -24,7 +24,7 @@ void CanvasBatches::Collect(SceneObject& object, CanvasBatch& batch) {
   batch.objects.emplace_back(&object);
   for (const auto& match : object.MatchesOf<Graphic>()) {
     batch.graphics.emplace_back(static_cast<Graphic*>(match.typed));
-    batch.boxes.emplace_back();
+    batch.boxes.emplace_back().graphic = static_cast<Graphic*>(match.typed);
   }
   for (const auto& child : object.children()) {
     if (!child->activeSelf() || child->destroyPending()) continue;
@@ -88,9 +88,10 @@ bool InBox(const Rect& r, Vector2 p) { return p.x >= r.x && p.x <= r.x + r.width
 
 // Whether the point can hit the graphic by its box: false when it misses (or the graphic takes no
 // pointers), the box brought up to date first when stale.
-bool BoxAdmits(CanvasBatch::Box& box, const ObjectRef<Graphic>& ref, Vector2 screen, unsigned long long version) {
+bool BoxAdmits(CanvasBatch::Box& box, const ObjectRef<Graphic>& ref, Vector2 screen, unsigned long long version,
+               bool unchangedHierarchy) {
   if (box.version != version) {
-    const Graphic* graphic = ref.get();
+    const Graphic* graphic = unchangedHierarchy ? box.graphic : ref.get();
     if (!graphic || !graphic->raycastTarget) return false;  // computed when it becomes a target
     const auto* rect = graphic->sceneObject().GetComponent<UIRect>();
     if (!rect) return false;
@@ -106,6 +107,8 @@ bool BoxAdmits(CanvasBatch::Box& box, const ObjectRef<Graphic>& ref, Vector2 scr
 template <class F>
 void CanvasBatches::ForEachHit(const Scenes& scenes, Vector2 screen, unsigned layerMask, F&& take) {
   const auto& order = BackToFront(scenes);
+  const Engine& engine = Engine::Current();
+  const unsigned long long hierarchy = engine.hierarchyVersion();  // the one the batches were built at
   for (auto b = order.rbegin(); b != order.rend(); ++b) {
     CanvasBatch& batch = const_cast<CanvasBatch&>(**b);
     const Canvas* canvas = batch.canvas.get();
@@ -113,10 +116,12 @@ void CanvasBatches::ForEachHit(const Scenes& scenes, Vector2 screen, unsigned la
     const Camera* camera = canvas->eventCamera();
     // Screen, scale or camera changes grow the geometry version before the boxes are compared.
     if (!camera) canvas->rootCanvas()->CheckInputs();
-    const unsigned long long version = Engine::Current().geometryVersion();
+    const unsigned long long version = engine.geometryVersion();
     for (size_t i = batch.graphics.size(); i-- > 0;) {
-      // Without camera a point outside the box cannot hit; the full test decides the rest.
-      if (!camera && !BoxAdmits(batch.boxes[i], batch.graphics[i], screen, version)) continue;
+      // Without camera a point outside the box cannot hit; the full test decides the rest. A filter's
+      // code may destroy objects: then the kept pointers are no longer read.
+      if (!camera && !BoxAdmits(batch.boxes[i], batch.graphics[i], screen, version, engine.hierarchyVersion() == hierarchy))
+        continue;
       const Graphic* graphic = batch.graphics[i].get();
       if (!graphic || !Layers::InMask(graphic->sceneObject().layer(), layerMask)) continue;
       if (!graphic->Raycast(screen, camera)) continue;

@@ -26,6 +26,8 @@ struct CanvasBatch {
     Rect screen;
     unsigned long long version = ~0ull;
     bool exact = false;  // the box is the rectangle (no turn about the view axis)
+    // The graphic itself, for reading while the hierarchy is as it was at the rebuild (nothing freed).
+    const Graphic* graphic = nullptr;
   };
   std::vector<Box> boxes;
 };
