@@ -9,6 +9,8 @@ PlacementNode* PlacementNode::parent() const {
   return p ? &p->placement() : nullptr;
 }
 
+SceneObject* const* PlacementNode::parentData() const { return owner_.parentData(); }
+
 int PlacementNode::childCount() const { return static_cast<int>(owner_.children().size()); }
 
 PlacementNode* PlacementNode::GetChild(int index) const {

@@ -59,6 +59,12 @@ class PlacementNode {
   Vector3 TransformPoint(Vector3 local) const;
   Vector3 InverseTransformPoint(Vector3 world) const;
 
+  // Where the local position is kept, and where the owner keeps its parent (null at the top of a
+  // scene): for readers that read them in place (the script host's module side). Valid for the
+  // node's life; writes go through the setters.
+  const Vector3* localPositionData() const { return &localPosition_; }
+  SceneObject* const* parentData() const;
+
  private:
   void NoteChange();
 

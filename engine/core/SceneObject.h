@@ -35,6 +35,8 @@ class SceneObject : public EngineObject {
   void SetActive(bool active);
 
   SceneObject* parent() const { return parent_; }
+  // Where the parent is kept, for readers that check it in place (PlacementNode::parentData).
+  SceneObject* const* parentData() const { return &parent_; }
   const std::vector<std::unique_ptr<SceneObject>>& children() const { return children_; }
   SceneObject& CreateChild(std::string name);
   // Moves this object under `parent` (null: to the top level of its scene), last among its new siblings.

@@ -141,8 +141,9 @@ TEST_F(AppEndToEndTest, ServerOptionOverridesTheBaseUrlOfTheSettings) {
 // refused and nothing of it reaches the device.
 TEST_F(AppEndToEndTest, WithTheShippedSettingsAnUnsignedListIsRefusedAndNothingOfItApplied) {
   std::string address = StartDevServer({{"version", {{"ver", "2"}, {"url", "{base_url}/"}}}});
-  app_test::ContentToPack content{fs::path(VESPER_SOURCE_DIR) / "package" / "Content",
-                                  {{"Assets/Res/UI/Welcome.txt", "unsigned content"}}};
+  app_test::ContentToPack content;
+  content.from = fs::path(VESPER_SOURCE_DIR) / "package" / "Content";
+  content.changes = {{"Assets/Res/UI/Welcome.txt", "unsigned content"}};
   content.timestamp = 5;
   content.signedList = false;
   ASSERT_EQ(app_test::PackContent(content, folder / "assets", folder / "content"), "");

@@ -58,9 +58,10 @@ class ChildProcess {
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
 
+    // Close-on-exec: a child started meanwhile by another thread must not hold these pipes open.
     int out[2], err[2];
-    if (pipe(out) != 0) return;
-    if (pipe(err) != 0) {
+    if (pipe2(out, O_CLOEXEC) != 0) return;
+    if (pipe2(err, O_CLOEXEC) != 0) {
       close(out[0]);
       close(out[1]);
       return;

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <filesystem>
@@ -115,6 +116,7 @@ class UpdateKillTest : public ::testing::Test {
 
   // The app runs at 240 frames a second (the clock stays real): the launch's steps that wait a frame
   // or two between them go four times as fast, the transfers as fast as the throttle lets them.
+  // The environment is changed only for a kill point (cases with a point start one app at a time).
   std::unique_ptr<ChildProcess> StartApp(const fs::path& data, const std::string& killAt = {}) {
     if (!killAt.empty()) ::setenv("VESPER_KILL_AT", killAt.c_str(), 1);
     auto app = std::make_unique<ChildProcess>(
@@ -123,7 +125,7 @@ class UpdateKillTest : public ::testing::Test {
                                  "--server", serverUrl, "--answer", "confirm", "--until-state", "InitHotFix",
                                  "--frame-rate", "240", "--frames", "4800"},
         closedPort);
-    ::unsetenv("VESPER_KILL_AT");
+    if (!killAt.empty()) ::unsetenv("VESPER_KILL_AT");
     return app;
   }
 
@@ -276,9 +278,10 @@ INSTANTIATE_TEST_SUITE_P(Steps, UpdateKilledAtAStep,
                          });
 
 // Random moments within the duration of one clean run of the update, a batch of kills per case (each batch with its
-// own seed, so that the batches run in parallel and a failure names its batch). A run that ends
+// own seeds, so that the batches run in parallel and a failure names its batch). A run that ends
 // before its moment (runs vary in length) is recovered like the others and tried again with a
-// moment drawn from half the window, so that every trial kills one run.
+// moment drawn from half the window, so that every trial kills one run. The trials of a batch are
+// independent (each on its own copy of the device, against the one server) and run side by side.
 class UpdateKilledAtRandom : public UpdateKillTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(UpdateKilledAtRandom, IsCompletedByTheNextRunWithNothingLeftOver) {
@@ -287,24 +290,29 @@ TEST_P(UpdateKilledAtRandom, IsCompletedByTheNextRunWithNothingLeftOver) {
   PrepareDeviceAndServer();
   if (HasFailure()) return;
   const auto duration = updateDuration;
-  std::mt19937 random(20261224 + GetParam());
-  int kills = 0;
-  for (int trial = 0; trial < kKillsPerBatch && !HasFailure(); ++trial) {
-    auto window = duration.count();
-    for (int attempt = 0; attempt < kAttemptsPerKill && !HasFailure(); ++attempt, window /= 2) {
-      const std::string name = "trial-" + std::to_string(trial) + "-" + std::to_string(attempt);
-      SCOPED_TRACE(name);
-      const std::chrono::microseconds moment(std::uniform_int_distribution<long long>(0, window)(random));
-      if (KillAndRecover(name, {}, moment)) {
-        ++kills;
-        break;
+  const int batch = GetParam();
+  std::atomic<int> kills{0};
+  std::vector<std::thread> trials;
+  for (int trial = 0; trial < kKillsPerBatch; ++trial)
+    trials.emplace_back([&, trial] {
+      std::mt19937 random(20261224 + kKillsPerBatch * batch + trial);
+      auto window = duration.count();
+      for (int attempt = 0; attempt < kAttemptsPerKill && !HasFailure(); ++attempt, window /= 2) {
+        const std::string name = "trial-" + std::to_string(trial) + "-" + std::to_string(attempt);
+        SCOPED_TRACE(name);
+        const std::chrono::microseconds moment(std::uniform_int_distribution<long long>(0, window)(random));
+        if (KillAndRecover(name, {}, moment)) {
+          ++kills;
+          return;
+        }
       }
-    }
-  }
-  std::cout << "[ kills    ] " << kills << " of " << kKillsPerBatch << " trials killed a run; update lasts "
+    });
+  for (auto& trial : trials) trial.join();
+  const int killed = kills.load();
+  std::cout << "[ kills    ] " << killed << " of " << kKillsPerBatch << " trials killed a run; update lasts "
             << duration.count() / 1000 << " ms\n";
-  RecordProperty("kills", kills);
-  EXPECT_EQ(kills, kKillsPerBatch);
+  RecordProperty("kills", killed);
+  EXPECT_EQ(killed, kKillsPerBatch);
 }
 
 INSTANTIATE_TEST_SUITE_P(Batches, UpdateKilledAtRandom, ::testing::Range(0, 9),

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/TempFolder.h"
 #include "versioning/format/ContentHash.h"
@@ -23,7 +24,8 @@ std::string Bytes(std::size_t count, unsigned seed = 0) {
   return bytes;
 }
 
-// Writes a file piece by piece, telling the hasher after each piece as a transfer does.
+// Writes a file piece by piece, telling the hasher after each piece as a transfer does, handing the
+// piece's bytes over or not.
 struct GrowingFile {
   std::string path;
   std::FILE* file;
@@ -31,11 +33,16 @@ struct GrowingFile {
     std::setvbuf(file, nullptr, _IONBF, 0);
   }
   ~GrowingFile() { std::fclose(file); }
-  void Append(GrowingFileHasher& hasher, std::string_view bytes, std::size_t piece) {
+  void Append(GrowingFileHasher& hasher, std::string_view bytes, std::size_t piece, bool handOver = false) {
     for (std::size_t at = 0; at < bytes.size(); at += piece) {
       const std::string_view part = bytes.substr(at, piece);
       std::fwrite(part.data(), 1, part.size(), file);
-      hasher.Written(std::ftell(file));
+      if (!handOver) {
+        hasher.Written(std::ftell(file));
+        continue;
+      }
+      std::vector<char> chunk(part.begin(), part.end());
+      hasher.Written(std::ftell(file), chunk);
     }
   }
 };
@@ -49,14 +56,17 @@ TEST(GrowingFileHasherTest, TheDigestIsTheWholeFilesWhateverTheSizesAndPiecesWri
   };
   testing_support::TempFolder folder("growing-hash");
   GrowingFileHasher hasher;  // the same one each time: it starts over with each file
-  for (const Case& c : cases) {
-    const std::string bytes = Bytes(c.size);
-    GrowingFile file(folder / "f.tmp", "wb");
-    ASSERT_TRUE(hasher.Begin(file.path).ok());
-    file.Append(hasher, bytes, c.piece);
-    auto digest = hasher.FinishHex();
-    ASSERT_TRUE(digest.ok()) << digest.error();
-    EXPECT_EQ(*digest, versioning::HashText(bytes)) << c.size << " bytes in pieces of " << c.piece;
+  for (const bool handOver : {false, true}) {
+    for (const Case& c : cases) {
+      const std::string bytes = Bytes(c.size);
+      GrowingFile file(folder / "f.tmp", "wb");
+      ASSERT_TRUE(hasher.Begin(file.path).ok());
+      file.Append(hasher, bytes, c.piece, handOver);
+      auto digest = hasher.FinishHex();
+      ASSERT_TRUE(digest.ok()) << digest.error();
+      EXPECT_EQ(*digest, versioning::HashText(bytes))
+          << c.size << " bytes in pieces of " << c.piece << (handOver ? ", handed over" : "");
+    }
   }
 }
 
@@ -69,7 +79,8 @@ TEST(GrowingFileHasherTest, AResumedFileIsHashedFromItsFirstByteAndACutOneStarts
   {
     GrowingFile file(folder / "f.tmp", "ab");
     ASSERT_TRUE(hasher.Begin(file.path, static_cast<std::int64_t>(kept)).ok());
-    file.Append(hasher, std::string_view(whole).substr(kept), 64 * 1024);
+    // The pieces handed over start where no block boundary is: the part read back stops at them.
+    file.Append(hasher, std::string_view(whole).substr(kept), 64 * 1024, true);
     EXPECT_EQ(hasher.FinishHex().value(), versioning::HashText(whole));
   }
   // The server sent the whole file instead of the rest: the partial one is cut and written again.
@@ -78,7 +89,7 @@ TEST(GrowingFileHasherTest, AResumedFileIsHashedFromItsFirstByteAndACutOneStarts
   hasher.Restart();
   ASSERT_EQ(::ftruncate(fileno(file.file), 0), 0);
   const std::string other = Bytes(kBlock + 9, 77);
-  file.Append(hasher, other, 100 * 1024);
+  file.Append(hasher, other, 100 * 1024, true);
   EXPECT_EQ(hasher.FinishHex().value(), versioning::HashText(other));
 }
 

@@ -47,7 +47,10 @@ TEST(QueuedFileWriterTest, TheFileGetsEveryPieceInOrderAfterWhatItHeld) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     std::vector<std::int64_t> ends;
-    writer.Begin(fd, static_cast<std::int64_t>(c.kept), [&](std::int64_t end) { ends.push_back(end); });
+    writer.Begin(fd, static_cast<std::int64_t>(c.kept), [&](std::int64_t end, std::vector<char>& chunk) {
+      ends.push_back(end);
+      EXPECT_EQ(std::string_view(chunk.data(), chunk.size()), std::string_view(whole).substr(end - chunk.size(), chunk.size()));
+    });
     Feed(writer, std::string_view(whole).substr(c.kept), c.piece);
     EXPECT_TRUE(writer.Finish().ok());
     ::close(fd);

@@ -70,6 +70,24 @@ TEST_F(ModuleFastPathsTest, AKeptSceneObjectOfADestroyedComponentRaisesAsBefore)
   EXPECT_EQ(Call("ReuseSlots", {std::int32_t{64}}), gone + "|fillers alive True");
 }
 
+// A node's local position and its object's parent are read in place: what native code changes shows at
+// once, a parent makes the world position its transform of the local one, a destroyed object raises.
+TEST_F(ModuleFastPathsTest, PlacementReadInPlaceFollowsNativeChangesParentsAndDestruction) {
+  EXPECT_EQ(Call("Place"), "(1, 2, 3)|(1, 2, 3)");
+  engine::SceneObject* placed = engine->scenes().FindObject("placed");
+  ASSERT_NE(placed, nullptr);
+  placed->placement().set_localPosition({4, 5, 6});
+  EXPECT_EQ(Call("ReadPlaced"), "(4, 5, 6)|(4, 5, 6)");
+  Call("PutUnderAScaledParent");
+  EXPECT_EQ(Call("ReadPlaced"), "(18, 10, 12)|(4, 5, 6)");
+  engine->scenes().FindObject("placed parent")->placement().set_localPosition({0, 0, 0});
+  EXPECT_EQ(Call("ReadPlaced"), "(8, 10, 12)|(4, 5, 6)");
+  Call("TakeToTheTop");
+  EXPECT_EQ(Call("ReadPlaced"), "(4, 5, 6)|(4, 5, 6)");
+  Call("DestroyPlacedNow");
+  EXPECT_EQ(Call("ReadPlaced"), "The object of type Engine.SceneObject has been destroyed but is still being accessed");
+}
+
 // Time is read in place from the current engine: right before the first frame, in routines, after a
 // change of scale, and from another engine made current.
 TEST_F(ModuleFastPathsTest, TheFrameTimeReadInPlaceIsTheCurrentEnginesOwn) {

@@ -20,12 +20,12 @@ struct ModuleFrameworkTest : testing_support::ModuleFixture {
 
 TEST_F(ModuleFrameworkTest, AHostCallFromAnotherThreadRaisesHostExceptionSayingSo) {
   // Lines: a generated member, a proxy's null test, its name read and written, a component's kept
-  // scene object, the frame time.
+  // scene object, the frame time, a node's position.
   std::istringstream lines(std::get<std::string>(Call("FromAWorker")));
   int count = 0;
   for (std::string line; std::getline(lines, line); ++count)
     EXPECT_EQ(line.rfind("Host members can only be called on the main thread", 0), 0u) << "call " << count << ": " << line;
-  EXPECT_EQ(count, 6);
+  EXPECT_EQ(count, 7);
   EXPECT_EQ(engine->scenes().FindObject("made off the main thread"), nullptr);
   EXPECT_NE(engine->scenes().FindObject("made before the worker"), nullptr) << "not renamed from the worker";
 }

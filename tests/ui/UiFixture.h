@@ -5,11 +5,11 @@
 
 #include "engine/EngineFixture.h"
 #include "engine/core/EngineLog.h"
-#include "support/LogCapture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UIRect.h"
+#include "support/LogCapture.h"
 
 namespace testing_support {
 

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "engine/web/RedirectProtocols.h"
 #include "versioning/download/Download.h"
@@ -348,7 +349,7 @@ bool DownloadTransfer::WriteBody(Attempt& attempt, const char* data, size_t leng
 
 void DownloadTransfer::BeginWriting(Attempt& attempt, int64_t offset) {
   QueuedFileWriter::Progress hashed;
-  if (attempt.hashing) hashed = [this](int64_t end) { hash_.Written(end); };
+  if (attempt.hashing) hashed = [this](int64_t end, std::vector<char>& chunk) { hash_.Written(end, chunk); };
   writer_.Begin(attempt.fd, offset, std::move(hashed));
 }
 

@@ -115,7 +115,7 @@ void QueuedFileWriter::Run() {
     std::string error;
     const bool written = failed_.load() ? false : WriteChunk(chunk, offset, error);
     const std::int64_t end = offset + static_cast<std::int64_t>(chunk.size());
-    if (written && onWritten_) onWritten_(end);
+    if (written && onWritten_) onWritten_(end, chunk);
     lock.lock();
     busy_ = false;
     if (written) {

@@ -19,13 +19,14 @@ namespace versioning {
 // piece into a queue of chunks (at most kMaxChunks of kChunkBytes wait; beyond that Append blocks)
 // and goes back to the network while the file is written. Chunks are written in order at increasing
 // offsets, so the file always holds a prefix of the bytes; after each chunk, `onWritten` hears how far
-// the file now goes (on the writing thread). One feeding thread at a time. The writing thread starts
+// the file now goes and may take the chunk's bytes, leaving another buffer in their place (on the
+// writing thread). One feeding thread at a time. The writing thread starts
 // on first use and ends with the object.
 class QueuedFileWriter {
  public:
   static constexpr std::size_t kChunkBytes = 1 << 20;
   static constexpr std::size_t kMaxChunks = 8;
-  using Progress = std::function<void(std::int64_t end)>;
+  using Progress = std::function<void(std::int64_t end, std::vector<char>& chunk)>;
 
   QueuedFileWriter() = default;
   ~QueuedFileWriter();

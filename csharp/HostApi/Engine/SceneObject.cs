@@ -69,15 +69,67 @@ namespace Engine
     internal struct NoNativeObject { }
 
     // The placement of a scene object: position, rotation and scale, and the hierarchy below it.
-    public sealed class PlacementNode
+    public sealed unsafe class PlacementNode
     {
         readonly SceneObject owner;
+        Vector3* localPositionAt;
+        IntPtr* parentAt;
 
         internal PlacementNode(SceneObject owner) { this.owner = owner; }
 
         public SceneObject sceneObject { get { return owner; } }
-        public Vector3 position { [MethodImpl(MethodImplOptions.AggressiveInlining)] get { return owner.placementPosition; } [MethodImpl(MethodImplOptions.AggressiveInlining)] set { owner.placementPosition = value; } }
-        public Vector3 localPosition { [MethodImpl(MethodImplOptions.AggressiveInlining)] get { return owner.placementLocalPosition; } [MethodImpl(MethodImplOptions.AggressiveInlining)] set { owner.placementLocalPosition = value; } }
+        // The world position of an object at the top of its scene is its local position: read in place.
+        public Vector3 position
+        {
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
+            get
+            {
+                Vector3* local = localPositionAt;
+                if (local != null && HostObjects.IsAliveInPlace(owner) && *parentAt == IntPtr.Zero) return *local;
+                return AskPosition();
+            }
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
+            set { owner.placementPosition = value; }
+        }
+
+        public Vector3 localPosition
+        {
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
+            get
+            {
+                Vector3* local = localPositionAt;
+                if (local != null && HostObjects.IsAliveInPlace(owner)) return *local;
+                return AskLocalPosition();
+            }
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
+            set { owner.placementLocalPosition = value; }
+        }
+
+        // The host's answers; the first also tells where the node's local position and the object's parent
+        // are kept, which are then read in place while the object lives (writes always go to the host).
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        Vector3 AskPosition()
+        {
+            Vector3 answer = owner.placementPosition;
+            Locate();
+            return answer;
+        }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        Vector3 AskLocalPosition()
+        {
+            Vector3 answer = owner.placementLocalPosition;
+            Locate();
+            return answer;
+        }
+
+        void Locate()
+        {
+            if (localPositionAt != null) return;
+            parentAt = (IntPtr*)owner.placementParentAddress;
+            localPositionAt = (Vector3*)owner.placementLocalPositionAddress;
+        }
+
         public Vector3 localScale { [MethodImpl(MethodImplOptions.AggressiveInlining)] get { return owner.placementLocalScale; } [MethodImpl(MethodImplOptions.AggressiveInlining)] set { owner.placementLocalScale = value; } }
         public Quaternion rotation { [MethodImpl(MethodImplOptions.AggressiveInlining)] get { return owner.placementRotation; } [MethodImpl(MethodImplOptions.AggressiveInlining)] set { owner.placementRotation = value; } }
         [MethodImpl(MethodImplOptions.AggressiveInlining)]

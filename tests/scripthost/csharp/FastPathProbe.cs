@@ -128,6 +128,33 @@ namespace FastPathProbe
             return ReadKept() + "|fillers alive " + made.TrueForAll(o => o != null);
         }
 
+        static SceneObject placed, placedParent;
+
+        public static string Place()
+        {
+            placed = new SceneObject("placed");
+            placed.placement.localPosition = new Vector3(1, 2, 3);
+            return ReadPlaced();
+        }
+
+        // The world and the local position of the placed object, or the exception a read raised.
+        public static string ReadPlaced()
+        {
+            try { return placed.placement.position + "|" + placed.placement.localPosition; }
+            catch (HostException e) { return e.Message; }
+        }
+
+        public static void PutUnderAScaledParent()
+        {
+            placedParent = new SceneObject("placed parent");
+            placedParent.placement.localPosition = new Vector3(10, 0, 0);
+            placedParent.placement.localScale = new Vector3(2, 2, 2);
+            placed.placement.SetParent(placedParent.placement);
+        }
+
+        public static void TakeToTheTop() { placed.placement.SetParent(null); }
+        public static void DestroyPlacedNow() { EngineObject.DestroyImmediate(placed); }
+
         public static string Now() { return Time.frameCount + ":" + Time.deltaTime + ":" + Time.time + ":" + Time.unscaledDeltaTime; }
         public static void SetTimeScale(float scale) { Time.timeScale = scale; }
         public static void AddTimeReader() { new SceneObject("time reader").AddComponent<TimeReader>(); }

@@ -13,12 +13,13 @@ namespace FrameworkProbe
     {
         // One line per kind of host call made from a worker: generated members, the hand-written
         // calls behind a proxy's null test and name, and the readings the main thread makes in place
-        // (a component's kept scene object, the frame time).
+        // (a component's kept scene object, the frame time, a node's position).
         public static string FromAWorker()
         {
             SceneObject made = new SceneObject("made before the worker");
             Marker marker = made.AddComponent<Marker>();
             SceneObject keptOnTheMainThread = marker.sceneObject;
+            Vector3 placedOnTheMainThread = made.placement.position;
             Func<string>[] calls =
             {
                 () => { new SceneObject("made off the main thread"); return "accepted"; },
@@ -27,6 +28,7 @@ namespace FrameworkProbe
                 () => { made.name = "renamed off the main thread"; return "accepted"; },
                 () => "accepted " + (marker.sceneObject == keptOnTheMainThread),
                 () => "accepted " + Time.deltaTime,
+                () => "accepted " + (made.placement.position == placedOnTheMainThread) + " " + made.placement.localPosition,
             };
             string[] lines = new string[calls.Length];
             for (int i = 0; i < calls.Length; i++)
