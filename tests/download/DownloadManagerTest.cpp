@@ -231,10 +231,14 @@ TEST_F(DownloadManagerTest, CancelStopsTheDownloadAndLeavesNothingInPlace) {
   DownloadManager manager(DownloadSettings{.parallelism = 1});
   DownloadInfo running = Serve("slow.bin", 100'000);
   DownloadInfo queued = Serve("queued.bin", 100'000);
-  AddFault("slow.bin", Fault{.delay = 300ms});
+  AddFault("slow.bin", Fault{.delay = 30s});  // held back until the cancel (or the server's end)
   auto first = manager.DownloadAsync(running);
   auto second = manager.DownloadAsync(queued);
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // The worker is on the first once its request has reached the server.
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (server_->RequestCount("/slow.bin") == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_EQ(server_->RequestCount("/slow.bin"), 1u);
   // The queued one first: cancelled, the running one frees the worker at once, which would take
   // up a queued download not yet cancelled.
   second->Cancel();

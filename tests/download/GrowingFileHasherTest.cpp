@@ -1,7 +1,4 @@
-#include "versioning/download/GrowingFileHasher.h"
-
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,6 +8,7 @@
 #include <vector>
 
 #include "support/TempFolder.h"
+#include "versioning/download/GrowingFileHasher.h"
 #include "versioning/format/ContentHash.h"
 
 namespace {
@@ -29,7 +27,8 @@ std::string Bytes(std::size_t count, unsigned seed = 0) {
 struct GrowingFile {
   std::string path;
   std::FILE* file;
-  GrowingFile(const std::filesystem::path& at, const char* mode) : path(at.string()), file(std::fopen(path.c_str(), mode)) {
+  GrowingFile(const std::filesystem::path& at, const char* mode)
+      : path(at.string()), file(std::fopen(path.c_str(), mode)) {
     std::setvbuf(file, nullptr, _IONBF, 0);
   }
   ~GrowingFile() { std::fclose(file); }

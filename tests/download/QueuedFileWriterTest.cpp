@@ -1,5 +1,3 @@
-#include "versioning/download/QueuedFileWriter.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "support/TempFolder.h"
+#include "versioning/download/QueuedFileWriter.h"
 
 namespace {
 
@@ -49,7 +48,8 @@ TEST(QueuedFileWriterTest, TheFileGetsEveryPieceInOrderAfterWhatItHeld) {
     std::vector<std::int64_t> ends;
     writer.Begin(fd, static_cast<std::int64_t>(c.kept), [&](std::int64_t end, std::vector<char>& chunk) {
       ends.push_back(end);
-      EXPECT_EQ(std::string_view(chunk.data(), chunk.size()), std::string_view(whole).substr(end - chunk.size(), chunk.size()));
+      EXPECT_EQ(std::string_view(chunk.data(), chunk.size()),
+                std::string_view(whole).substr(end - chunk.size(), chunk.size()));
     });
     Feed(writer, std::string_view(whole).substr(c.kept), c.piece);
     EXPECT_TRUE(writer.Finish().ok());

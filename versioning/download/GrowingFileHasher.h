@@ -48,10 +48,10 @@ class GrowingFileHasher {
 
  private:
   void Run();
-  bool HasWork() const;                         // lock held
+  bool HasWork() const;                               // lock held
   void WaitIdle(std::unique_lock<std::mutex>& lock);  // until no block is being read or hashed
-  void Close();                                 // lock held, thread idle
-  void DropHeld();                              // lock held, thread idle
+  void Close();                                       // lock held, thread idle
+  void DropHeld();                                    // lock held, thread idle
   // Reads `count` bytes at `from` into block_; the error, if any.
   std::string ReadBack(int fd, std::int64_t from, std::size_t count);
 
@@ -69,11 +69,11 @@ class GrowingFileHasher {
   bool finishing_ = false;    // FinishHex waits: the last bytes are hashed however few they are
   bool busy_ = false;         // the thread reads or hashes a block, outside the lock
   bool stopping_ = false;
-  std::string error_;      // a failed read-back: nothing more is hashed until the next start
-  ContentHasher hasher_;   // used by the thread, or under the lock while it is idle
-  std::vector<char> block_;  // the thread's, for bytes read back
-  std::deque<Held> held_;                     // handed over, in file order
-  std::vector<std::vector<char>> emptied_;   // hashed buffers, given back in exchange
+  std::string error_;                       // a failed read-back: nothing more is hashed until the next start
+  ContentHasher hasher_;                    // used by the thread, or under the lock while it is idle
+  std::vector<char> block_;                 // the thread's, for bytes read back
+  std::deque<Held> held_;                   // handed over, in file order
+  std::vector<std::vector<char>> emptied_;  // hashed buffers, given back in exchange
   std::thread thread_;
 };
 
