@@ -29,7 +29,25 @@ namespace Engine
             return owner = checkedSceneObject;
         }
 
-        public PlacementNode placement { [MethodImpl(MethodImplOptions.AggressiveInlining)] get { return sceneObject.placement; } }
+        // The object's placement node, kept beside it and given the same way.
+        PlacementNode ownerPlacement;
+
+        public PlacementNode placement
+        {
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
+            get
+            {
+                PlacementNode known = ownerPlacement;
+                if (!ReferenceEquals(known, null) && HostObjects.IsAliveInPlace(this)) return known;
+                return AskPlacement();
+            }
+        }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        PlacementNode AskPlacement()
+        {
+            return ownerPlacement = sceneObject.placement;
+        }
 
         public T GetComponent<T>() where T : class
         {

@@ -1,3 +1,4 @@
+using System.Runtime.CompilerServices;
 using Vesper.Interop;
 
 namespace Engine
@@ -7,6 +8,7 @@ namespace Engine
     {
         public static float time
         {
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
             get
             {
                 FrameTimes.Values* v = FrameTimes.Current();
@@ -16,6 +18,7 @@ namespace Engine
 
         public static float deltaTime
         {
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
             get
             {
                 FrameTimes.Values* v = FrameTimes.Current();
@@ -25,6 +28,7 @@ namespace Engine
 
         public static long frameCount
         {
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
             get
             {
                 FrameTimes.Values* v = FrameTimes.Current();
@@ -34,6 +38,7 @@ namespace Engine
 
         public static float unscaledTime
         {
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
             get
             {
                 FrameTimes.Values* v = FrameTimes.Current();
@@ -43,6 +48,7 @@ namespace Engine
 
         public static float unscaledDeltaTime
         {
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
             get
             {
                 FrameTimes.Values* v = FrameTimes.Current();

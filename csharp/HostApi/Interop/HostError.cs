@@ -80,16 +80,21 @@ namespace Vesper.Interop
 
         // The readings of the engine running now; null when they have to be asked for (another thread,
         // bindings not started, no engine).
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         internal static Values* Current()
+        {
+            if (HostThread.known && *currentEngine == engine && engine != IntPtr.Zero) return values;
+            return Locate();
+        }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        static Values* Locate()
         {
             if (!HostThread.known) return null;
             IntPtr running = *currentEngine;
-            if (running != engine)
-            {
-                if (running == IntPtr.Zero) return null;
-                values = (Values*)CurrentValues();
-                engine = running;
-            }
+            if (running == IntPtr.Zero) return null;
+            values = (Values*)CurrentValues();
+            engine = running;
             return values;
         }
     }
