@@ -28,7 +28,7 @@ namespace Vesper.Interop
             public bool gone;  // unregistered: its slot may already serve another component
         }
 
-        sealed class Due
+        struct Due
         {
             public int slot;
             public Entry entry;
@@ -166,11 +166,10 @@ namespace Vesper.Interop
             int count = batch.count;
             for (int i = 0; i < count; ++i)
             {
-                Due d = items[i];
-                if ((*running)[d.slot] == 0 || d.entry.gone) continue;
+                if ((*running)[items[i].slot] == 0 || items[i].entry.gone) continue;
                 try
                 {
-                    d.call();
+                    items[i].call();
                 }
                 catch (Exception e)
                 {
