@@ -89,16 +89,9 @@ bool BezierArrows::PointerInOrigin(engine::Vector2& local) {
 }
 
 bool BezierArrows::NodesAsWritten() const {
-  if (written_.size() != arrowNodes.size()) return false;
-  for (size_t i = 0; i < arrowNodes.size(); ++i) {
-    const engine::UIRect* node = arrowNodes[i].get();
-    if (!node) continue;
-    const engine::PlacementNode& place = node->placement();
-    const Written& w = written_[i];
-    if (!node->sceneObject().activeSelf() || place.localPosition() != w.position || place.localRotation() != w.rotation ||
-        place.localScale() != w.scale)
-      return false;
-  }
+  // A change of a segment's placement, rectangle or activation stamps its object with a newer version.
+  for (const auto& ref : arrowNodes)
+    if (const engine::UIRect* node = ref.get(); node && node->sceneObject().geometryStamp() > writtenAt_) return false;
   return true;
 }
 
@@ -113,7 +106,6 @@ void BezierArrows::OnFrame() {
   ArrowLayout::Compute(points, scaleFactor, poses_);
   // The entries hang below this object: their local turn is this object's inverse turn times the pose's.
   const engine::Rotation parentInverse = inputs.parentRotation.Inverse();
-  written_.assign(arrowNodes.size(), Written{});
   for (size_t i = 0; i < poses_.size(); ++i) {
     engine::UIRect* node = arrowNodes[i].get();
     if (!node) continue;
@@ -127,8 +119,8 @@ void BezierArrows::OnFrame() {
       place.set_rotation(turn);
     place.set_localScale({pose.scale, pose.scale, 1});
     if (!node->sceneObject().activeSelf()) node->sceneObject().SetActive(true);
-    written_[i] = {place.localPosition(), place.localScale(), place.localRotation()};
   }
+  writtenAt_ = engine::Engine::Current().geometryVersion();
   posedFrom_ = std::move(inputs);
 }
 

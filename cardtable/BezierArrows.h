@@ -69,12 +69,9 @@ class BezierArrows : public engine::Component {
   std::vector<engine::Vector2> controlPoints;
   std::vector<engine::Vector2> controlPointFactors{ArrowLayout::kFirstControlFactor, ArrowLayout::kSecondControlFactor};
   std::vector<ArrowPose> poses_;  // one per entry, reused every frame
-  // What the last pose was made from and what it wrote into each entry's node: while all of it is the
-  // same, the pose is too and the frame leaves the arrow as it is.
-  struct Written {
-    engine::Vector3 position, scale;
-    engine::Rotation rotation;
-  };
+  // What the last pose was made from, and the geometry version after it was written into the entries'
+  // nodes: while the inputs are the same and no node changed since, the pose is too and the frame
+  // leaves the arrow as it is.
   struct PoseInputs {
     engine::Vector2 target;
     engine::Rotation parentRotation;
@@ -84,7 +81,7 @@ class BezierArrows : public engine::Component {
   };
   bool NodesAsWritten() const;
   std::optional<PoseInputs> posedFrom_;
-  std::vector<Written> written_;
+  unsigned long long writtenAt_ = 0;
   std::string setUpError_;
   engine::Vector2 pointer_;
   std::optional<engine::Vector2> lastMouse_;

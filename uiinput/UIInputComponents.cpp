@@ -18,7 +18,7 @@ void RegisterUIInputComponents(engine::ComponentRegistry& registry) {
   registry.Register<MouseEvent>("MouseEvent");
   registry.Register<DimensionChange>("DimensionChange");
   registry.Register<HotFixEventTrigger>("HotFixEventTrigger");
-  registry.Register<EmptyRaycast>("EmptyRaycast").Field("raycastTarget", &EmptyRaycast::raycastTarget);
+  registry.Register<EmptyRaycast>("EmptyRaycast").Field("raycastTarget", &EmptyRaycast::raycastTarget, &EmptyRaycast::set_raycastTarget);
 }
 
 }  // namespace Vesper

@@ -24,7 +24,7 @@ void CanvasBatches::Collect(SceneObject& object, CanvasBatch& batch) {
   batch.objects.emplace_back(&object);
   for (const auto& match : object.MatchesOf<Graphic>()) {
     batch.graphics.emplace_back(static_cast<Graphic*>(match.typed));
-    batch.boxes.emplace_back();
+    batch.boxes.emplace_back().graphic = static_cast<Graphic*>(match.typed);
   }
   for (const auto& child : object.children()) {
     if (!child->activeSelf() || child->destroyPending()) continue;
@@ -34,6 +34,7 @@ void CanvasBatches::Collect(SceneObject& object, CanvasBatch& batch) {
     if (canvas && canvas->overrideSorting) {
       auto own = std::make_unique<CanvasBatch>();
       own->canvas = canvas;
+      own->root = canvas->rootCanvas();
       CanvasBatch& ref = *own;
       batches_.push_back(std::move(own));
       Collect(*child, ref);
@@ -57,6 +58,7 @@ void CanvasBatches::Rebuild(const Scenes& scenes) {
     if (Canvas* canvas = EnabledCanvas(*object, disabled)) {
       auto batch = std::make_unique<CanvasBatch>();
       batch->canvas = canvas;
+      batch->root = canvas;
       CanvasBatch& ref = *batch;
       batches_.push_back(std::move(batch));
       Collect(*object, ref);
@@ -76,9 +78,10 @@ const std::vector<const CanvasBatch*>& CanvasBatches::BackToFront(const Scenes& 
   sorted_.clear();
   for (const auto& b : batches_)
     if (b->canvas) sorted_.push_back(b.get());
-  std::stable_sort(sorted_.begin(), sorted_.end(), [](const CanvasBatch* a, const CanvasBatch* b) {
-    return a->canvas->sortingOrder < b->canvas->sortingOrder;
-  });
+  // Insertion sort: stable, and without the buffer std::stable_sort allocates (a handful of batches).
+  for (size_t i = 1; i < sorted_.size(); ++i)
+    for (size_t j = i; j > 0 && sorted_[j]->canvas->sortingOrder < sorted_[j - 1]->canvas->sortingOrder; --j)
+      std::swap(sorted_[j], sorted_[j - 1]);
   return sorted_;
 }
 
@@ -88,17 +91,21 @@ bool InBox(const Rect& r, Vector2 p) { return p.x >= r.x && p.x <= r.x + r.width
 
 // Whether the point can hit the graphic by its box: false when it misses (or the graphic takes no
 // pointers), the box brought up to date first when stale.
-bool BoxAdmits(CanvasBatch::Box& box, const ObjectRef<Graphic>& ref, Vector2 screen, unsigned long long version) {
+bool BoxAdmits(CanvasBatch::Box& box, const ObjectRef<Graphic>& ref, Vector2 screen, unsigned long long version,
+               bool unchangedHierarchy) {
   if (box.version != version) {
-    const Graphic* graphic = ref.get();
-    if (!graphic || !graphic->raycastTarget) return false;  // computed when it becomes a target
-    const auto* rect = graphic->sceneObject().GetComponent<UIRect>();
-    if (!rect) return false;
+    const Graphic* graphic = unchangedHierarchy ? box.graphic : ref.get();
+    const auto* rect = graphic ? graphic->sceneObject().GetComponent<UIRect>() : nullptr;
+    box.target = rect && graphic->raycastTarget();
+    if (!box.target) {
+      box.version = version;  // until it becomes a target (a change of the flag grows the version)
+      return false;
+    }
     box.screen = rect->WorldRect();
     box.exact = rect->WorldRectIsExact();
     box.version = Engine::Current().geometryVersion();  // read after: the query may have synced the layout
   }
-  return InBox(box.screen, screen);
+  return box.target && InBox(box.screen, screen);
 }
 
 }  // namespace
@@ -106,17 +113,21 @@ bool BoxAdmits(CanvasBatch::Box& box, const ObjectRef<Graphic>& ref, Vector2 scr
 template <class F>
 void CanvasBatches::ForEachHit(const Scenes& scenes, Vector2 screen, unsigned layerMask, F&& take) {
   const auto& order = BackToFront(scenes);
+  const Engine& engine = Engine::Current();
+  const unsigned long long hierarchy = engine.hierarchyVersion();  // the one the batches were built at
   for (auto b = order.rbegin(); b != order.rend(); ++b) {
     CanvasBatch& batch = const_cast<CanvasBatch&>(**b);
     const Canvas* canvas = batch.canvas.get();
     if (!canvas) continue;
     const Camera* camera = canvas->eventCamera();
     // Screen, scale or camera changes grow the geometry version before the boxes are compared.
-    if (!camera) canvas->rootCanvas()->CheckInputs();
-    const unsigned long long version = Engine::Current().geometryVersion();
+    if (const Canvas* root = batch.root.get(); !camera && root) root->CheckInputs();
+    const unsigned long long version = engine.geometryVersion();
     for (size_t i = batch.graphics.size(); i-- > 0;) {
-      // Without camera a point outside the box cannot hit; the full test decides the rest.
-      if (!camera && !BoxAdmits(batch.boxes[i], batch.graphics[i], screen, version)) continue;
+      // Without camera a point outside the box cannot hit; the full test decides the rest. A filter's
+      // code may destroy objects: then the kept pointers are no longer read.
+      if (!camera && !BoxAdmits(batch.boxes[i], batch.graphics[i], screen, version, engine.hierarchyVersion() == hierarchy))
+        continue;
       const Graphic* graphic = batch.graphics[i].get();
       if (!graphic || !Layers::InMask(graphic->sceneObject().layer(), layerMask)) continue;
       if (!graphic->Raycast(screen, camera)) continue;

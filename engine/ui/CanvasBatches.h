@@ -18,6 +18,7 @@ class SceneObject;
 // order, depth first (an object before its children, earlier siblings first), with the graphics among them.
 struct CanvasBatch {
   ObjectRef<Canvas> canvas;
+  ObjectRef<Canvas> root;  // the root canvas above (or the canvas itself)
   std::vector<ObjectRef<SceneObject>> objects;
   std::vector<ObjectRef<Graphic>> graphics;
   // Beside each graphic, its rectangle's screen box as last computed (for canvases seen without camera),
@@ -26,6 +27,9 @@ struct CanvasBatch {
     Rect screen;
     unsigned long long version = ~0ull;
     bool exact = false;  // the box is the rectangle (no turn about the view axis)
+    bool target = false;  // the graphic takes pointers (else the box is not computed)
+    // The graphic itself, for reading while the hierarchy is as it was at the rebuild (nothing freed).
+    const Graphic* graphic = nullptr;
   };
   std::vector<Box> boxes;
 };

@@ -84,7 +84,7 @@ void Dropdown::Show() {
     labelRect.set_sizeDelta({-16, 0});
     auto& text = label.AddComponent<TextLabel>();
     text.text = options[i].text;
-    text.raycastTarget = false;
+    text.set_raycastTarget(false);
     auto& button = row.AddComponent<Button>();
     ObjectRef<Dropdown> self(this);
     int index = static_cast<int>(i);

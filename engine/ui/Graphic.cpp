@@ -1,5 +1,6 @@
 #include "engine/ui/Graphic.h"
 
+#include "engine/core/Engine.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RaycastFilter.h"
 #include "engine/ui/UIRect.h"
@@ -11,13 +12,19 @@ Color Graphic::drawnColor() const {
   return {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a * alpha};
 }
 
+void Graphic::set_raycastTarget(bool target) {
+  if (target == raycastTarget_) return;
+  raycastTarget_ = target;
+  if (Engine::HasCurrent()) Engine::Current().NoteGeometryVersion();
+}
+
 bool Graphic::ContainsScreenPoint(Vector2 screen, const Camera* eventCamera) const {
   auto* rect = sceneObject().GetComponent<UIRect>();
   return rect && rect->ContainsScreenPoint(screen, eventCamera);
 }
 
 bool Graphic::Raycast(Vector2 screen, const Camera* eventCamera) const {
-  if (!raycastTarget || !isActiveAndEnabled() || !ContainsScreenPoint(screen, eventCamera)) return false;
+  if (!raycastTarget_ || !isActiveAndEnabled() || !ContainsScreenPoint(screen, eventCamera)) return false;
   if (!CanvasGroup::AllowsRaycasts(sceneObject())) return false;
   for (SceneObject* o = &sceneObject(); o; o = o->parent())
     for (const auto& match : std::vector(o->MatchesOf<RaycastFilter>())) {

@@ -7,13 +7,16 @@ namespace engine {
 
 class Camera;
 
-// Something drawn on a canvas with a colour; `raycastTarget` says whether it catches pointer events.
+// Something drawn on a canvas with a colour; `raycastTarget` says whether it catches pointer events (a
+// change grows the engine's geometry version: the raycast's kept boxes look again).
 // `tint` is the interaction colour a selectable control lays over it (white: none).
 class Graphic : public Component {
  public:
   Color color{};
-  bool raycastTarget = true;
   Color tint{};
+
+  bool raycastTarget() const { return raycastTarget_; }
+  void set_raycastTarget(bool target);
 
   // What the renderer paints: colour × tint, alpha × the enclosing groups' alpha.
   Color drawnColor() const;
@@ -24,6 +27,9 @@ class Graphic : public Component {
   bool Raycast(Vector2 screen, const Camera* eventCamera) const;
   // The rectangle test alone.
   bool ContainsScreenPoint(Vector2 screen, const Camera* eventCamera) const;
+
+ private:
+  bool raycastTarget_ = true;
 };
 
 }  // namespace engine

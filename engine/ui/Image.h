@@ -18,7 +18,7 @@ class Image : public Graphic {
 
   template <class B>
   static void Describe(B& b) {
-    b.Field("color", &Image::color).Field("raycastTarget", &Image::raycastTarget);
+    b.Field("color", &Image::color).Field("raycastTarget", &Image::raycastTarget, &Image::set_raycastTarget);
   }
 };
 

@@ -29,7 +29,7 @@ class TextLabel : public Graphic {
         .Field("fontSize", &TextLabel::fontSize)
         .Field("alignment", &TextLabel::alignment)
         .Field("color", &TextLabel::color)
-        .Field("raycastTarget", &TextLabel::raycastTarget);
+        .Field("raycastTarget", &TextLabel::raycastTarget, &TextLabel::set_raycastTarget);
   }
 };
 
@@ -52,7 +52,7 @@ class RichTextLabel : public Graphic {
         .Field("fontSize", &RichTextLabel::fontSize)
         .Field("alignment", &RichTextLabel::alignment)
         .Field("color", &RichTextLabel::color)
-        .Field("raycastTarget", &RichTextLabel::raycastTarget);
+        .Field("raycastTarget", &RichTextLabel::raycastTarget, &RichTextLabel::set_raycastTarget);
   }
 };
 

@@ -114,8 +114,8 @@ class UpdateKillTest : public ::testing::Test {
     return bundles;
   }
 
-  // The app runs at 240 frames a second (the clock stays real): the launch's steps that wait a frame
-  // or two between them go four times as fast, the transfers as fast as the throttle lets them.
+  // The app runs at 1000 frames a second (the clock stays real): the launch's steps that wait a frame
+  // or two between them pass in a moment, the transfers as fast as the throttle lets them.
   // The environment is changed only for a kill point (cases with a point start one app at a time).
   std::unique_ptr<ChildProcess> StartApp(const fs::path& data, const std::string& killAt = {}) {
     if (!killAt.empty()) ::setenv("VESPER_KILL_AT", killAt.c_str(), 1);
@@ -123,7 +123,7 @@ class UpdateKillTest : public ::testing::Test {
         kVesper,
         std::vector<std::string>{"--headless", "--package-dir", kPackage.string(), "--data-dir", data.string(),
                                  "--server", serverUrl, "--answer", "confirm", "--until-state", "InitHotFix",
-                                 "--frame-rate", "240", "--frames", "4800"},
+                                 "--frame-rate", "1000", "--frames", "20000"},
         closedPort);
     if (!killAt.empty()) ::unsetenv("VESPER_KILL_AT");
     return app;

@@ -113,7 +113,7 @@ TEST_F(EventSystemTest, RaycastsTakeTheTopmostElementThatAcceptsThePointer) {
     const char* hit;
   } cases[] = {
       {"later sibling is on top", [](Obj&, Obj&, Fix&) {}, "top"},
-      {"not a raycast target", [](Obj& top, Obj&, Fix&) { top.GetComponent<engine::Image>()->raycastTarget = false; }, "below"},
+      {"not a raycast target", [](Obj& top, Obj&, Fix&) { top.GetComponent<engine::Image>()->set_raycastTarget(false); }, "below"},
       {"group lets rays through", [](Obj& top, Obj&, Fix&) { top.AddComponent<engine::CanvasGroup>().blocksRaycasts = false; }, "below"},
       {"filter rejects", [](Obj& top, Obj&, Fix&) { top.AddComponent<RejectAll>(); }, "below"},
       {"layer outside the mask", [](Obj& top, Obj&, Fix& f) {
