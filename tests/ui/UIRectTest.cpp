@@ -152,6 +152,27 @@ TEST(UIRectTest, ARectangleScaledToNothingHoldsNoPoint) {
   }
 }
 
+TEST(UIRectTest, ACanvasSeenThroughAMovedCameraFollowsItBeforeTheNextLayout) {
+  // The canvas stands in front of its camera: kept results from before the move must not answer.
+  testing_support::UiFixture f;
+  auto& cameraObject = f.scene().CreateObject("UICamera");
+  auto& camera = cameraObject.AddComponent<engine::Camera>();
+  camera.orthographicSize = 300;  // one unit a pixel on the 600-pixel screen
+  cameraObject.placement().set_position({0, 0, -10});
+  f.canvas.renderMode = engine::CanvasRenderMode::ScreenCamera;
+  f.canvas.worldCamera = &camera;
+  auto& box = f.Box("box", {100, 100}, {40, 40});
+  f.Frame();
+  auto hit = f.events.RaycastAt({100, 100});
+  ASSERT_TRUE(hit && hit.object.get() == &box);
+  cameraObject.placement().set_position({500, 200, -10});
+  hit = f.events.RaycastAt({100, 100});
+  EXPECT_TRUE(hit && hit.object.get() == &box) << "the box stays where it shows";
+  camera.orthographicSize = 600;  // two units a pixel: the canvas scales with it and still fills the screen
+  hit = f.events.RaycastAt({100, 100});
+  EXPECT_TRUE(hit && hit.object.get() == &box) << "after the camera's size changed";
+}
+
 // Scales its parent's rectangle with its own size: 30 x 20 times it.
 struct ParentScaler : engine::Component, engine::RectSizeListener {
   void OnRectSizeChanged() override {

@@ -28,7 +28,7 @@ namespace Vesper.Interop
             public bool gone;  // unregistered: its slot may already serve another component
         }
 
-        sealed class Due
+        struct Due
         {
             public int slot;
             public Entry entry;
@@ -164,13 +164,14 @@ namespace Vesper.Interop
             int** running = (int**)runningTable;
             Due[] items = batch.items;
             int count = batch.count;
+            // An unregistered component's mark is cleared by the host at once; its slot can serve a new
+            // component, but that one is not started (not marked) before this batch is compacted again.
             for (int i = 0; i < count; ++i)
             {
-                Due d = items[i];
-                if ((*running)[d.slot] == 0 || d.entry.gone) continue;
+                if ((*running)[items[i].slot] == 0) continue;
                 try
                 {
-                    d.call();
+                    items[i].call();
                 }
                 catch (Exception e)
                 {
