@@ -164,9 +164,11 @@ namespace Vesper.Interop
             int** running = (int**)runningTable;
             Due[] items = batch.items;
             int count = batch.count;
+            // An unregistered component's mark is cleared by the host at once; its slot can serve a new
+            // component, but that one is not started (not marked) before this batch is compacted again.
             for (int i = 0; i < count; ++i)
             {
-                if ((*running)[items[i].slot] == 0 || items[i].entry.gone) continue;
+                if ((*running)[items[i].slot] == 0) continue;
                 try
                 {
                     items[i].call();
