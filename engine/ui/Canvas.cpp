@@ -136,7 +136,10 @@ Canvas::Inputs Canvas::CurrentInputs() const {
     in.cameraPosition = camera->placement().position();
     in.cameraRotation = camera->placement().rotation();
   }
-  if (const auto* scaler = GetComponent<CanvasScaler>(); scaler && scaler->enabled()) {
+  auto* scaler = const_cast<CanvasScaler*>(GetComponent<CanvasScaler>());
+  if (scaler && !scaler->enabled()) scaler = nullptr;
+  scaler_ = scaler;
+  if (scaler) {
     in.scaler = scaler;
     in.reference = scaler->referenceResolution;
     in.matchMode = static_cast<int>(scaler->screenMatchMode);
@@ -145,14 +148,33 @@ Canvas::Inputs Canvas::CurrentInputs() const {
   return in;
 }
 
+bool Canvas::SettingsAsSeen() const {
+  const Inputs& in = inputs_;
+  const Screen& screen = Engine::Current().screen();
+  if (screen.width != in.screenWidth || screen.height != in.screenHeight || !(pixelRect() == in.pixels)) return false;
+  if (renderMode != in.mode || planeDistance != in.planeDistance) return false;
+  // A camera moved or turned grows the geometry version; its size is a plain setting.
+  const Camera* camera = worldCamera.get();
+  if (camera != in.camera || (camera && camera->orthographicSize != in.cameraSize)) return false;
+  const CanvasScaler* scaler = scaler_.get();
+  if (scaler != in.scaler) return false;
+  return !scaler || (scaler->referenceResolution == in.reference &&
+                     static_cast<int>(scaler->screenMatchMode) == in.matchMode && scaler->matchWidthOrHeight == in.match);
+}
+
 bool Canvas::CheckInputs() const {
   if (!Engine::HasCurrent()) return false;
+  Engine& engine = Engine::Current();
+  if (inputsSeen_ && engine.geometryVersion() == inputsVersion_ && SettingsAsSeen()) return false;
   Inputs now = CurrentInputs();
-  if (inputsSeen_ && now == inputs_) return false;
-  inputs_ = now;
-  inputsSeen_ = true;
-  sceneObject().NoteGeometryChange();
-  return true;
+  const bool changed = !inputsSeen_ || !(now == inputs_);
+  if (changed) {
+    inputs_ = now;
+    inputsSeen_ = true;
+    sceneObject().NoteGeometryChange();
+  }
+  inputsVersion_ = engine.geometryVersion();
+  return changed;
 }
 
 void Canvas::OnLateFrame() {

@@ -9,6 +9,7 @@
 namespace engine {
 
 class Camera;
+class CanvasScaler;
 
 // How a root canvas lies: over the screen (world units are screen pixels), in front of a camera at
 // `planeDistance` (scaled so that one canvas unit shows as one pixel), or freely in the world.
@@ -82,11 +83,17 @@ class Canvas : public Component {
     friend bool operator==(const Inputs&, const Inputs&) = default;
   };
   Inputs CurrentInputs() const;
+  // Whether the plain settings (screen, pixel rectangle, mode, camera and its size, the scaler's
+  // fields) are as in `inputs_`. The camera's placement and which scaler the object has are left out:
+  // while the geometry version is the one `inputs_` was read at, neither changed.
+  bool SettingsAsSeen() const;
 
   Rect pixelRect_{};
   bool hasOwnRect_ = false;
   mutable Inputs inputs_;
   mutable bool inputsSeen_ = false;
+  mutable unsigned long long inputsVersion_ = ~0ull;  // the geometry version `inputs_` was read at
+  mutable ObjectRef<CanvasScaler> scaler_;            // the scaler in `inputs_`
 };
 
 }  // namespace engine

@@ -392,8 +392,10 @@ TEST_F(AppEndToEndTest, OfflineAFreshDevicePlaysTheShippedGameWithoutARequest) {
             "wait-log HotFix: game over: won\n"
             "+1 quit\n");
   const fs::path data = folder / "data";
+  // No frame bound: --fast frames do not wait for the update check's worker, so on a loaded machine any
+  // frame count could run out before the module starts. The script's quit ends the run; Wait kills a hang.
   auto app = Start(kVesper, {"--offline", "--fast", "--server", address, "--data-dir", data.string(), "--input",
-                             (folder / "play.input").string(), "--frames", "6000"});
+                             (folder / "play.input").string()});
   ASSERT_EQ(app->Wait(std::chrono::seconds(30)), 0) << app->err;
   EXPECT_FALSE(Contains(app->out, "the input script did not end")) << app->out;
   auto logs = LogFiles(data);

@@ -239,6 +239,14 @@ TEST(UIRectTest, AChangeOfEachKindIsHitAtTheNewPlaceInTheNextEventAndLaidOutInTh
        [](Objects& o) { o.f.canvasObject.AddComponent<engine::CanvasScaler>().referenceResolution = {800, 600}; },
        [](Objects& o) { o.f.canvasObject.GetComponent<engine::CanvasScaler>()->referenceResolution = {400, 300}; },
        {100, 100}, {200, 200}, {200, 200}, 1},
+      {"scaler match",
+       [](Objects& o) {
+         auto& scaler = o.f.canvasObject.AddComponent<engine::CanvasScaler>();
+         scaler.referenceResolution = {400, 600};
+         scaler.matchWidthOrHeight = 1;  // by height: one unit a pixel
+       },
+       [](Objects& o) { o.f.canvasObject.GetComponent<engine::CanvasScaler>()->matchWidthOrHeight = 0; },
+       {100, 100}, {200, 200}, {200, 200}, 1},
       {"screen size", [](Objects& o) { o.rect.SetAnchors({1, 0}, {1, 0}); o.rect.set_anchoredPosition({-700, 100}); },
        [](Objects& o) { o.f.engine->screen().Resize(1000, 600); }, {100, 100}, {300, 100}, {300, 100}, 1},
   };

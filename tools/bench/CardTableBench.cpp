@@ -3,7 +3,9 @@
 //   cardtable_frame_ms   the work of one frame over the scene's first 600 frames (arrow, messages,
 //                        shown cards, carousel, the pointer resting on the target)
 //   idle_layout_vs_full  once the scene has settled: a frame in which nothing changed, over a frame
-//                        after a change of the screen size (which lays every rectangle out again)
+//                        after a change of the screen size (which lays every rectangle out again).
+//                        The frame after a resize is not timed: the demo's pointer follows the moved
+//                        target one frame late, so that frame still re-poses the arrow.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -73,6 +75,7 @@ int RunCardTable() {
       idleMs += table.Frame();
       screen.Resize(f % 2 ? width : width - 2, height);
       fullMs += table.Frame();
+      table.Frame();
     }
     screen.Resize(width, height);
     table.Frame();
