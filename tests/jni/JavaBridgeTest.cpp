@@ -30,7 +30,7 @@ class ProbeJvm : public ::testing::Environment {
     DesktopJvmOptions options = DesktopJvmOptions::Defaults();
     options.classPath.push_back(VESPER_JNI_TEST_JAR);
     // A small heap, so that leaked local references to big strings run the VM out of memory.
-    options.extraOptions = {"-Xmx64m"};
+    options.extraOptions = {"-Xmx32m"};
     JavaRuntime::ConfigureDesktop(std::move(options));
   }
 };
@@ -195,9 +195,10 @@ TEST(JavaBridge, OtherThreadsAreAttachedWhileTheyCallAndDetachedWhenTheyEnd) {
 }
 
 TEST(JavaBridge, LocalReferencesAreReleasedAfterEveryCall) {
-  // 50 calls with a 2 MB Java string each: kept local references would hold 100 MB on a 64 MB heap.
-  // The main thread has no Java frame that would free them for us.
-  constexpr int kCalls = 50;
+  // 25 calls with a string of 1 Mi characters each, about 2 MB of this small heap: kept local references
+  // would hold 50 MB on a 32 MB heap, which holds a dozen such strings at most. The main thread has no
+  // Java frame that would free them for us.
+  constexpr int kCalls = 25;
   const JavaClass probe = Probe();
   const std::string big(1 << 20, 'x');
   for (int i = 0; i < kCalls; ++i) ASSERT_EQ(probe.CallStatic<std::int32_t>("utf16Length", big), 1 << 20);
@@ -283,7 +284,7 @@ TEST(JavaBridge, JavaHomeChoosesTheVmUnlessItHasNone) {
 TEST(JavaBridge, TheDesktopVmRunsWithReducedSignalUseAndCannotBeReconfigured) {
   const std::string arguments = *Probe().CallStatic<std::optional<std::string>>("vmArguments");
   EXPECT_NE(arguments.find("-Xrs"), std::string::npos) << arguments;
-  EXPECT_NE(arguments.find("-Xmx64m"), std::string::npos) << arguments;
+  EXPECT_NE(arguments.find("-Xmx32m"), std::string::npos) << arguments;
   EXPECT_TRUE(JavaRuntime::IsRunning());
   EXPECT_THROW(JavaRuntime::ConfigureDesktop(DesktopJvmOptions::Defaults()), JniError);
 }
