@@ -428,13 +428,11 @@ TEST_F(AppEndToEndTest, AHeadlessRunWritesAScreenshotOfTheSceneItOpened) {
     std::vector<std::string> scene;
     std::string frames;
     std::pair<int, int> size = {1920, 1080};
-  } cases[] = {{{}, "20"},
-               // On the fixed frame time, without waiting between frames.
-               {{"--fast", "--scene", "Benchmark"}, "30"},
-               {{"--fast", "--scene", "CardTable", "--size", "540x960"}, "25", {540, 960}}};
+  } cases[] = {{{}, "20"}, {{"--scene", "Benchmark"}, "30"}, {{"--scene", "CardTable", "--size", "540x960"}, "25", {540, 960}}};
   for (const auto& c : cases) {
     fs::path shot = folder / ("shot-" + c.frames + ".png");
-    std::vector<std::string> args{"--headless",   "--offline",   "--data-dir", (folder / "data").string(),
+    // On the fixed frame time, without waiting between frames (--fast implies --headless).
+    std::vector<std::string> args{"--fast",       "--offline",   "--data-dir", (folder / "data").string(),
                                   "--screenshot", shot.string(), "--frames",   c.frames};
     args.insert(args.end(), c.scene.begin(), c.scene.end());
     auto app = Start(kVesper, args);

@@ -139,7 +139,7 @@ class ResourceAddressTest : public ::testing::Test {
     while (server.Requests().empty() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
     while (!OwnClientEnd(server.Port()).empty() && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(1ms);
-    std::this_thread::sleep_for(50ms);
+    std::this_thread::sleep_for(25ms);
   }
 
   // Error lines logged since start-up: the request's own (start-up may report unrelated problems,
