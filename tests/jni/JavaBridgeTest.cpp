@@ -195,10 +195,10 @@ TEST(JavaBridge, OtherThreadsAreAttachedWhileTheyCallAndDetachedWhenTheyEnd) {
 }
 
 TEST(JavaBridge, LocalReferencesAreReleasedAfterEveryCall) {
-  // 25 calls with a string of 1 Mi characters each, about 2 MB of this small heap: kept local references
-  // would hold 50 MB on a 32 MB heap, which holds a dozen such strings at most. The main thread has no
+  // 50 calls with a string of 1 Mi characters each, about 2 MB of this small heap: kept local references
+  // would hold 100 MB on a 32 MB heap, which holds a dozen such strings at most. The main thread has no
   // Java frame that would free them for us.
-  constexpr int kCalls = 25;
+  constexpr int kCalls = 50;
   const JavaClass probe = Probe();
   const std::string big(1 << 20, 'x');
   for (int i = 0; i < kCalls; ++i) ASSERT_EQ(probe.CallStatic<std::int32_t>("utf16Length", big), 1 << 20);
