@@ -122,8 +122,8 @@ Canvas* Canvas::FindInParents(const SceneObject& object) {
   return nullptr;
 }
 
-Canvas::Inputs Canvas::CurrentInputs() const {
-  Inputs in;
+Canvas::Settings Canvas::CurrentSettings(const CanvasScaler* scaler) const {
+  Settings in;
   in.pixels = pixelRect();
   const Screen& screen = Engine::Current().screen();
   in.screenWidth = screen.width;
@@ -133,12 +133,7 @@ Canvas::Inputs Canvas::CurrentInputs() const {
   if (const Camera* camera = worldCamera.get()) {
     in.camera = camera;
     in.cameraSize = camera->orthographicSize;
-    in.cameraPosition = camera->placement().position();
-    in.cameraRotation = camera->placement().rotation();
   }
-  auto* scaler = const_cast<CanvasScaler*>(GetComponent<CanvasScaler>());
-  if (scaler && !scaler->enabled()) scaler = nullptr;
-  scaler_ = scaler;
   if (scaler) {
     in.scaler = scaler;
     in.reference = scaler->referenceResolution;
@@ -148,24 +143,26 @@ Canvas::Inputs Canvas::CurrentInputs() const {
   return in;
 }
 
-bool Canvas::SettingsAsSeen() const {
-  const Inputs& in = inputs_;
-  const Screen& screen = Engine::Current().screen();
-  if (screen.width != in.screenWidth || screen.height != in.screenHeight || !(pixelRect() == in.pixels)) return false;
-  if (renderMode != in.mode || planeDistance != in.planeDistance) return false;
-  // A camera moved or turned grows the geometry version; its size is a plain setting.
-  const Camera* camera = worldCamera.get();
-  if (camera != in.camera || (camera && camera->orthographicSize != in.cameraSize)) return false;
-  const CanvasScaler* scaler = scaler_.get();
-  if (scaler != in.scaler) return false;
-  return !scaler || (scaler->referenceResolution == in.reference &&
-                     static_cast<int>(scaler->screenMatchMode) == in.matchMode && scaler->matchWidthOrHeight == in.match);
+Canvas::Inputs Canvas::CurrentInputs() const {
+  auto* scaler = const_cast<CanvasScaler*>(GetComponent<CanvasScaler>());
+  if (scaler && !scaler->enabled()) scaler = nullptr;
+  scaler_ = scaler;
+  Inputs in;
+  in.settings = CurrentSettings(scaler);
+  if (const Camera* camera = worldCamera.get()) {
+    in.cameraPosition = camera->placement().position();
+    in.cameraRotation = camera->placement().rotation();
+  }
+  return in;
 }
 
 bool Canvas::CheckInputs() const {
   if (!Engine::HasCurrent()) return false;
   Engine& engine = Engine::Current();
-  if (inputsSeen_ && engine.geometryVersion() == inputsVersion_ && SettingsAsSeen()) return false;
+  // While the geometry version is the one `inputs_` was read at, the camera's placement and which
+  // scaler the object has did not change: the plain settings, read with the kept scaler, tell.
+  if (inputsSeen_ && engine.geometryVersion() == inputsVersion_ && CurrentSettings(scaler_.get()) == inputs_.settings)
+    return false;
   Inputs now = CurrentInputs();
   const bool changed = !inputsSeen_ || !(now == inputs_);
   if (changed) {

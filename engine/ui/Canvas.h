@@ -68,25 +68,30 @@ class Canvas : public Component {
   void OnLateFrame() override;
 
  private:
-  struct Inputs {
+  // What a root canvas's placement and rectangle are made from: the plain settings...
+  struct Settings {
     Rect pixels;
     int screenWidth = 0, screenHeight = 0;
     CanvasRenderMode mode = CanvasRenderMode::ScreenOverlay;
     const Camera* camera = nullptr;
     float planeDistance = 0, cameraSize = 0;
-    Vector3 cameraPosition;
-    Rotation cameraRotation;
     const void* scaler = nullptr;
     Vector2 reference;
     int matchMode = 0;
     float match = 0;
+    friend bool operator==(const Settings&, const Settings&) = default;
+  };
+  // ...and the camera's placement.
+  struct Inputs {
+    Settings settings;
+    Vector3 cameraPosition;
+    Rotation cameraRotation;
     friend bool operator==(const Inputs&, const Inputs&) = default;
   };
+  // The plain settings now, with `scaler` (enabled, or null) as the canvas's scaler.
+  Settings CurrentSettings(const CanvasScaler* scaler) const;
+  // Everything, with the object's enabled scaler found again (and kept in `scaler_`).
   Inputs CurrentInputs() const;
-  // Whether the plain settings (screen, pixel rectangle, mode, camera and its size, the scaler's
-  // fields) are as in `inputs_`. The camera's placement and which scaler the object has are left out:
-  // while the geometry version is the one `inputs_` was read at, neither changed.
-  bool SettingsAsSeen() const;
 
   Rect pixelRect_{};
   bool hasOwnRect_ = false;
