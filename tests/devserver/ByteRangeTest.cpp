@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "support/PrintedName.h"
 #include "tools/devserver/ByteRange.h"
 
 namespace devserver {
@@ -41,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{"bytes=-0", 100, Kind::Unsatisfiable, 0, 0}, RangeCase{"bytes=0-", 0, Kind::Unsatisfiable, 0, 0},
         RangeCase{"bytes=9-3", 100, Kind::Whole, 0, 0}, RangeCase{"bytes=0-1,5-6", 100, Kind::Whole, 0, 0},
         RangeCase{"items=0-9", 100, Kind::Whole, 0, 0}, RangeCase{"bytes=x-9", 100, Kind::Whole, 0, 0},
-        RangeCase{"bytes=18446744073709551616-", 100, Kind::Whole, 0, 0}));
+        RangeCase{"bytes=18446744073709551616-", 100, Kind::Whole, 0, 0}),
+    testing_support::PrintedName());
 
 }  // namespace
 }  // namespace devserver

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "launch/LaunchFixture.h"
+#include "support/TempFolder.h"
 
 using testing_support::LaunchFixture;
 using Vesper::Logger;
@@ -161,21 +162,21 @@ TEST(LoggerTest, LogDiscardsAndStartupLinesStayOutOfTheFile) {
 }
 
 TEST(LoggerTest, ASecondStartInTheSameSecondWritesOverTheFirstFromTheBeginning) {
-  std::filesystem::path file;
+  // The first run's log is kept aside, then put where the second run (same second, so same name)
+  // writes its own.
+  testing_support::TempFolder kept("kept-log");
+  std::filesystem::path name;
   {
     LoggerFixture f;
     f.Start();
     Logger::LogError("first run, a long line");
-    file = *Logger::FilePath();
-    std::filesystem::copy_file(file, f.dataDir.parent_path() / "keep-log",
-                               std::filesystem::copy_options::overwrite_existing);
+    name = Logger::FilePath()->filename();
+    std::filesystem::copy_file(*Logger::FilePath(), kept / "log");
   }
   LoggerFixture g;
-  std::filesystem::create_directories(file.parent_path());
-  std::filesystem::copy_file(g.dataDir.parent_path() / "keep-log", file.parent_path() / file.filename());
-  std::filesystem::path moved = g.dataDir / "appdata/Vesper/Log" / file.filename();
+  std::filesystem::path moved = g.dataDir / "appdata/Vesper/Log" / name;
   std::filesystem::create_directories(moved.parent_path());
-  std::filesystem::rename(file.parent_path() / file.filename(), moved);
+  std::filesystem::copy_file(kept / "log", moved);
   g.Start();
   Logger::LogError("second");
   std::string text = g.FileText();

@@ -1,9 +1,10 @@
-#include <ostream>
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
 
 #include "resources/UpdateFixture.h"
+#include "support/PrintedName.h"
 
 using testing_support::ContentVersion;
 using testing_support::PackVersion;
@@ -29,7 +30,8 @@ INSTANTIATE_TEST_SUITE_P(Table, FormatBytesTest,
                                            FormatCase{1152, "1.13 KB"}, FormatCase{262144, "256 KB"},
                                            FormatCase{1572864, "1.5 MB"}, FormatCase{5000000, "4.77 MB"},
                                            FormatCase{10485760, "10 MB"}, FormatCase{1073741824, "1 GB"},
-                                           FormatCase{-5, "0 B"}));
+                                           FormatCase{-5, "0 B"}),
+                         testing_support::PrintedName());
 
 TEST(UpdaterTextTest, DownloadTextShowsTotalsAndSpeed) {
   EXPECT_EQ(Updater::DownloadText(1572864, 10485760, 262144), "加载中...1.5 MB/10 MB(速度 256 KB/s)");
@@ -38,7 +40,6 @@ TEST(UpdaterTextTest, DownloadTextShowsTotalsAndSpeed) {
 
 class UpdaterTest : public testing_support::PackagedUpdateTest {
  protected:
-
   // Starts a run; true once its completion ran.
   void Start(bool withInit = false) {
     AddUpdater();

@@ -1,8 +1,9 @@
-#include <ostream>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <sstream>
 
+#include "support/PrintedName.h"
 #include "versioning/dialog/DialogPresenters.h"
 #include "versioning/dialog/Dialogs.h"
 
@@ -82,4 +83,5 @@ TEST_P(TerminalPresenterTest, ReadsTheChoiceFromTheTerminal) {
 INSTANTIATE_TEST_SUITE_P(Inputs, TerminalPresenterTest,
                          ::testing::Values(TerminalCase{"1\n", true}, TerminalCase{"2\n", false},
                                            TerminalCase{"确定\n", true}, TerminalCase{"maybe\n取消\n", false},
-                                           TerminalCase{"", false}));
+                                           TerminalCase{"", false}),
+                         testing_support::PrintedName());
