@@ -7,7 +7,7 @@ set -euo pipefail
 PACKAGES=(
   cmake g++ make pkg-config git curl ca-certificates python3
   libgtest-dev libgmock-dev libbenchmark-dev
-  libcurl4-openssl-dev libcpp-httplib-dev nlohmann-json3-dev libsimdjson-dev libssl-dev
+  libcurl4-openssl-dev libcpp-httplib-dev nlohmann-json3-dev libsimdjson-dev libssl-dev zlib1g-dev
   libmono-2.0-dev mono-mcs mono-runtime
   libsdl2-dev libimgui-dev libstb-dev fonts-wqy-microhei
   xvfb xdotool

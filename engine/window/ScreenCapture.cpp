@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <imgui.h>
-#include <stb_image_write.h>
 
 #include <memory>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/gui/ImmediateGui.h"
 #include "engine/window/GuiDrawDataRenderer.h"
+#include "engine/window/PngFile.h"
 
 namespace engine {
 
@@ -61,9 +61,7 @@ Status SaveScreenshot(const ImmediateGui& gui, const std::filesystem::path& file
               rows + static_cast<size_t>(y) * surface->pitch + width * 4,
               pixels.begin() + static_cast<size_t>(y) * width * 4);
   for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;  // an opaque picture
-  if (!stbi_write_png(file.string().c_str(), width, height, 4, pixels.data(), width * 4))
-    return fail("cannot write " + file.string());
-  return Status::Ok();
+  return WritePng(file, width, height, pixels);
 }
 
 }  // namespace engine

@@ -78,11 +78,14 @@ class UpdateKillTest : public ::testing::Test {
     return out;
   }
 
-  // vesper-devserver serving `content` (bundles throttled so that an update lasts a moment).
-  void Serve(const fs::path& content) {
+  // vesper-devserver serving `content`; throttled, the bundles come slowly enough that an update lasts
+  // a moment, for kills at random moments to fall within it (kills at a step need no throttle).
+  enum class Pace { Throttled, Full };
+  void Serve(const fs::path& content, Pace pace) {
     if (devserver) devserver->Stop();
-    const nlohmann::json config = {{"version", {{"ver", "2"}, {"url", "{base_url}/"}}},
-                                   {"faults", {{{"path", "/Android/*.bundle"}, {"bytes_per_second", 8'000'000}}}}};
+    nlohmann::json config = {{"version", {{"ver", "2"}, {"url", "{base_url}/"}}}};
+    if (pace == Pace::Throttled)
+      config["faults"] = {{{"path", "/Android/*.bundle"}, {"bytes_per_second", 8'000'000}}};
     WriteFile(folder / "devserver.json", config.dump());
     devserver = std::make_unique<ChildProcess>(
         kDevServer,
@@ -166,13 +169,13 @@ class UpdateKillTest : public ::testing::Test {
                  {"Assets/Res/Cards/Deck.bytes", testing_support::RandomBytes(500'000, 5)},
                  {"Assets/Res/Config/Game.json", R"({"tableSize": 6})"}});
     device = folder / "device-v2";
-    Serve(v2);
+    Serve(v2, Pace::Full);
     RunToTheEnd(device);
     ExpectInstalled(device);
     if (HasFailure()) return;
 
     // One clean run of the update to v3 for its duration: the random kills fall within it.
-    Serve(folder / "server-v3");
+    Serve(folder / "server-v3", Pace::Throttled);
     const fs::path clean = folder / "clean";
     fs::copy(device, clean, fs::copy_options::recursive);
     const auto started = std::chrono::steady_clock::now();
@@ -192,9 +195,9 @@ class UpdateKillTest : public ::testing::Test {
     return fs::path(shared);
   }
 
-  // The device with v2 installed and the server offering v3: the shared content when there is
-  // some, else prepared here.
-  void PrepareDeviceAndServer() {
+  // The device with v2 installed and the server offering v3 at `pace`: the shared content when
+  // there is some, else prepared here.
+  void PrepareDeviceAndServer(Pace pace) {
     fs::path content = folder;
     if (auto shared = SharedContent()) {
       content = *shared;
@@ -204,7 +207,7 @@ class UpdateKillTest : public ::testing::Test {
       PrepareContent();
       if (HasFailure()) return;
     }
-    Serve(content / "server-v3");
+    Serve(content / "server-v3", pace);
   }
 
   // Runs the app on a copy of the device's data, kills it at `point` (or, when empty, after
@@ -259,7 +262,7 @@ TEST_F(UpdateKillContent, PreparesAnInstalledDeviceAndTheNextVersion) {
 class UpdateKilledAtAStep : public UpdateKillTest, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(UpdateKilledAtAStep, IsCompletedByTheNextRunWithNothingLeftOver) {
-  PrepareDeviceAndServer();
+  PrepareDeviceAndServer(Pace::Full);
   if (HasFailure()) return;
   const bool killed = KillAndRecover("trial", GetParam(), {});
   EXPECT_TRUE(killed) << "the run never reached " << GetParam();
@@ -287,7 +290,7 @@ class UpdateKilledAtRandom : public UpdateKillTest, public ::testing::WithParamI
 TEST_P(UpdateKilledAtRandom, IsCompletedByTheNextRunWithNothingLeftOver) {
   constexpr int kKillsPerBatch = 3;
   constexpr int kAttemptsPerKill = 4;
-  PrepareDeviceAndServer();
+  PrepareDeviceAndServer(Pace::Throttled);
   if (HasFailure()) return;
   const auto duration = updateDuration;
   const int batch = GetParam();
