@@ -97,23 +97,17 @@ class UpdateKillTest : public ::testing::Test {
     served = content / "Android";
   }
 
-  // The devserver's access lines that arrived since the last call.
-  std::vector<std::string> AccessLines() {
-    std::vector<std::string> lines;
-    for (std::string line = devserver->ReadLine(std::chrono::milliseconds(200)); !line.empty();
-         line = devserver->ReadLine(std::chrono::milliseconds(200)))
-      lines.push_back(line);
-    return lines;
-  }
-
-  // Every bundle request since the last call went through the throttle; returns how many came.
-  int ExpectBundlesThrottled() {
+  // Stops the devserver and checks that each bundle request it logged went through the throttle;
+  // returns how many came.
+  int StopAndCountThrottledBundles() {
+    devserver->Stop();  // all its access lines are in once it has exited
     int bundles = 0;
-    for (const auto& line : AccessLines()) {
+    for (std::string line = devserver->ReadLine(); !line.empty(); line = devserver->ReadLine()) {
       if (line.find(".bundle ") == std::string::npos) continue;
       ++bundles;
       EXPECT_NE(line.find(" fault=/Android/*.bundle"), std::string::npos) << "not throttled: " << line;
     }
+    devserver.reset();
     return bundles;
   }
 
@@ -183,7 +177,7 @@ class UpdateKillTest : public ::testing::Test {
     updateDuration = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
     ExpectInstalled(clean);
     // The four changed bundles came through the throttle, so that the kills fall within transfers.
-    EXPECT_GE(ExpectBundlesThrottled(), 4);
+    EXPECT_GE(StopAndCountThrottledBundles(), 4);
     WriteFile(folder / "duration", std::to_string(updateDuration.count()));
   }
 
