@@ -153,6 +153,7 @@ TEST_P(PowerLossTest, TheDeviceRunsTheOldOrTheNewVersionCompleteAndTheRestartedU
   RecordProperty("on_new", onNew);
 }
 
-INSTANTIATE_TEST_SUITE_P(Batches, PowerLossTest, ::testing::Range(0, 5));
+INSTANTIATE_TEST_SUITE_P(Batches, PowerLossTest, ::testing::Range(0, 5),
+                         [](const ::testing::TestParamInfo<int>& info) { return "batch" + std::to_string(info.param); });
 
 }  // namespace
