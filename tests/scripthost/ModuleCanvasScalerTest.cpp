@@ -8,6 +8,7 @@
 
 #include "dotnet/ScriptDomain.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/CanvasScaler.h"
 #include "scripthost/ModuleOnCardTable.h"
 
 using dotnet::ScriptValue;
@@ -85,6 +86,14 @@ TEST_F(ModuleCanvasScalerTest, TheModulesWriteOfASettingIsLaidOutAtTheNextFrame)
     ExpectNear(BadgePlaced(), BadgeAt(540, 960, c.after), std::string(c.name) + ", after");
     EXPECT_NEAR(ScaleFactor(), c.after, 1e-5f) << c.name;
   }
+}
+
+TEST_F(ModuleCanvasScalerTest, TheModuleFindsAndChangesAScalerTheEngineMade) {
+  auto& scaler = canvasObject.AddComponent<engine::CanvasScaler>();
+  scaler.referenceResolution = {720, 1280};
+  scaler.screenMatchMode = engine::ScreenMatchMode::Expand;
+  EXPECT_EQ(std::get<std::string>(Call("ReadAndMatchHeight", {Proxy(canvasObject)})), "720x1280 Expand 0.5");
+  EXPECT_EQ(scaler.matchWidthOrHeight, 1);
 }
 
 TEST_F(ModuleCanvasScalerTest, TheSafeAreaSetByTheModuleFollowsTheScreensAndNullClearsIt) {

@@ -72,6 +72,16 @@ namespace ScalerProbe
             return scaler.safeArea == null ? "none" : scaler.safeArea.sceneObject.name;
         }
 
+        // The settings of a scaler the engine made (a scene's), then matched by height from here.
+        public static string ReadAndMatchHeight(SceneObject o)
+        {
+            CanvasScaler found = o.GetComponent<CanvasScaler>();
+            Vector2 reference = found.referenceResolution;
+            string seen = reference.x + "x" + reference.y + " " + found.screenMatchMode + " " + found.matchWidthOrHeight;
+            found.matchWidthOrHeight = 1;
+            return seen;
+        }
+
         static CanvasScaler gone;
 
         // A second scaler, destroyed at the end of the frame.
