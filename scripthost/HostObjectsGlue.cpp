@@ -8,6 +8,8 @@
 #include "engine/core/EngineLog.h"
 #include "engine/core/ObjectCopy.h"
 #include "resources/AssetMgr.h"
+#include "scripthost/ModuleTween.h"
+#include "scripthost/ModuleWebRequest.h"
 
 #include <map>
 #include <vector>
@@ -31,6 +33,12 @@ void DestroyObject(engine::EngineObject* object) {
     engine::Destroy(*component);
   else if (auto* asset = dynamic_cast<engine::Asset*>(object))
     asset->Destroy();
+  else if (auto* tween = dynamic_cast<ModuleTween*>(object))
+    tween->Kill(false);
+  else if (auto* request = dynamic_cast<ModuleWebRequest*>(object))
+    ModuleWebRequests::Current().Dispose(*request);
+  else
+    throw dotnet::HostError("The object " + object->name() + " cannot be destroyed");
 }
 
 void DestroyObjectImmediate(engine::EngineObject* object) {

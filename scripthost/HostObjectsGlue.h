@@ -21,7 +21,9 @@ namespace scripthost {
 
 // A new top-level scene object in the active scene.
 engine::SceneObject* CreateSceneObject(const std::string& name);
-// Destroys a scene object or component at the end of the frame (an asset at once); null is an error.
+// Destroys a scene object or component at the end of the frame (an asset at once); a module tween is
+// killed where it stands and a module web request disposed, so their handles read as null. Null, or a
+// kind of engine object the module cannot destroy, is an error.
 void DestroyObject(engine::EngineObject* object);
 void DestroyObjectImmediate(engine::EngineObject* object);
 engine::SceneObject* FindInPlacement(engine::SceneObject& root, const std::string& path);

@@ -15,7 +15,7 @@ namespace Engine
         internal SceneObject(NoNativeObject none) { }
 
         // A new object made from `original` (a template, or a scene object built from a scene or template
-        // file) under `parent`'s placement.
+        // file) under `parent`'s placement (null: the top of the active scene).
         public static SceneObject Instantiate(EngineObject original, PlacementNode parent)
         {
             return Instantiate(original, parent == null ? null : parent.sceneObject);
