@@ -1,6 +1,7 @@
 using System;
 using System.Collections;
 using System.Runtime.CompilerServices;
+using Vesper;
 using Vesper.Interop;
 
 namespace Engine
@@ -68,7 +69,7 @@ namespace Engine
         // seconds of a yielded WaitForSeconds) until it ends or this component is destroyed.
         public void StartRoutine(IEnumerator routine)
         {
-            if (routine == null) throw new ArgumentNullException("routine");
+            if (routine == null) throw new HostException("The routine is null");
             int failed = 0;
             HostRoutines.Start(nativeId, routine, ref failed);
             if (failed != 0) throw HostError.Take();

@@ -73,6 +73,40 @@ namespace HostAuditProbe
             { "Pell.CUIShowCardsPanel.Obj_ScrollViewContent= value", "none" },
             { "Pell.CUIShowCardsPanel.m_ScrollRect= value", "none" },
             { "Pell.CUIShowCardsPanel.m_FixGrid= value", "none" },
+            // Callbacks: null is no callback.
+            { "Engine.Scenes.LoadSceneAsync(String,Boolean,Action`1) completed", "no callback" },
+            { "Engine.Tween.OnComplete(TweenCallback) call", "no callback" },
+            { "Pell.CPlayedCardOnDrag.Init(CLocalCharInfo,Action,Action,Action,Action) beginCallBack", "no callback" },
+            { "Pell.CPlayedCardOnDrag.Init(CLocalCharInfo,Action,Action,Action,Action) endCallBack", "no callback" },
+            { "Pell.CPlayedCardOnDrag.Init(CLocalCharInfo,Action,Action,Action,Action) beginScroll", "no callback" },
+            { "Pell.CPlayedCardOnDrag.Init(CLocalCharInfo,Action,Action,Action,Action) endScroll", "no callback" },
+            { "Engine.UIAction.RemoveListener(Action) call", "nothing to remove" },
+            { "UIAction`1.RemoveListener(Action`1) call", "nothing to remove" },
+            { "Engine.EngineEvent.RemoveListener(EngineAction) call", "nothing to remove" },
+            // Other objects.
+            { "AssetMgr.Load(String,Type) type", "any kind of asset" },
+            { "AssetMgr.LoadAsync(String,Type) type", "any kind of asset" },
+            { "XUIMidMsg.FormatMsg(String,Object[]) args", "no arguments" },
+            { "Vesper.Logger.Log(Object[]) msgs", "nothing to log" },
+            { "Vesper.Logger.LogWarning(Object[]) msgs", "nothing to log" },
+            { "Vesper.Logger.LogError(Object[]) msgs", "nothing to log" },
+            { "Vesper.UtilsClass.Serialize(Object) data", "gives null" },
+            { "Vesper.UtilsClass.Deserialize(Byte[]) data", "gives null" },
+            { "Engine.MainThreadDispatcher.Enqueue(Action`1,Object) argument", "handed to the action as it is" },
+            { "Engine.EngineObject.Equals(Object) other", "managed identity: false" },
+            { "Engine.Vector2.Equals(Object) o", "false" },
+            { "Engine.Vector3.Equals(Object) o", "false" },
+            { "Engine.Color.Equals(Object) o", "false" },
+            { "Vesper.Json.JsonMapper.ToJson(Object) obj", "the text null" },
+            { "Vesper.Json.JsonMapper.ToJson(Object,JsonWriter) obj", "the text null" },
+            { "Vesper.Json.JsonException.new(String,Exception) inner", "no inner exception" },
+            { "Vesper.Json.JsonException.new(String,Int32,Int32,Exception) inner", "no inner exception" },
+        };
+
+        // Calls left out: they would reach the network.
+        static readonly Dictionary<string, string> SkippedCalls = new Dictionary<string, string>
+        {
+            { "Engine.WebRequest.Send(Action) [null callback onDone]", "sends the request; an empty callback is not called" },
         };
 
         // Members that return normally on a destroyed receiver: managed identity and handles whose own
@@ -110,6 +144,7 @@ namespace HostAuditProbe
             root = under;
             log = new StreamWriter(logPath, true);
             log.AutoFlush = true;
+            MainThreadDispatcher.Initialize();
         }
 
         // An object of a kind the module cannot make itself, made by the host.
@@ -127,6 +162,10 @@ namespace HostAuditProbe
                     for (int i = 0; i < ps.Length; ++i)
                         if (IsHostObjectType(ps[i].ParameterType))
                             Call("null", m, ps, i, null, Receiver(m, t));
+                        else if (typeof(Delegate).IsAssignableFrom(ps[i].ParameterType))
+                            Call("null callback", m, ps, i, null, Receiver(m, t));
+                        else if (!ps[i].ParameterType.IsValueType && ps[i].ParameterType != typeof(string))
+                            Call("null other", m, ps, i, null, Receiver(m, t));
                 }
         }
 
@@ -185,14 +224,15 @@ namespace HostAuditProbe
                 Write("end\t" + name + "\tno receiver\tBAD");
                 return;
             }
+            if (SkippedCalls.ContainsKey(name)) return;
             Write("begin\t" + name);
             try
             {
                 if (m.IsConstructor) ((ConstructorInfo)m).Invoke(args);
                 else m.Invoke(receiver, args);
                 outcome = "returned";
-                allowed = pass == "null" ? NullAllowed.ContainsKey(Key(m) + " " + ps[index].Name)
-                                         : pass == "destroyed receiver" && DestroyedAllowed.ContainsKey(Key(m));
+                allowed = pass.StartsWith("null") ? NullAllowed.ContainsKey(Key(m) + " " + ps[index].Name) || ClearsSlot(m, pass)
+                                                  : pass == "destroyed receiver" && DestroyedAllowed.ContainsKey(Key(m));
             }
             catch (Exception e)
             {
@@ -200,9 +240,9 @@ namespace HostAuditProbe
                 outcome = inner is HostException ? "HostException" : inner.GetType().FullName;
                 // On a destroyed object the refusal must be for the destruction, not for something else
                 // that hid it (a kind of object the API's Destroy left alive).
-                allowed = inner is HostException ? pass == "null" || Destroyed(inner.Message)
-                                                 : inner is ArgumentNullException && pass == "null" &&
-                                                   ManagedOnlyNull(ps[index].ParameterType);
+                allowed = inner is HostException ? pass.StartsWith("null") || Destroyed(inner.Message)
+                                                 : inner is ArgumentNullException && pass.StartsWith("null") &&
+                                                   ManagedOnlyNull(m, ps[index].ParameterType);
                 string message = inner.Message.Replace('\t', ' ').Replace('\n', ' ');
                 if (message.Length > 120) message = message.Substring(0, 120);
                 outcome += ": " + message;
@@ -223,10 +263,19 @@ namespace HostAuditProbe
 
         static void Write(string line) { log.WriteLine(line); }
 
-        // The JSON classes keep .NET's own exception for a null reader or writer.
-        static bool ManagedOnlyNull(Type t)
+        // The managed-only parts keep .NET's own exception: the JSON classes, a null listener, a null type
+        // of AddComponent.
+        static bool ManagedOnlyNull(MethodBase m, Type t)
         {
-            return t == typeof(Vesper.Json.JsonReader) || t == typeof(Vesper.Json.JsonWriter);
+            if (m.DeclaringType.Namespace == "Vesper.Json") return true;
+            if (m.Name == "AddListener") return true;
+            return m.Name == "AddComponent" && t == typeof(Type);
+        }
+
+        // A callback property set to null empties its slot.
+        static bool ClearsSlot(MethodBase m, string pass)
+        {
+            return pass == "null callback" && m.IsSpecialName && m.Name.StartsWith("set_");
         }
 
         // ---- which members --------------------------------------------------------------------------
@@ -311,7 +360,8 @@ namespace HostAuditProbe
 
         static object Receiver(MethodBase m, Type t)
         {
-            return m.IsStatic || m.IsConstructor ? null : Live(t);
+            if (m.IsStatic || m.IsConstructor) return null;
+            return t.IsValueType ? Activator.CreateInstance(t) : Live(t);
         }
 
         static object Default(Type t)
@@ -326,7 +376,9 @@ namespace HostAuditProbe
             if (t == typeof(System.Security.Cryptography.HashAlgorithm)) return System.Security.Cryptography.MD5.Create();
             if (IsHostObjectType(t)) return Live(t);
             if (t == typeof(object)) return "audit";
-            return null;
+            if (t == typeof(TextReader)) return new StringReader("{}");
+            if (t == typeof(TextWriter)) return new StringWriter();
+            return t.GetConstructor(Type.EmptyTypes) != null ? Activator.CreateInstance(t) : null;
         }
 
         static bool Alive(object o)
@@ -375,6 +427,9 @@ namespace HostAuditProbe
         {
             var o = new SceneObject("audit");
             o.placement.SetParent(root.placement);
+            // Children, so that calls over them (predicates, comparisons) call back.
+            new SceneObject("child").SetParent(o);
+            new SceneObject("child").SetParent(o);
             return o;
         }
 
