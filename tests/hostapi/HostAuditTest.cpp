@@ -38,6 +38,10 @@ int RunAudit(const std::string& logPath) {
   testing_support::ModuleOnCardTable table("HostAuditProbe", kAudit);
   table.AddTopUI();
   Vesper::RegisterLaunchComponents(table.engine->componentTypes());
+  // The player's settings the calls write go beside the log.
+  const std::filesystem::path folder = std::filesystem::path(logPath).parent_path();
+  table.engine->app().persistentDataPath = folder;
+  table.engine->app().temporaryCachePath = folder;
   auto& root = table.canvasObject.CreateChild("audit");
   // The asset kinds a module cannot make itself.
   auto text = std::make_shared<engine::RawBytesAsset>("rules", "Assets/rules.json", std::vector<std::uint8_t>{'{', '}'});
@@ -48,7 +52,7 @@ int RunAudit(const std::string& logPath) {
     if (table.domain->Invoke(kAudit, method, nullptr, args, nullptr, &error)) return true;
     const std::string text = error.Text();
     std::FILE* log = std::fopen(logPath.c_str(), "a");
-    if (log) std::fprintf(log, "end\tthe audit's %s\tstopped: %s\tBAD\n", method, text.substr(0, text.find('\n')).c_str());
+    if (log) std::fprintf(log, "end\tsetup\tthe audit's %s\tstopped: %s\tBAD\n", method, text.substr(0, text.find('\n')).c_str());
     if (log) std::fclose(log);
     return false;
   };
@@ -104,16 +108,16 @@ std::vector<std::string> Split(const std::string& line) {
 TEST(HostApiAudit, NullAndDestroyedObjectsGiveAHostExceptionOrMeanNoneInEveryMember) {
   testing_support::TempFolder folder("host-audit");
   const AuditRun run = RunInChild(folder / "audit.log");
-  std::map<std::string, int> outcomes;  // per outcome kind (the text before the message)
+  std::map<std::string, int> outcomes;  // per pass and outcome kind (the text before the message)
   std::vector<std::string> bad;
   std::string started;  // the call begun and not ended
   for (const std::string& line : run.lines) {
     const std::vector<std::string> parts = Split(line);
     if (parts.size() == 2 && parts[0] == "begin") started = parts[1];
-    if (parts.size() != 4 || parts[0] != "end") continue;
+    if (parts.size() != 5 || parts[0] != "end") continue;
     started.clear();
-    ++outcomes[parts[2].substr(0, parts[2].find(':'))];
-    if (parts[3] != "ok") bad.push_back(parts[1] + "  ->  " + parts[2]);
+    ++outcomes[parts[1] + ": " + parts[3].substr(0, parts[3].find(':'))];
+    if (parts[4] != "ok") bad.push_back(parts[2] + "  ->  " + parts[3]);
   }
   if (!run.death.empty())
     bad.push_back((started.empty() ? std::string("outside the member calls") : started) + "  ->  the app " + run.death);

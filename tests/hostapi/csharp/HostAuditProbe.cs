@@ -8,10 +8,12 @@ using Vesper;
 
 namespace HostAuditProbe
 {
-    // Calls every public member of the host assembly that takes a host object with null (and with a
-    // destroyed object) for it, and every instance member on a destroyed receiver, and writes one line
-    // per call to the log the test reads: "begin\t<call>" before it, "end\t<call>\t<outcome>\t<ok|BAD>"
-    // after it, so a call that kills the process is named by its unfinished "begin".
+    // Calls, by reflection over the host assembly, every public method, accessor and constructor with null
+    // for each of its object parameters (host objects, callbacks, texts, others; one at a time, the other
+    // arguments live defaults), every instance member on a destroyed receiver, and every member with a
+    // destroyed engine object or node for such a parameter. Writes one line per call to the log the test
+    // reads: "begin\t<call>" before it, "end\t<pass>\t<call>\t<outcome>\t<ok|BAD>" after it, so a call that kills
+    // the process is named by its unfinished "begin".
     public static class Audit
     {
         // Members that are not called, and why; everything else public is.
@@ -152,7 +154,7 @@ namespace HostAuditProbe
 
         // ---- the passes ---------------------------------------------------------------------------
 
-        // Null for each host-object parameter of each member, one at a time, the others live.
+        // Null for each object parameter of each member, one at a time, the others live.
         public static void PassNulls()
         {
             foreach (Type t in AuditedTypes())
@@ -164,7 +166,9 @@ namespace HostAuditProbe
                             Call("null", m, ps, i, null, Receiver(m, t));
                         else if (typeof(Delegate).IsAssignableFrom(ps[i].ParameterType))
                             Call("null callback", m, ps, i, null, Receiver(m, t));
-                        else if (!ps[i].ParameterType.IsValueType && ps[i].ParameterType != typeof(string))
+                        else if (ps[i].ParameterType == typeof(string))
+                            Call("null text", m, ps, i, null, Receiver(m, t));
+                        else if (!ps[i].ParameterType.IsValueType)
                             Call("null other", m, ps, i, null, Receiver(m, t));
                 }
         }
@@ -207,8 +211,6 @@ namespace HostAuditProbe
         static void Call(string pass, MethodBase m, ParameterInfo[] ps, int index, object value, object receiver)
         {
             string name = Key(m) + (index >= 0 ? " [" + pass + " " + ps[index].Name + "]" : " [" + pass + "]");
-            string outcome;
-            bool allowed;
             object[] args = new object[ps.Length];
             try
             {
@@ -216,38 +218,52 @@ namespace HostAuditProbe
             }
             catch (Exception e)
             {
-                Write("end\t" + name + "\tno arguments: " + Inner(e).GetType().Name + ": " + Inner(e).Message + "\tBAD");
+                Write("end\t" + pass + "\t" + name + "\tno arguments: " + Inner(e).GetType().Name + ": " + Inner(e).Message + "\tBAD");
                 return;
             }
             if (receiver == null && !m.IsStatic && !m.IsConstructor)
             {
-                Write("end\t" + name + "\tno receiver\tBAD");
+                Write("end\t" + pass + "\t" + name + "\tno receiver\tBAD");
                 return;
             }
             if (SkippedCalls.ContainsKey(name)) return;
             Write("begin\t" + name);
+            string outcome;
+            bool allowed;
             try
             {
                 if (m.IsConstructor) ((ConstructorInfo)m).Invoke(args);
                 else m.Invoke(receiver, args);
                 outcome = "returned";
-                allowed = pass.StartsWith("null") ? NullAllowed.ContainsKey(Key(m) + " " + ps[index].Name) || ClearsSlot(m, pass)
-                                                  : pass == "destroyed receiver" && DestroyedAllowed.ContainsKey(Key(m));
+                allowed = ReturnAllowed(pass, m, index >= 0 ? ps[index].Name : "");
             }
             catch (Exception e)
             {
                 Exception inner = Inner(e);
                 outcome = inner is HostException ? "HostException" : inner.GetType().FullName;
-                // On a destroyed object the refusal must be for the destruction, not for something else
-                // that hid it (a kind of object the API's Destroy left alive).
-                allowed = inner is HostException ? pass.StartsWith("null") || Destroyed(inner.Message)
-                                                 : inner is ArgumentNullException && pass.StartsWith("null") &&
-                                                   ManagedOnlyNull(m, ps[index].ParameterType);
+                allowed = RefusalAllowed(pass, m, index >= 0 ? ps[index].ParameterType : null, inner);
                 string message = inner.Message.Replace('\t', ' ').Replace('\n', ' ');
-                if (message.Length > 120) message = message.Substring(0, 120);
-                outcome += ": " + message;
+                outcome += ": " + (message.Length > 120 ? message.Substring(0, 120) : message);
             }
-            Write("end\t" + name + "\t" + outcome + "\t" + (allowed ? "ok" : "BAD"));
+            Write("end\t" + pass + "\t" + name + "\t" + outcome + "\t" + (allowed ? "ok" : "BAD"));
+        }
+
+        // A normal return: where null means something (a null text crosses as the empty one, a null
+        // callback empties a slot), and the destroyed receivers' managed-only members.
+        static bool ReturnAllowed(string pass, MethodBase m, string parameter)
+        {
+            if (pass == "null text") return true;
+            if (pass.StartsWith("null")) return NullAllowed.ContainsKey(Key(m) + " " + parameter) || ClearsSlot(m, pass);
+            return pass == "destroyed receiver" && DestroyedAllowed.ContainsKey(Key(m));
+        }
+
+        // A HostException, for the destruction on a destroyed object (not for something else that hid it:
+        // a kind of object the API's Destroy left alive); .NET's own exceptions of the managed-only parts.
+        static bool RefusalAllowed(string pass, MethodBase m, Type parameter, Exception e)
+        {
+            if (e is HostException) return pass.StartsWith("null") || Destroyed(e.Message);
+            if (e is ArgumentNullException) return pass.StartsWith("null") && ManagedOnlyNull(m, parameter);
+            return e is InvalidOperationException && WriterOutOfOrder(m);
         }
 
         static bool Destroyed(string message)
@@ -272,6 +288,13 @@ namespace HostAuditProbe
             return m.Name == "AddComponent" && t == typeof(Type);
         }
 
+        // The one JSON writer the calls share is soon past where a name or a value may go: .NET's own
+        // refusal.
+        static bool WriterOutOfOrder(MethodBase m)
+        {
+            return m.DeclaringType == typeof(Vesper.Json.JsonWriter);
+        }
+
         // A callback property set to null empties its slot.
         static bool ClearsSlot(MethodBase m, string pass)
         {
@@ -288,7 +311,7 @@ namespace HostAuditProbe
                 if (t.IsGenericTypeDefinition)
                 {
                     if (t == typeof(UIAction<>)) yield return typeof(UIAction<float>);
-                    else if (!SkippedTypes.ContainsKey(t)) Write("end\t" + t.FullName + "\tgeneric type not audited\tBAD");
+                    else if (!SkippedTypes.ContainsKey(t)) Write("end\tsetup\t" + t.FullName + "\tgeneric type not audited\tBAD");
                     continue;
                 }
                 yield return t;
@@ -444,12 +467,12 @@ namespace HostAuditProbe
             try
             {
                 object o = Make(t);
-                if (o == null) Write("end\t" + t.FullName + " object\tcannot be made\tBAD");
+                if (o == null) Write("end\tsetup\t" + t.FullName + " object\tcannot be made\tBAD");
                 return o;
             }
             catch (Exception e)
             {
-                Write("end\t" + t.FullName + " object\tcannot be made: " + Inner(e).GetType().Name + ": " + Inner(e).Message + "\tBAD");
+                Write("end\tsetup\t" + t.FullName + " object\tcannot be made: " + Inner(e).GetType().Name + ": " + Inner(e).Message + "\tBAD");
                 return null;
             }
         }
