@@ -40,20 +40,23 @@ TEST_F(ModuleTweenTest, AMoveRunsOnTheEnginesClockCallsTheModuleAtTheEndAndItsHa
   EXPECT_EQ(engine->service<scripthost::ModuleTweens>().size(), 0u);
 }
 
-TEST_F(ModuleTweenTest, KillingStopsWhereTheTweenIsOrJumpsToTheEndWithTheCompletion) {
+TEST_F(ModuleTweenTest, KillingStopsWhereTheTweenIsOrJumpsToTheEndAndDestroyingTheHandleKillsIt) {
   struct Case {
-    bool complete;
+    const char* stop;  // the probe's method that stops the held tween, and its argument
+    std::vector<dotnet::ScriptValue> args;
     float x;
     const char* journal;  // the journal after this case (it accumulates)
   };
-  for (const Case c : {Case{false, 25, ""}, Case{true, 100, "moved to 100"}}) {
+  for (const Case& c : {Case{"KillHeld", {false}, 25, ""}, Case{"KillHeld", {true}, 100, "moved to 100"},
+                        Case{"DestroyHeld", {}, 25, "moved to 100"}}) {
     auto& card = Box("card", {400, 300}, {100, 100});
     Call("MoveWithCompletion", {Proxy(card, "Engine.SceneObject")});
     Frames(15);
-    Call("KillHeld", {c.complete});
+    Call(c.stop, c.args);
     Frames(30);
-    EXPECT_NEAR(card.placement().localPosition().x, c.x, 2) << c.complete;
-    EXPECT_EQ(Journal(), c.journal) << c.complete;
+    EXPECT_NEAR(card.placement().localPosition().x, c.x, 2) << c.stop;
+    EXPECT_EQ(Journal(), c.journal) << c.stop;
+    EXPECT_TRUE(std::get<bool>(Call("HeldTweenIsGone"))) << c.stop;
   }
 }
 

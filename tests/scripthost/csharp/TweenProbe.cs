@@ -25,6 +25,8 @@ namespace TweenProbe
 
         public static void KillHeld(bool complete) { held.Kill(complete); }
 
+        public static void DestroyHeld() { EngineObject.Destroy(held); }
+
         // A move, then a scale joined to a fade, a pause and a callback, on one timeline.
         public static Sequence Sequence(SceneObject card, Image picture)
         {
