@@ -378,7 +378,6 @@ namespace HostAuditProbe
             return type + "." + (m.IsConstructor ? "new" : m.Name) + "(" + string.Join(",", ps.ToArray()) + ")";
         }
 
-
         // ---- receivers and arguments ----------------------------------------------------------------
 
         static object Receiver(MethodBase m, Type t)
