@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "launch/LaunchFixture.h"
 #include "scripthost/ScriptTestSupport.h"
@@ -9,6 +12,7 @@
 #include "common/UtilsClass.h"
 #include "dotnet/MonoRuntime.h"
 #include "launch/Logger.h"
+#include "platform/JavaCallRecord.h"
 #include "jni/JavaClass.h"
 #include "jni/JavaRuntime.h"
 #include "versioning/PackedContent.h"
@@ -192,6 +196,21 @@ TEST(HotFixLoadingTest, AModuleSetsTheLaunchChoicesDrivesTheLoadingViewAndReport
   LaunchWithModule f(LaunchWithModule::Module("ShellProbe"));
   f.Frames(5);
   EXPECT_TRUE(f.Logged(engine::LogType::Log, "ShellProbe: Product TapTap module-key|True True|InitHotFix")) << "no exception on the way";
+  // The publisher's activity got the module's calls argument by argument, a null text as Java null.
+  std::vector<std::string> reported;
+  std::istringstream calls(platform_tests::TakeJavaCalls());
+  for (std::string line; std::getline(calls, line);)
+    if (line.starts_with("ArdentActivity#") && line.find(".<init>") == std::string::npos)
+      reported.push_back(line.substr(line.find('.') + 1));
+  EXPECT_EQ(reported, (std::vector<std::string>{
+                          R"(onLogin(String "Quill", String "guest", String "u-17", int 12, String "v3"))",
+                          R"(onGetItem(String "gold", int 5, String "coin"))",
+                          R"(gameLevel(int 1, String "3-2"))",
+                          R"(onGetItem(null, int 0, String ""))",
+                          R"(onLogin(null, String "guest", null, int 1, null))",
+                          R"(gameLevel(int 0, null))",
+                          "onLogout()",
+                      }));
   EXPECT_EQ(f.main().key, "module-key");
   EXPECT_EQ(f.main().baseUrlType, Main::BaseUrlType::Product);
   EXPECT_EQ(f.main().AppChannel, Main::ChannelType::TapTap);

@@ -35,11 +35,19 @@ class Crossing:
     cs_arg: str  # the C# member's argument to the internal call
 
 
+# A parameter type of the list: a string the module may pass as null, which the native side
+# receives as an empty std::optional.
+OPTIONAL_STRING = "string?"
+
 CROSSINGS = {
     "prim": Crossing("{icall} {n}_in", "{native} {n} = {n}_in{truth};",
                      "*static_cast<{icall}*>(mono_object_unbox({item}))", "{csprim} {n}", "{n}"),
     "string": Crossing("MonoString* {n}_in", "std::string {n} = dotnet::ToUtf8({n}_in);",
                        "reinterpret_cast<MonoString*>({item})", "string {n}", "{n}"),
+    # A text that may be absent: a null string arrives as std::nullopt instead of "".
+    "optstring": Crossing("MonoString* {n}_in",
+                          "std::optional<std::string> {n} = {n}_in ? std::optional<std::string>(dotnet::ToUtf8({n}_in)) : std::nullopt;",
+                          "reinterpret_cast<MonoString*>({item})", "string {n}", "{n}"),
     "enum": Crossing("std::int32_t {n}_in", "{native} {n} = static_cast<{native}>({n}_in);",
                      "*static_cast<std::int32_t*>(mono_object_unbox({item}))", "int {n}", "(int){n}"),
     "value": Crossing("const {native}* {n}_in", "{native} {n} = {binder}.ToHost({n}_in);",
@@ -345,7 +353,7 @@ class Generator:
 
     # Type names may be written short ("Vector3") when unambiguous.
     def resolve(self, name, line):
-        if name in ("void", "string", "object") or name in PRIMITIVES or name.startswith(LISTENER):
+        if name in ("void", "string", OPTIONAL_STRING, "object") or name in PRIMITIVES or name.startswith(LISTENER):
             return name
         if name.endswith("[]"):
             element = self.resolve(name[:-2], line)
@@ -368,6 +376,8 @@ class Generator:
             return "prim"
         if t == "string":
             return "string"
+        if t == OPTIONAL_STRING:
+            return "optstring"
         if t == "void":
             return "void"
         if t.endswith("[]"):
@@ -412,13 +422,15 @@ class Generator:
         cat = self.category(p.type)
         prim = PRIMITIVES.get(p.type, ("", "", "", ""))
         return getattr(CROSSINGS[cat], part).format(
-            n=p.name, icall=prim[0], csprim=prim[1], native=self.native_of(p.type) if cat not in ("string", "listener") else "",
+            n=p.name, icall=prim[0], csprim=prim[1], native=self.native_of(p.type) if cat not in ("string", "optstring", "listener") else "",
             cs=self.cs_name(p.type), full=p.type, binder=self.binder_var(p.type) if cat == "value" else "",
             truth=" != 0" if p.type == "bool" else "", item=item, callable=self.callable_of(p.type))
 
     def result(self, t, part, e=""):
         """One part of a result's crossing (see RESULTS), filled in for the type `t`."""
         cat = self.category(t)
+        if cat not in RESULTS:
+            raise ListError(f"'{t}' crosses as a parameter only")
         prim = PRIMITIVES.get(t, ("", "", "", ""))
         return getattr(RESULTS[cat], part).format(
             e=e, icall=prim[0], csprim=prim[1], box=prim[3], full=t, callable=self.callable_of(t),
@@ -673,6 +685,8 @@ class Generator:
             return "global::System.Action" + (f"<{', '.join(types)}>" if types else "")
         if t in PRIMITIVES or t in ("void", "string", "object"):
             return t
+        if t == OPTIONAL_STRING:
+            return "string"
         return self.cs_name(t)
 
     @staticmethod
@@ -832,7 +846,7 @@ class Generator:
     # ---- the public rows, for the check that modules use every one ------------------------------
     def short_type(self, t):
         names = {"int": "Int32", "long": "Int64", "float": "Single", "double": "Double", "bool": "Boolean",
-                 "string": "String", "object": "Object", "void": "Void"}
+                 "string": "String", OPTIONAL_STRING: "String", "object": "Object", "void": "Void"}
         if t.startswith(LISTENER):
             return "Action"
         # A generic type by its own name, as reflection gives it ("Predicate" for Predicate<SceneObject>).

@@ -32,6 +32,9 @@ namespace HotFix
             ardent.onLogin("Quill", "guest", "u-17", 12, "v3");
             ardent.onGetItem("gold", 5, "coin");
             ardent.gameLevel(1, "3-2");
+            ardent.onGetItem(null, 0, "");
+            ardent.onLogin(null, "guest", null, 1, null);
+            ardent.gameLevel(0, null);
             ardent.onLogout();
             Debug.Log("ShellProbe: " + string.Join("|", parts.ToArray()));
         }
