@@ -7,6 +7,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "engine/web/CurlLibrary.h"
 #include "engine/web/RedirectProtocols.h"
 
 namespace engine {
@@ -81,9 +82,9 @@ bool WebTransfer::RangeRequested() const {
 bool WebTransfer::IsSuccessStatus(long status) const { return status == 200 || (status == 206 && RangeRequested()); }
 
 CURL* WebTransfer::Prepare() {
-  easy_ = curl_easy_init();
+  easy_ = Curl().easy_init();
   if (easy_ == nullptr) {
-    callbackError_ = "cannot create a transfer handle";
+    callbackError_ = "cannot create a transfer handle" + CurlLibrary::Why(Curl());
     Complete(CURLE_FAILED_INIT);
     return nullptr;
   }
@@ -105,42 +106,42 @@ void WebTransfer::ApplyOptions() {
   }
 
   for (const auto& [name, value] : config_.headers) {
-    headerList_ = curl_slist_append(headerList_, (name + ": " + value).c_str());
+    headerList_ = Curl().slist_append(headerList_, (name + ": " + value).c_str());
   }
   if (resumeOffset_ > 0) {
-    headerList_ = curl_slist_append(headerList_, ("Range: bytes=" + std::to_string(resumeOffset_) + "-").c_str());
+    headerList_ = Curl().slist_append(headerList_, ("Range: bytes=" + std::to_string(resumeOffset_) + "-").c_str());
   }
 
-  curl_easy_setopt(easy_, CURLOPT_URL, config_.url.c_str());
-  curl_easy_setopt(easy_, CURLOPT_PRIVATE, this);
-  curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorBuffer_);
-  curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+  Curl().easy_setopt(easy_, CURLOPT_URL, config_.url.c_str());
+  Curl().easy_setopt(easy_, CURLOPT_PRIVATE, this);
+  Curl().easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorBuffer_);
+  Curl().easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
   // Only web addresses: a URL from outside must never make the client read local files or
   // speak other protocols, also not through a redirect.
-  curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, RedirectProtocolsFor(config_.url));
-  curl_easy_setopt(easy_, CURLOPT_NOPROXY, NoProxyList().c_str());
-  curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, kMaxRedirects);
+  Curl().easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
+  Curl().easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, RedirectProtocolsFor(config_.url));
+  Curl().easy_setopt(easy_, CURLOPT_NOPROXY, NoProxyList().c_str());
+  Curl().easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L);
+  Curl().easy_setopt(easy_, CURLOPT_MAXREDIRS, kMaxRedirects);
   // Peer and host verification stay on; no setting turns them off.
-  curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-  curl_easy_setopt(easy_, CURLOPT_TIMEOUT, config_.timeoutSeconds);
-  curl_easy_setopt(easy_, CURLOPT_USERAGENT, "vesper-web/1");
-  curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &WebTransfer::OnWrite);
-  curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
-  curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &WebTransfer::OnHeader);
-  curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
+  Curl().easy_setopt(easy_, CURLOPT_SSL_VERIFYPEER, 1L);
+  Curl().easy_setopt(easy_, CURLOPT_SSL_VERIFYHOST, 2L);
+  Curl().easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+  Curl().easy_setopt(easy_, CURLOPT_TIMEOUT, config_.timeoutSeconds);
+  Curl().easy_setopt(easy_, CURLOPT_USERAGENT, "vesper-web/1");
+  Curl().easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &WebTransfer::OnWrite);
+  Curl().easy_setopt(easy_, CURLOPT_WRITEDATA, this);
+  Curl().easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &WebTransfer::OnHeader);
+  Curl().easy_setopt(easy_, CURLOPT_HEADERDATA, this);
 
   if (config_.method == WebMethod::Post) {
-    headerList_ = curl_slist_append(headerList_, ("Content-Type: " + config_.postContentType).c_str());
-    headerList_ = curl_slist_append(headerList_, "Expect:");
-    curl_easy_setopt(easy_, CURLOPT_POST, 1L);
-    curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(config_.postBody.size()));
-    curl_easy_setopt(easy_, CURLOPT_COPYPOSTFIELDS, config_.postBody.c_str());
+    headerList_ = Curl().slist_append(headerList_, ("Content-Type: " + config_.postContentType).c_str());
+    headerList_ = Curl().slist_append(headerList_, "Expect:");
+    Curl().easy_setopt(easy_, CURLOPT_POST, 1L);
+    Curl().easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(config_.postBody.size()));
+    Curl().easy_setopt(easy_, CURLOPT_COPYPOSTFIELDS, config_.postBody.c_str());
   }
-  if (headerList_ != nullptr) curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headerList_);
+  if (headerList_ != nullptr) Curl().easy_setopt(easy_, CURLOPT_HTTPHEADER, headerList_);
 }
 
 size_t WebTransfer::OnHeader(char* data, size_t size, size_t count, void* self) {
@@ -173,9 +174,9 @@ size_t WebTransfer::OnWrite(char* data, size_t size, size_t count, void* self) {
 bool WebTransfer::ChooseSink() {
   sinkChosen_ = true;
   long status = 0;
-  curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
+  Curl().easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
   curl_off_t length = -1;
-  curl_easy_getinfo(easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+  Curl().easy_getinfo(easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
   expected_.store(length, std::memory_order_relaxed);
 
   if (!IsDownload() || !IsSuccessStatus(status)) return true;
@@ -214,11 +215,11 @@ bool WebTransfer::WriteBody(const char* data, size_t length) {
 }
 
 void WebTransfer::Complete(CURLcode result) {
-  if (easy_ != nullptr) curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status_);
+  if (easy_ != nullptr) Curl().easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status_);
   if (!callbackError_.empty()) {
     error_ = callbackError_;
   } else if (result != CURLE_OK) {
-    error_ = errorBuffer_[0] != '\0' ? errorBuffer_ : curl_easy_strerror(result);
+    error_ = errorBuffer_[0] != '\0' ? errorBuffer_ : Curl().easy_strerror(result);
   } else if (!IsSuccessStatus(status_)) {
     error_ = "HTTP " + std::to_string(status_);
   }
@@ -266,11 +267,11 @@ void WebTransfer::CloseFile() {
 
 void WebTransfer::ReleaseNative() {
   if (easy_ != nullptr) {
-    curl_easy_cleanup(easy_);
+    Curl().easy_cleanup(easy_);
     easy_ = nullptr;
   }
   if (headerList_ != nullptr) {
-    curl_slist_free_all(headerList_);
+    Curl().slist_free_all(headerList_);
     headerList_ = nullptr;
   }
 }

@@ -2,16 +2,13 @@
 
 #include <mutex>
 
+#include "engine/web/CurlLibrary.h"
+
 namespace engine {
 
 namespace {
 
 constexpr int kIdleWaitMs = 1000;
-
-void InitCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 }  // namespace
 
@@ -20,14 +17,11 @@ std::shared_ptr<WebTransferWorker> WebTransferWorker::Shared() {
   return worker;
 }
 
-WebTransferWorker::WebTransferWorker() {
-  InitCurlOnce();
-  multi_ = curl_multi_init();
-}
+WebTransferWorker::WebTransferWorker() { multi_ = Curl().multi_init(); }
 
 WebTransferWorker::~WebTransferWorker() {
   Shutdown();
-  curl_multi_cleanup(multi_);
+  Curl().multi_cleanup(multi_);
 }
 
 void WebTransferWorker::Start(std::shared_ptr<WebTransfer> transfer) {
@@ -37,7 +31,7 @@ void WebTransferWorker::Start(std::shared_ptr<WebTransfer> transfer) {
     stopping_ = false;
     thread_ = std::thread(&WebTransferWorker::Run, this);
   }
-  curl_multi_wakeup(multi_);
+  Curl().multi_wakeup(multi_);
 }
 
 void WebTransferWorker::Cancel(const std::shared_ptr<WebTransfer>& transfer) {
@@ -50,7 +44,7 @@ void WebTransferWorker::Cancel(const std::shared_ptr<WebTransfer>& transfer) {
     return;
   }
   cancels_.push_back(transfer);
-  curl_multi_wakeup(multi_);
+  Curl().multi_wakeup(multi_);
   released_.wait(lock, [&] { return transfer->IsDone(); });
 }
 
@@ -59,7 +53,7 @@ void WebTransferWorker::Shutdown() {
     std::lock_guard lock(mutex_);
     if (!thread_.joinable()) return;
     stopping_ = true;
-    curl_multi_wakeup(multi_);
+    Curl().multi_wakeup(multi_);
   }
   thread_.join();
   std::vector<std::shared_ptr<WebTransfer>> leftovers;  // sent while the thread was stopping
@@ -93,9 +87,9 @@ void WebTransferWorker::Run() {
       return;
     }
     int running = 0;
-    curl_multi_perform(multi_, &running);
+    Curl().multi_perform(multi_, &running);
     CollectFinished();
-    curl_multi_poll(multi_, nullptr, 0, kIdleWaitMs, nullptr);
+    Curl().multi_poll(multi_, nullptr, 0, kIdleWaitMs, nullptr);
   }
 }
 
@@ -106,14 +100,14 @@ void WebTransferWorker::Admit(const std::shared_ptr<WebTransfer>& transfer) {
     NotifyReleased();
     return;
   }
-  curl_multi_add_handle(multi_, easy);
+  Curl().multi_add_handle(multi_, easy);
   active_.emplace(easy, transfer);
 }
 
 void WebTransferWorker::AbortTransfer(const std::shared_ptr<WebTransfer>& transfer) {
   if (transfer->IsDone()) return;  // finished before the cancel arrived
   if (CURL* easy = transfer->Handle(); easy != nullptr) {
-    curl_multi_remove_handle(multi_, easy);
+    Curl().multi_remove_handle(multi_, easy);
     active_.erase(easy);
   }
   transfer->Abort();
@@ -124,7 +118,7 @@ void WebTransferWorker::AbortAll() {
   auto active = std::move(active_);
   active_.clear();
   for (auto& [easy, transfer] : active) {
-    curl_multi_remove_handle(multi_, easy);
+    Curl().multi_remove_handle(multi_, easy);
     transfer->Abort();
   }
   NotifyReleased();
@@ -132,12 +126,12 @@ void WebTransferWorker::AbortAll() {
 
 void WebTransferWorker::CollectFinished() {
   int remaining = 0;
-  while (CURLMsg* message = curl_multi_info_read(multi_, &remaining)) {
+  while (CURLMsg* message = Curl().multi_info_read(multi_, &remaining)) {
     if (message->msg != CURLMSG_DONE) continue;
     CURL* easy = message->easy_handle;
     const CURLcode result = message->data.result;
     const auto found = active_.find(easy);
-    curl_multi_remove_handle(multi_, easy);
+    Curl().multi_remove_handle(multi_, easy);
     if (found == active_.end()) continue;
     const auto transfer = found->second;
     active_.erase(found);

@@ -1,7 +1,5 @@
 #include "versioning/download/DownloadManager.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <chrono>
 
@@ -19,11 +17,6 @@ int64_t SteadyNanos() {
       .count();
 }
 
-void InitCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 DownloadSettings Sanitized(DownloadSettings settings) {
   settings.parallelism = std::max(1, settings.parallelism);
   settings.maxRetries = std::max(0, settings.maxRetries);
@@ -32,9 +25,7 @@ DownloadSettings Sanitized(DownloadSettings settings) {
 
 }  // namespace
 
-DownloadManager::DownloadManager(DownloadSettings settings) : settings_(Sanitized(std::move(settings))) {
-  InitCurlOnce();
-}
+DownloadManager::DownloadManager(DownloadSettings settings) : settings_(Sanitized(std::move(settings))) {}
 
 DownloadManager::~DownloadManager() {
   {

@@ -5,12 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
+#include "engine/web/CurlLibrary.h"
 #include "engine/web/RedirectProtocols.h"
 #include "versioning/download/Download.h"
 #include "versioning/download/DownloadManager.h"
@@ -75,16 +76,17 @@ bool DownloadTransfer::IsWebAddress(const std::string& url) {
 }
 
 DownloadTransfer::DownloadTransfer(DownloadManager& manager)
-    : manager_(manager), curl_(curl_easy_init()), multi_(curl_multi_init()) {}
+    : manager_(manager), curl_(engine::Curl().easy_init()), multi_(engine::Curl().multi_init()) {}
 
 DownloadTransfer::~DownloadTransfer() {
-  curl_multi_cleanup(multi_);
-  curl_easy_cleanup(curl_);
+  engine::Curl().multi_cleanup(multi_);
+  engine::Curl().easy_cleanup(curl_);
 }
 
 DownloadTransfer::Result DownloadTransfer::Run(Download& download) {
   const DownloadInfo& info = download.info();
-  if (!curl_ || !multi_) return Failure("cannot create an HTTP handle", false);
+  if (!curl_ || !multi_)
+    return Failure("cannot create an HTTP handle" + engine::CurlLibrary::Why(engine::Curl()), false);
   if (info.savePath.empty()) return Failure("no save path for " + info.url, false);
   // curl would take a scheme-less address such as "Android/versions.json" (an unset content address)
   // for a host name and go looking for it: only full http and https addresses are fetched.
@@ -144,7 +146,7 @@ DownloadTransfer::Result DownloadTransfer::Fetch(Download& download, int64_t res
   SetOptions(attempt, resumeFrom);
   const auto code = static_cast<CURLcode>(Perform(attempt));
   long httpStatus = 0;
-  curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &httpStatus);
+  engine::Curl().easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &httpStatus);
 
   // A stopped or refused transfer drops what waits to be written (the file keeps a prefix of the
   // bytes either way); otherwise all that arrived is written, for a resume if nothing else.
@@ -164,7 +166,7 @@ DownloadTransfer::Result DownloadTransfer::Fetch(Download& download, int64_t res
       RemoveFile(temp);
       return Fetch(download, 0);
     }
-    std::string text = attempt.curlError[0] ? attempt.curlError : curl_easy_strerror(code);
+    std::string text = attempt.curlError[0] ? attempt.curlError : engine::Curl().easy_strerror(code);
     return Failure(text + " (" + info.url + ")");
   }
   if (httpStatus != 0 && (httpStatus < 200 || httpStatus >= 300))
@@ -176,37 +178,38 @@ DownloadTransfer::Result DownloadTransfer::Fetch(Download& download, int64_t res
 void DownloadTransfer::SetOptions(Attempt& attempt, int64_t resumeFrom) {
   const DownloadSettings& settings = manager_.settings();
   CURL* c = curl_;
-  curl_easy_reset(c);  // keeps the connection cache
-  curl_easy_setopt(c, CURLOPT_URL, attempt.download->info().url.c_str());
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, engine::RedirectProtocolsFor(attempt.download->info().url));
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, settings.connectTimeoutSeconds);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, settings.lowSpeedBytesPerSecond);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, settings.lowSpeedSeconds);
-  curl_easy_setopt(c, CURLOPT_BUFFERSIZE, 256L * 1024L);
-  if (!settings.caFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, settings.caFile.c_str());
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, attempt.curlError);
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &DownloadTransfer::OnWrite);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &attempt);
-  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &DownloadTransfer::OnHeader);
-  curl_easy_setopt(c, CURLOPT_HEADERDATA, &attempt);
-  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &DownloadTransfer::OnProgress);
-  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &attempt);
+  engine::Curl().easy_reset(c);  // keeps the connection cache
+  engine::Curl().easy_setopt(c, CURLOPT_URL, attempt.download->info().url.c_str());
+  engine::Curl().easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  engine::Curl().easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR,
+                             engine::RedirectProtocolsFor(attempt.download->info().url));
+  engine::Curl().easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  engine::Curl().easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
+  engine::Curl().easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  engine::Curl().easy_setopt(c, CURLOPT_FAILONERROR, 1L);
+  engine::Curl().easy_setopt(c, CURLOPT_CONNECTTIMEOUT, settings.connectTimeoutSeconds);
+  engine::Curl().easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, settings.lowSpeedBytesPerSecond);
+  engine::Curl().easy_setopt(c, CURLOPT_LOW_SPEED_TIME, settings.lowSpeedSeconds);
+  engine::Curl().easy_setopt(c, CURLOPT_BUFFERSIZE, 256L * 1024L);
+  if (!settings.caFile.empty()) engine::Curl().easy_setopt(c, CURLOPT_CAINFO, settings.caFile.c_str());
+  engine::Curl().easy_setopt(c, CURLOPT_ERRORBUFFER, attempt.curlError);
+  engine::Curl().easy_setopt(c, CURLOPT_WRITEFUNCTION, &DownloadTransfer::OnWrite);
+  engine::Curl().easy_setopt(c, CURLOPT_WRITEDATA, &attempt);
+  engine::Curl().easy_setopt(c, CURLOPT_HEADERFUNCTION, &DownloadTransfer::OnHeader);
+  engine::Curl().easy_setopt(c, CURLOPT_HEADERDATA, &attempt);
+  engine::Curl().easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  engine::Curl().easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &DownloadTransfer::OnProgress);
+  engine::Curl().easy_setopt(c, CURLOPT_XFERINFODATA, &attempt);
   // A plain Range header (not libcurl's resume option) so that a server answering 200 with the
   // whole file is accepted: the first chunk then restarts the partial file.
   attempt.range = std::to_string(resumeFrom) + "-";
-  if (resumeFrom > 0) curl_easy_setopt(c, CURLOPT_RANGE, attempt.range.c_str());
+  if (resumeFrom > 0) engine::Curl().easy_setopt(c, CURLOPT_RANGE, attempt.range.c_str());
 }
 
 int DownloadTransfer::Perform(Attempt& attempt) {
   // A cancel of the download or the manager's end wakes the wait; the slice bounds the rest.
   constexpr int kSliceMilliseconds = 50;
-  if (curl_multi_add_handle(multi_, curl_) != CURLM_OK) return CURLE_FAILED_INIT;
+  if (engine::Curl().multi_add_handle(multi_, curl_) != CURLM_OK) return CURLE_FAILED_INIT;
   attempt.download->SetRunningTransfer(this);
   struct Detach {
     Download* download;
@@ -215,13 +218,13 @@ int DownloadTransfer::Perform(Attempt& attempt) {
   CURLcode result = CURLE_OK;
   for (;;) {
     int running = 0;
-    if (curl_multi_perform(multi_, &running) != CURLM_OK) {
+    if (engine::Curl().multi_perform(multi_, &running) != CURLM_OK) {
       result = CURLE_FAILED_INIT;
       break;
     }
     if (running == 0) {
       int left = 0;
-      while (CURLMsg* message = curl_multi_info_read(multi_, &left))
+      while (CURLMsg* message = engine::Curl().multi_info_read(multi_, &left))
         if (message->msg == CURLMSG_DONE && message->easy_handle == curl_) result = message->data.result;
       break;
     }
@@ -234,14 +237,14 @@ int DownloadTransfer::Perform(Attempt& attempt) {
       result = CURLE_OPERATION_TIMEDOUT;
       break;
     }
-    curl_multi_poll(multi_, nullptr, 0, kSliceMilliseconds, nullptr);
+    engine::Curl().multi_poll(multi_, nullptr, 0, kSliceMilliseconds, nullptr);
   }
-  curl_multi_remove_handle(multi_, curl_);
+  engine::Curl().multi_remove_handle(multi_, curl_);
   return result;
 }
 
 void DownloadTransfer::Wake() {
-  if (multi_) curl_multi_wakeup(multi_);
+  if (multi_) engine::Curl().multi_wakeup(multi_);
 }
 
 bool DownloadTransfer::ShouldStop(const Attempt& attempt) const {
@@ -258,15 +261,16 @@ size_t DownloadTransfer::OnHeader(char* data, size_t size, size_t count, void* u
   if (refusal.empty()) return length;
   attempt.localError = std::move(refusal);
   attempt.discardFile = true;  // a partial file from a copy other than the one described is no use
-  return 0;  // aborts the transfer before any of the body is written
+  return 0;                    // aborts the transfer before any of the body is written
 }
 
 std::string DownloadTransfer::RefuseAnnouncedLength(const Attempt& attempt) const {
   long httpStatus = 0;
-  curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &httpStatus);
+  engine::Curl().easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &httpStatus);
   if (httpStatus != 200 && httpStatus != 206) return {};  // redirects, errors: not the body
   curl_off_t announced = -1;
-  if (curl_easy_getinfo(curl_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) != CURLE_OK || announced < 0) return {};
+  if (engine::Curl().easy_getinfo(curl_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) != CURLE_OK || announced < 0)
+    return {};
   const DownloadInfo& info = attempt.download->info();
   // A 206 continues the partial file; a 200 replaces it.
   const int64_t total = (httpStatus == 206 ? attempt.resumeFrom : 0) + static_cast<int64_t>(announced);
@@ -284,9 +288,9 @@ bool DownloadTransfer::PastDeadline(Attempt& attempt) const {
   if (settings.minMeanBytesPerSecond <= 0) return false;
   const int64_t expected = attempt.download->info().size;
   const int64_t bytes = expected > 0 ? expected - attempt.resumeFrom : attempt.written - attempt.resumeFrom;
-  const double allowed = static_cast<double>(std::max(0L, settings.deadlineGraceSeconds)) +
-                         static_cast<double>(std::max<int64_t>(bytes, 0)) /
-                             static_cast<double>(settings.minMeanBytesPerSecond);
+  const double allowed =
+      static_cast<double>(std::max(0L, settings.deadlineGraceSeconds)) +
+      static_cast<double>(std::max<int64_t>(bytes, 0)) / static_cast<double>(settings.minMeanBytesPerSecond);
   const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - attempt.started).count();
   if (elapsed <= allowed) return false;
   attempt.tooSlow = true;
@@ -320,7 +324,7 @@ bool DownloadTransfer::WriteBody(Attempt& attempt, const char* data, size_t leng
   if (attempt.firstChunk) {
     attempt.firstChunk = false;
     long httpStatus = 0;
-    curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &httpStatus);
+    engine::Curl().easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &httpStatus);
     // A server that ignores the range sends the whole file: drop the partial one.
     if (attempt.resumeFrom > 0 && httpStatus != 206 && !RestartBody(attempt)) return false;
   }
