@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "support/ClosedPort.h"
+
 extern char** environ;
 
 namespace app_test {
@@ -28,8 +30,11 @@ inline void WriteFile(const std::filesystem::path& file, const std::string& byte
   std::ofstream(file, std::ios::binary) << bytes;
 }
 
-// A loopback port with nothing listening on it.
-inline int ClosedLoopbackPort() {
+using testing_support::ClosedLoopbackPort;
+
+// A loopback port free at the moment of the call, for a server to bind (another process may take it
+// first: a caller retries with another).
+inline int FreeLoopbackPort() {
   int fd = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "launch/LaunchFixture.h"
+#include "support/ClosedPort.h"
 #include "tools/devserver/DevServer.h"
 
 using testing_support::LaunchFixture;
@@ -337,10 +338,7 @@ TEST_F(ResourceAddressTest, UnusableAnswersAreLoggedAndRetriedUntilOneIsUsable) 
 }
 
 TEST_F(ResourceAddressTest, AnUnreachableServerIsRetriedWithoutEnd) {
-  devserver::DevServer gone;
-  ASSERT_TRUE(gone.Start());
-  std::string address = gone.BaseUrl();
-  gone.Stop();
+  const std::string address = "http://127.0.0.1:" + std::to_string(testing_support::ClosedLoopbackPort());
   LaunchFixture f(nlohmann::json{{"serverUrl", address}});
   Start(f);
   ASSERT_TRUE(StepUntil(

@@ -109,7 +109,7 @@ class NginxContentTest : public ::testing::Test {
     config = Replace(config, "@FIRST_FETCH_RATE@", firstFetchRate);
     // A free port is taken between our check and nginx's bind only by bad luck: try a few.
     for (int attempt = 0; attempt < 5 && port == 0; ++attempt) {
-      const int candidate = app_test::ClosedLoopbackPort();
+      const int candidate = app_test::FreeLoopbackPort();
       WriteFile(prefix / "nginx.conf", Replace(config, "@PORT@", std::to_string(candidate)));
       server = std::make_unique<ChildProcess>(
           nginx, std::vector<std::string>{"-p", prefix.string(), "-c", (prefix / "nginx.conf").string()}, closedPort);

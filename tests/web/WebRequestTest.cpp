@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/ClosedPort.h"
 #include "support/RandomBytes.h"
 #include "support/TempFolder.h"
 #include "engine/web/WebRequest.h"
@@ -127,10 +128,7 @@ TEST_F(WebRequestTest, ReportsFailedAnswersWithStatusAndErrorText) {
 }
 
 TEST_F(WebRequestTest, ReportsNetworkFailuresWithoutStatus) {
-  devserver::DevServer gone;
-  ASSERT_TRUE(gone.Start());
-  const std::string url = gone.BaseUrl() + "/x";
-  gone.Stop();
+  const std::string url = "http://127.0.0.1:" + std::to_string(testing_support::ClosedLoopbackPort()) + "/x";
 
   for (const std::string& address : {url, std::string("file:///etc/hostname"), std::string("not a url")}) {
     SCOPED_TRACE(address);

@@ -1,0 +1,23 @@
+#pragma once
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace testing_support {
+
+// A loopback port with nothing listening on it, that stays so while this process runs: the port is
+// bound (never listened on) and the socket kept open, so a connection is refused at once and no
+// server of another test running in parallel can take the port over. (A port merely found free and
+// let go may be given to the next server that asks for an ephemeral port.)
+inline int ClosedLoopbackPort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  return ntohs(address.sin_port);  // the socket is left open on purpose, until the process exits
+}
+
+}  // namespace testing_support
