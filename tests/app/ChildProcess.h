@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "support/ClosedPort.h"
+#include "support/LoopbackPorts.h"
 
 extern char** environ;
 
@@ -31,20 +31,7 @@ inline void WriteFile(const std::filesystem::path& file, const std::string& byte
 }
 
 using testing_support::ClosedLoopbackPort;
-
-// A loopback port free at the moment of the call, for a server to bind (another process may take it
-// first: a caller retries with another).
-inline int FreeLoopbackPort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  close(fd);
-  return ntohs(address.sin_port);
-}
+using testing_support::FreeLoopbackPort;
 
 // A program of the build running with its standard output and error on pipes, and with an
 // environment that keeps every web request on 127.0.0.1: proxy variables point at a closed loopback

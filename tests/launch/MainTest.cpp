@@ -3,6 +3,7 @@
 #include "launch/LaunchFixture.h"
 #include "resources/Bundle.h"
 #include "resources/Updater.h"
+#include "support/LoopbackPorts.h"
 
 using testing_support::LaunchFixture;
 using Vesper::Main;
@@ -163,29 +164,12 @@ TEST(MainTest, TheModuleBytesAreReadThroughTheSynchronousAssetLoad) {
 
 }  // namespace
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <thread>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A loopback port with nothing listening on it.
-int ClosedPort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
 
 // The device's list is v3 without v3's bundles (its download was skipped), v2 complete beside it;
 // the content server cannot be reached. The launch cannot fetch v3's module bundle, so it runs v2
@@ -222,7 +206,7 @@ TEST(MainTest, AModuleBundleThatCannotBeFetchedFallsBackToTheLastCompleteVersion
   vs.allowUnsignedContent = true;
   vs.download.maxRetries = 0;
   f.versions = std::make_unique<versioning::VersionManager>(vs);
-  f.versions->set_downloadURL("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/");
+  f.versions->set_downloadURL("http://127.0.0.1:" + std::to_string(testing_support::ClosedLoopbackPort()) + "/");
 
   f.LoadLaunchScene();
   const std::string v2Loaded = "load dll Length=2222, MD5=";

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "launch/LaunchFixture.h"
-#include "support/ClosedPort.h"
+#include "support/LoopbackPorts.h"
 #include "tools/devserver/DevServer.h"
 
 using testing_support::LaunchFixture;

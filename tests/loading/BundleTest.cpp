@@ -2,15 +2,12 @@
 // old engine bundle without destroying what is in use, where bundles come from (package,
 // download folder, content server on demand or not), and files that fail their check.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-
 #include "engine/assets/RawBytesAsset.h"
 #include "loading/LoadingFixture.h"
 #include "resources/DownloadBundle.h"
 #include "resources/LocalBundle.h"
 #include "support/FileClock.h"
+#include "support/LoopbackPorts.h"
 #include "tools/devserver/DevServer.h"
 #include "versioning/manager/GetDownloadSize.h"
 
@@ -35,19 +32,6 @@ const Files kFiles = {
 const std::string kLogin = "Assets/Res/UI/Login.txt";
 const std::string kHall = "Assets/Res/UI/Hall.txt";
 const std::string kStrings = "Assets/Res/Common/Strings.txt";
-
-// A port on 127.0.0.1 that nothing listens on.
-int ClosedPort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
 
 class BundleTest : public LoadingFixture {
  protected:
@@ -147,7 +131,7 @@ TEST_P(RemoteLocationTest, AnHttpsLocationGivesADownloadBundleOnlyWithAutoUpdate
   const bool autoUpdate = GetParam();
   const fs::path packed = Pack(kFiles, kBundles);
   Start(Settings(ListOnly(packed)));
-  const std::string base = "https://127.0.0.1:" + std::to_string(ClosedPort()) + "/";
+  const std::string base = "https://127.0.0.1:" + std::to_string(testing_support::ClosedLoopbackPort()) + "/";
   versions->set_downloadURL(base);
   Bundle::AutoUpdate = autoUpdate;
   const auto record = BundleRecord(packed, "ui");

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "support/ClosedPort.h"
+#include "support/LoopbackPorts.h"
 #include "support/RandomBytes.h"
 #include "support/TempFolder.h"
 #include "engine/web/WebRequest.h"
